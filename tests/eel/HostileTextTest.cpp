@@ -1,0 +1,145 @@
+#include "platform/eel/eel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+// Texts come from users and saved state: whatever they say, compiling must not overflow the stack, and running must
+// end after a bounded amount of work.
+namespace {
+
+std::string repeat(const std::string& part, std::size_t count) {
+  std::string result;
+  result.reserve(part.size() * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    result += part;
+  }
+  return result;
+}
+
+std::string nestedParentheses(std::size_t depth) {
+  return "y = " + repeat("(", depth) + "1" + repeat(")", depth);
+}
+
+class HostileText : public testing::Test {
+ protected:
+  // Compiles and runs once; the value of the named variable afterwards.
+  double run(const std::string& text, const char* variable) {
+    eel::CompileError error;
+    const std::unique_ptr<eel::Program> program = vm.compile(text, &error);
+    EXPECT_TRUE(program) << error.message;
+    if (program) {
+      vm.execute(*program);
+    }
+    return *vm.registerVariable(variable);
+  }
+
+  void expectTooDeep(const std::string& text) {
+    eel::CompileError error;
+    EXPECT_EQ(vm.compile(text, &error), nullptr);
+    EXPECT_EQ(error.message, "nesting deeper than " + std::to_string(eel::maxNesting) + " levels");
+  }
+
+  eel::Vm vm;
+};
+
+TEST_F(HostileText, ModerateNestingCompiles) {
+  EXPECT_EQ(run(nestedParentheses(eel::maxNesting / 2), "y"), 1.0);
+}
+
+TEST_F(HostileText, DeepNestingOfEveryRecursiveFormGivesNoProgram) {
+  const std::size_t deep = 100000;
+  expectTooDeep(nestedParentheses(eel::maxNesting + 1));
+  expectTooDeep(nestedParentheses(deep));
+  expectTooDeep("y = " + repeat("sin(", deep) + "1" + repeat(")", deep));
+  expectTooDeep("y = " + repeat("loop(1, ", deep) + "1" + repeat(")", deep));
+  expectTooDeep("y = " + repeat("2^", deep) + "2");
+  expectTooDeep(repeat("a = ", deep) + "1");
+  expectTooDeep("y = " + repeat("x ? ", deep) + "1");
+  expectTooDeep("y = " + repeat("1 ? 2 : ", deep) + "1");
+}
+
+// Forms that repeat without nesting are handled by iteration, so any length compiles and runs.
+TEST_F(HostileText, LongFlatChainsCompileAndRun) {
+  const std::size_t length = 10000;
+  EXPECT_EQ(run("y = " + repeat("1 + ", length) + "1", "y"), length + 1.0);
+  EXPECT_EQ(run("y = " + repeat("-", length) + "1", "y"), 1.0);
+  EXPECT_EQ(run("y = " + repeat("!", length + 1) + "0", "y"), 1.0);
+  EXPECT_EQ(run("y = 0;" + repeat("y += 1;", length), "y"), static_cast<double>(length));
+}
+
+TEST_F(HostileText, EndlessLoopsStopAtTheIterationCap) {
+  const auto cap = static_cast<double>(eel::maxLoopIterations);
+  EXPECT_EQ(run("while(1); y = 5", "y"), 5.0);
+  EXPECT_EQ(run("n = 0; while(n += 1)", "n"), cap);
+  EXPECT_EQ(run("n = 0; loop(1e300, n += 1)", "n"), cap);
+  EXPECT_EQ(run("n = 0; loop(1 / 0, n += 1)", "n"), cap);
+  EXPECT_EQ(run("n = 0; loop(0 / 0, n += 1)", "n"), 0.0);
+  // The outer loop's first round takes one iteration of the budget; the inner loop gets the rest.
+  EXPECT_EQ(run("n = 0; loop(1e9, loop(1e9, n += 1))", "n"), cap - 1);
+  // Later loops of the same run find the budget spent.
+  EXPECT_EQ(run("m = 0; while(1); loop(5, m += 1)", "m"), 0.0);
+}
+
+TEST_F(HostileText, EachRunHasItsOwnBudget) {
+  const std::unique_ptr<eel::Program> program = vm.compile("while(n += 1)");
+  vm.execute(*program);
+  vm.execute(*program);
+  EXPECT_EQ(*vm.registerVariable("n"), 2.0 * eel::maxLoopIterations);
+}
+
+TEST_F(HostileText, LoopsOverHugeBodiesStopAtTheWorkCap) {
+  const std::size_t statements = 100000;
+  const double n = run("n = 0; loop(1e9, " + repeat("n += 1;", statements) + ")", "n");
+  EXPECT_GT(n, 0.0);
+  EXPECT_LE(n, static_cast<double>(eel::maxLoopWork));
+}
+
+// Random texts built from the language's own fragments (and some that are not): each either fails to compile with an
+// error inside the text, or compiles and runs; the sanitizers watch for everything else.
+TEST_F(HostileText, RandomTextsCompileOrFailCleanly) {
+  const std::vector<std::string> fragments{
+      "x",  "y",   "n",   "0",    "1",     ".5",   "1e308", "0x7fffffffffffffff", "$pi", "$x1F", "(",  ")",  "(",
+      ")",  ";",   ",",   "?",    ":",     "=",    "+=",    "^=",  "%=",  "~=",  "|=", "+",  "-",  "*",   "/",
+      "%",  "^",   "<<",  ">>",   "<",     "==",   "!==",   "&",   "|",   "~",   "&&", "||", "!",  "sin(", "min(",
+      "atan2(", "loop(", "while(", "loop(1e9,", "1/0", "0/0", "-1e300", "//", "/*", "*/", "\n", "@", "\xff"};
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
+  std::uniform_int_distribution<int> length(1, 30);
+  int compiled = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      text += fragments[pick(random)] + " ";
+    }
+    eel::CompileError error;
+    const std::unique_ptr<eel::Program> program = vm.compile(text, &error);
+    if (program) {
+      ++compiled;
+      vm.execute(*program);
+    } else {
+      EXPECT_LE(error.offset, text.size()) << text;
+      EXPECT_FALSE(error.message.empty()) << text;
+    }
+  }
+  EXPECT_GT(compiled, 100);
+}
+
+TEST_F(HostileText, RandomBytesCompileOrFailCleanly) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text(static_cast<std::size_t>(byte(random) % 16), '\0');
+    for (char& c : text) {
+      c = static_cast<char>(byte(random));
+    }
+    const std::unique_ptr<eel::Program> program = vm.compile(text);
+    if (program) {
+      vm.execute(*program);
+    }
+  }
+}
+
+}  // namespace
