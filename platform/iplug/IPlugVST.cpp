@@ -1,0 +1,428 @@
+#include "platform/iplug/IPlugVST.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Writes `text` into a host buffer of kVstTextBufferSize bytes, cut to fit and zero-terminated.
+std::intptr_t writeText(void* buffer, const std::string& text) {
+  if (!buffer) {
+    return 0;
+  }
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kVstTextBufferSize - 1));
+  std::memcpy(buffer, text.data(), length);
+  static_cast<char*>(buffer)[length] = 0;
+  return 1;
+}
+
+// Reads a zero-terminated host text of at most kVstTextBufferSize - 1 characters.
+std::string readText(const void* text) {
+  const auto* chars = static_cast<const char*>(text);
+  return text ? std::string(chars, strnlen(chars, kVstTextBufferSize - 1)) : std::string();
+}
+
+IPlugVST* plugOf(AEffect* effect) {
+  return effect ? static_cast<IPlugVST*>(effect->object) : nullptr;
+}
+
+}  // namespace
+
+IPlugVST::IPlugVST(const EffectConfig& config, audioMasterCallback hostCallback)
+    : IPlugBase(config), callback(hostCallback) {
+  effectRecord.magic = kEffectMagic;
+  effectRecord.dispatcher = dispatcherProc;
+  effectRecord.setParameter = setParameterProc;
+  effectRecord.getParameter = getParameterProc;
+  effectRecord.processReplacing = processReplacingProc;
+  effectRecord.processDoubleReplacing = processDoubleReplacingProc;
+  effectRecord.numPrograms = presetCount();
+  effectRecord.numParams = paramCount();
+  effectRecord.numInputs = inputChannelCount();
+  effectRecord.numOutputs = outputChannelCount();
+  effectRecord.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing |
+                       (config.statesAsChunks ? effFlagsProgramChunks : 0) |
+                       (config.isInstrument ? effFlagsIsSynth : 0);
+  effectRecord.initialDelay = config.latency;
+  effectRecord.ioRatio = 1.0f;
+  effectRecord.object = this;
+  effectRecord.uniqueID = config.uniqueId;
+  effectRecord.version = config.vendorVersion;
+}
+
+// --- Entries from the host. An exception must not unwind into the host, which cannot handle it: it ends the call
+// with the answer 0. ---
+
+std::intptr_t IPlugVST::dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                       void* ptr, float opt) {
+  IPlugVST* plug = plugOf(effect);
+  if (!plug) {
+    return 0;
+  }
+  if (opcode == effClose) {
+    // The mutex lives in the object, so this one call cannot hold it; the host makes no other call meanwhile.
+    delete plug;
+    return 1;
+  }
+  try {
+    std::lock_guard<RecursiveMutex> lock(plug->mutex());
+    return plug->dispatch(opcode, index, value, ptr, opt);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void IPlugVST::processReplacingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount) {
+  if (IPlugVST* plug = plugOf(effect)) {
+    try {
+      plug->processFloatBlock(inputs, outputs, std::max(frameCount, 0));
+    } catch (...) {
+    }
+  }
+}
+
+void IPlugVST::processDoubleReplacingProc(AEffect* effect, double** inputs, double** outputs,
+                                          std::int32_t frameCount) {
+  if (IPlugVST* plug = plugOf(effect)) {
+    try {
+      plug->processBlock(inputs, outputs, std::max(frameCount, 0));
+    } catch (...) {
+    }
+  }
+}
+
+void IPlugVST::setParameterProc(AEffect* effect, std::int32_t index, float value) {
+  if (IPlugVST* plug = plugOf(effect)) {
+    try {
+      plug->setParameterFromHost(index, value);
+    } catch (...) {
+    }
+  }
+}
+
+float IPlugVST::getParameterProc(AEffect* effect, std::int32_t index) {
+  IPlugVST* plug = plugOf(effect);
+  try {
+    return plug ? plug->parameterForHost(index) : 0.0f;
+  } catch (...) {
+    return 0.0f;
+  }
+}
+
+// --- The dispatcher, mutex held. ---
+
+std::intptr_t IPlugVST::dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt) {
+  switch (opcode) {
+    case effSetProgram:
+      if (value >= 0 && value < presetCount()) {
+        selectPreset(static_cast<int>(value));
+      }
+      return 0;
+    case effGetProgram:
+      return currentPresetIndex();
+    case effSetProgramName:
+      if (ptr) {
+        renameCurrentPreset(readText(ptr));
+      }
+      return 0;
+    case effGetProgramName:
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName:
+    case effGetProgramNameIndexed:
+    case effGetEffectName:
+    case effGetVendorString:
+    case effGetProductString:
+      return answerText(opcode, index, ptr);
+    case effSetSampleRate:
+      changeSampleRate(opt);
+      return 0;
+    case effSetBlockSize:
+      if (value > 0 && value <= INT_MAX) {
+        setBlockSize(static_cast<int>(value));
+      }
+      return 0;
+    case effMainsChanged:
+      if (value != 0) {
+        reset();
+      }
+      return 0;
+    case effGetChunk:
+      return getChunk(ptr);
+    case effSetChunk:
+      return setChunk(value, ptr);
+    case effProcessEvents:
+      return processEvents(static_cast<const VstEvents*>(ptr));
+    case effCanBeAutomated:
+      return getParam(index) ? 1 : 0;
+    case effGetPlugCategory:
+      return config().isInstrument ? kPlugCategSynth : kPlugCategEffect;
+    case effGetVendorVersion:
+      return config().vendorVersion;
+    case effVendorSpecific:
+      return index == kReaperNamedConfigParamIndex ? namedConfigParam(value, ptr, opt) : 0;
+    case effCanDo:
+      return canDo(static_cast<const char*>(ptr));
+    case effGetVstVersion:
+      return kVstVersion;
+    default:
+      return 0;
+  }
+}
+
+std::intptr_t IPlugVST::answerText(std::int32_t opcode, std::int32_t index, void* ptr) {
+  switch (opcode) {
+    case effGetProgramName:
+      return getPreset(currentPresetIndex()) ? writeText(ptr, getPreset(currentPresetIndex())->name) : 0;
+    case effGetProgramNameIndexed:
+      return getPreset(index) ? writeText(ptr, getPreset(index)->name) : 0;
+    case effGetEffectName:
+      return writeText(ptr, config().effectName);
+    case effGetVendorString:
+      return writeText(ptr, config().makerName);
+    case effGetProductString:
+      return writeText(ptr, config().productName);
+    default:
+      break;
+  }
+  const IParam* param = getParam(index);
+  if (!param) {
+    return 0;
+  }
+  switch (opcode) {
+    case effGetParamName:
+      return writeText(ptr, param->name());
+    case effGetParamLabel:
+      return writeText(ptr, param->label());
+    default:
+      return writeText(ptr, param->displayText());
+  }
+}
+
+std::intptr_t IPlugVST::getChunk(void* ptr) {
+  if (!ptr) {
+    return 0;
+  }
+  void*& answer = *static_cast<void**>(ptr);
+  answer = nullptr;
+  savedChunk.clear();
+  if (!config().statesAsChunks) {
+    return 0;
+  }
+  savedChunk.putInt32(stateChunkMagic);
+  savedChunk.putInt32(stateChunkVersion);
+  if (!serializeState(savedChunk)) {
+    savedChunk.clear();
+    return 0;
+  }
+  answer = savedChunk.data();
+  return savedChunk.size();
+}
+
+std::intptr_t IPlugVST::setChunk(std::intptr_t size, const void* data) {
+  if (!config().statesAsChunks) {
+    return 0;
+  }
+  ByteChunk chunk;
+  if (data && size > 0 && size <= INT_MAX) {
+    chunk.putBytes(data, static_cast<int>(size));
+  }
+  std::int32_t magic = 0;
+  std::int32_t version = 0;
+  int position = chunk.getInt32(magic, 0);
+  position = chunk.getInt32(version, position);
+  if (magic != stateChunkMagic || version != stateChunkVersion) {
+    position = -1;
+  }
+  unserializeState(chunk, position);
+  return position >= 0 ? 1 : 0;
+}
+
+std::intptr_t IPlugVST::processEvents(const VstEvents* events) {
+  if (!events || !config().receivesMidi) {
+    return 0;
+  }
+  for (int i = 0; i < events->numEvents; ++i) {
+    const VstEvent* event = vstEventAt(*events, i);
+    if (!event || event->type != kVstMidiType) {
+      continue;
+    }
+    const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+    processMidiMsg(IMidiMsg{midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
+                            static_cast<std::uint8_t>(midi->midiData[1]),
+                            static_cast<std::uint8_t>(midi->midiData[2])});
+  }
+  return 1;
+}
+
+std::intptr_t IPlugVST::namedConfigParam(std::intptr_t name, void* buffer, float bufferSize) {
+  if (!name || !buffer) {
+    return 0;
+  }
+  // The size arrives as a float: anything not a usable count (negative, NaN, infinite) becomes 0.
+  int size = 0;
+  if (std::isfinite(bufferSize) && bufferSize >= 1.0f) {
+    size = bufferSize >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(bufferSize);
+  }
+  return getNamedConfigParam(reinterpret_cast<const char*>(name), buffer, size) ? kReaperNamedConfigParamAnswered : 0;
+}
+
+std::intptr_t IPlugVST::canDo(const char* capability) const {
+  const std::string text = readText(capability);
+  if (text == kCanDoReceiveVstEvents || text == kCanDoReceiveVstMidiEvent) {
+    return config().receivesMidi ? 1 : -1;
+  }
+  if (text == kCanDoSendVstEvents || text == kCanDoSendVstMidiEvent) {
+    return config().sendsMidi ? 1 : -1;
+  }
+  return 0;
+}
+
+void IPlugVST::changeSampleRate(float rate) {
+  if (!std::isfinite(rate) || rate <= 0.0f || rate == sampleRate()) {
+    return;
+  }
+  setSampleRate(rate);
+  reset();
+}
+
+// --- Parameters, mutex taken here: they do not come through the dispatcher. ---
+
+void IPlugVST::setParameterFromHost(int index, float value) {
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  IParam* param = getParam(index);
+  if (!param || !std::isfinite(value)) {
+    return;
+  }
+  param->setNormalized(value);
+  onParamChange(index);
+}
+
+float IPlugVST::parameterForHost(int index) {
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  const IParam* param = getParam(index);
+  return param ? static_cast<float>(param->normalized()) : 0.0f;
+}
+
+// --- The audio block, mutex not held. ---
+
+void IPlugVST::processBlock(double** inputs, double** outputs, int frameCount) {
+  processDoubleReplacing(inputs, outputs, frameCount);
+  sendQueuedMidi();
+}
+
+void IPlugVST::processFloatBlock(float** inputs, float** outputs, int frameCount) {
+  const int inputCount = inputChannelCount();
+  const int outputCount = outputChannelCount();
+  doubleBuffers.resize(static_cast<std::size_t>(inputCount + outputCount));
+  doubleInputs.clear();
+  doubleOutputs.clear();
+  for (int channel = 0; channel < inputCount + outputCount; ++channel) {
+    std::vector<double>& buffer = doubleBuffers[static_cast<std::size_t>(channel)];
+    buffer.resize(static_cast<std::size_t>(frameCount));
+    if (channel < inputCount) {
+      std::copy(inputs[channel], inputs[channel] + frameCount, buffer.begin());
+      doubleInputs.push_back(buffer.data());
+    } else {
+      doubleOutputs.push_back(buffer.data());
+    }
+  }
+  processBlock(doubleInputs.data(), doubleOutputs.data(), frameCount);
+  for (int channel = 0; channel < outputCount; ++channel) {
+    std::transform(doubleOutputs[static_cast<std::size_t>(channel)],
+                   doubleOutputs[static_cast<std::size_t>(channel)] + frameCount, outputs[channel],
+                   [](double sample) { return static_cast<float>(sample); });
+  }
+}
+
+// --- Services for the plug-in. ---
+
+bool IPlugVST::sendMidiMsg(const IMidiMsg& message) {
+  if (!config().sendsMidi) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(midiOutMutex);
+  queuedMidi.push_back(message);
+  return true;
+}
+
+void IPlugVST::sendQueuedMidi() {
+  {
+    std::lock_guard<std::mutex> lock(midiOutMutex);
+    sendingMidi.swap(queuedMidi);
+  }
+  if (sendingMidi.empty()) {
+    return;
+  }
+  outEvents.assign(sendingMidi.size(), VstMidiEvent{});
+  for (std::size_t i = 0; i < sendingMidi.size(); ++i) {
+    VstMidiEvent& event = outEvents[i];
+    event.type = kVstMidiType;
+    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
+    event.deltaFrames = sendingMidi[i].offset;
+    event.midiData[0] = static_cast<char>(sendingMidi[i].status);
+    event.midiData[1] = static_cast<char>(sendingMidi[i].data1);
+    event.midiData[2] = static_cast<char>(sendingMidi[i].data2);
+  }
+  // The list's pointer array is longer than declared, so it lives in word storage big enough for all of them.
+  const std::size_t headWords = offsetof(VstEvents, events) / sizeof(std::intptr_t);
+  outEventList.assign(headWords + std::max<std::size_t>(outEvents.size(), 2), 0);
+  auto* list = new (outEventList.data()) VstEvents{};
+  list->numEvents = static_cast<std::int32_t>(outEvents.size());
+  VstEvent** slots = list->events;
+  for (std::size_t i = 0; i < outEvents.size(); ++i) {
+    slots[i] = reinterpret_cast<VstEvent*>(&outEvents[i]);
+  }
+  callHost(audioMasterProcessEvents, 0, 0, list, 0.0f);
+  sendingMidi.clear();
+}
+
+void IPlugVST::getTime(ITimeInfo& timeInfo) {
+  const std::intptr_t answer = callHost(audioMasterGetTime, 0,
+                                        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid |
+                                            kVstTimeSigValid,
+                                        nullptr, 0.0f);
+  const auto* info = reinterpret_cast<const VstTimeInfo*>(answer);
+  if (!info) {
+    return;
+  }
+  timeInfo.samplePos = info->samplePos;
+  if (info->flags & kVstTempoValid) {
+    timeInfo.tempo = info->tempo;
+  }
+  if (info->flags & kVstPpqPosValid) {
+    timeInfo.ppqPos = info->ppqPos;
+  }
+  if (info->flags & kVstBarsValid) {
+    timeInfo.lastBar = info->barStartPos;
+  }
+  if (info->flags & kVstCyclePosValid) {
+    timeInfo.cycleStart = info->cycleStartPos;
+    timeInfo.cycleEnd = info->cycleEndPos;
+  }
+  if (info->flags & kVstTimeSigValid) {
+    timeInfo.numerator = info->timeSigNumerator;
+    timeInfo.denominator = info->timeSigDenominator;
+  }
+  timeInfo.transportIsRunning = (info->flags & kVstTransportPlaying) != 0;
+  timeInfo.transportLoopEnabled = (info->flags & kVstTransportCycleActive) != 0;
+}
+
+void IPlugVST::informHostOfParamChange(int index, double normalizedValue) {
+  callHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalizedValue));
+}
+
+std::string IPlugVST::hostProductString() {
+  char product[kVstTextBufferSize] = {};
+  callHost(audioMasterGetProductString, 0, 0, product, 0.0f);
+  product[kVstTextBufferSize - 1] = 0;
+  return product;
+}
+
+std::intptr_t IPlugVST::callHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt) {
+  return callback ? callback(&effectRecord, opcode, index, value, ptr, opt) : 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/iplug/IPlugBase.h"
+#include "platform/vst/vst.h"
+
+#include <mutex>
+#include <vector>
+
+// The framework's VST 2 side: it owns the effect record the host drives and turns the host's calls into the
+// operations of IPlugBase.
+//
+// How the host's calls map (every dispatcher call except effClose runs with mutex() held):
+// - effMainsChanged with value 1 (resume) calls reset(); so does effSetSampleRate when the rate changes.
+// - setParameter stores the normalised value, then onParamChange(index); getParameter answers the normalised value
+//   (both take mutex(), they do not come through the dispatcher).
+// - effProcessEvents calls processMidiMsg once per MIDI event, in list order; other event types are skipped.
+// - processReplacing / processDoubleReplacing call processDoubleReplacing without the mutex, then send the MIDI
+//   queued by sendMidiMsg with one audioMasterProcessEvents call.
+// - effGetChunk (bank or program alike) answers the header (stateChunkMagic, stateChunkVersion) followed by what
+//   serializeState appends, or nothing when it returns false. effSetChunk hands the chunk to unserializeState with the
+//   position behind the header, or -1 when the header is missing or of an unknown version.
+// - effSetProgram only selects the slot: it restores nothing.
+// - effVendorSpecific with index kReaperNamedConfigParamIndex calls getNamedConfigParam and answers
+//   kReaperNamedConfigParamAnswered when it returns true.
+// - effClose deletes the plug-in object; the plug-in must have been created with new.
+class IPlugVST : public IPlugBase {
+public:
+  static constexpr std::int32_t stateChunkMagic = 0x70666674;
+  static constexpr std::int32_t stateChunkVersion = 0x00010000;
+
+  // Configures the effect record from `config`. `hostCallback` may be null (no host: every question gets 0).
+  IPlugVST(const EffectConfig& config, audioMasterCallback hostCallback);
+
+  // The effect record the host drives; its address is stable for the plug-in's life. Creating thread (the entry point
+  // may adjust it before handing it out).
+  AEffect& effect() { return effectRecord; }
+  audioMasterCallback hostCallback() const { return callback; }
+
+  bool sendMidiMsg(const IMidiMsg& message) override;
+  void getTime(ITimeInfo& timeInfo) override;
+  void informHostOfParamChange(int index, double normalizedValue) override;
+
+protected:
+  std::string hostProductString() override;
+
+private:
+  static std::intptr_t dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                      void* ptr, float opt);
+  static void processReplacingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount);
+  static void processDoubleReplacingProc(AEffect* effect, double** inputs, double** outputs, std::int32_t frameCount);
+  static void setParameterProc(AEffect* effect, std::int32_t index, float value);
+  static float getParameterProc(AEffect* effect, std::int32_t index);
+
+  std::intptr_t dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
+  std::intptr_t answerText(std::int32_t opcode, std::int32_t index, void* ptr);
+  std::intptr_t getChunk(void* ptr);
+  std::intptr_t setChunk(std::intptr_t size, const void* data);
+  std::intptr_t processEvents(const VstEvents* events);
+  std::intptr_t namedConfigParam(std::intptr_t name, void* buffer, float bufferSize);
+  std::intptr_t canDo(const char* capability) const;
+  void changeSampleRate(float rate);
+  void processBlock(double** inputs, double** outputs, int frameCount);
+  void processFloatBlock(float** inputs, float** outputs, int frameCount);
+  void setParameterFromHost(int index, float value);
+  float parameterForHost(int index);
+  void sendQueuedMidi();
+  std::intptr_t callHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
+
+  AEffect effectRecord{};
+  audioMasterCallback callback;
+  ByteChunk savedChunk;  // kept until the next effGetChunk: the host reads it after the call returns
+
+  std::mutex midiOutMutex;  // sendMidiMsg on the host's MIDI thread, sending on the audio thread
+  std::vector<IMidiMsg> queuedMidi;
+  std::vector<IMidiMsg> sendingMidi;
+  std::vector<VstMidiEvent> outEvents;
+  std::vector<std::intptr_t> outEventList;  // word storage for a VstEvents with room for every event pointer
+
+  std::vector<std::vector<double>> doubleBuffers;  // one per input, then one per output, for float blocks
+  std::vector<double*> doubleInputs;
+  std::vector<double*> doubleOutputs;
+};

@@ -1,0 +1,76 @@
+#include "TestPlug.h"
+#include "platform/iplug/RecursiveMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+bool otherThreadGets(RecursiveMutex& mutex) {
+  bool got = false;
+  std::thread other([&] {
+    got = mutex.try_lock();
+    if (got) {
+      mutex.unlock();
+    }
+  });
+  other.join();
+  return got;
+}
+
+TEST(RecursiveMutexThreadedTest, OwnerReentersOthersWaitUntilTheLastUnlock) {
+  RecursiveMutex mutex;
+  mutex.lock();
+  mutex.lock();
+  EXPECT_TRUE(mutex.try_lock());
+  EXPECT_TRUE(mutex.isHeldByCurrentThread());
+  EXPECT_FALSE(otherThreadGets(mutex));
+  mutex.unlock();
+  mutex.unlock();
+  EXPECT_FALSE(otherThreadGets(mutex)) << "still held once";
+  mutex.unlock();
+  EXPECT_FALSE(mutex.isHeldByCurrentThread());
+  EXPECT_TRUE(otherThreadGets(mutex));
+}
+
+// A plug-in whose MIDI handling waits until told to go on, so a second thread can try the mutex meanwhile.
+class BlockingPlug : public TestPlug {
+public:
+  using TestPlug::TestPlug;
+  std::atomic<bool> inside{false};
+  std::atomic<bool> release{false};
+
+protected:
+  void processMidiMsg(const IMidiMsg&) override {
+    inside = true;
+    while (!release) {
+      std::this_thread::yield();
+    }
+  }
+};
+
+TEST(RecursiveMutexThreadedTest, DispatcherCallKeepsOtherThreadsOut) {
+  FakeHost host;
+  auto* plug = new BlockingPlug(FakeHost::callback);
+  AEffect& effect = plug->effect();
+  VstMidiEvent note{};
+  note.type = kVstMidiType;
+  note.midiData[0] = static_cast<char>(0x90);
+  VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+
+  std::thread hostThread([&] { dispatch(effect, effProcessEvents, 0, 0, &events); });
+  while (!plug->inside) {
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(plug->mutex().try_lock());
+  plug->release = true;
+  hostThread.join();
+
+  EXPECT_TRUE(plug->mutex().try_lock());
+  plug->mutex().unlock();
+  dispatch(effect, effClose);
+}
+
+}  // namespace
