@@ -1,0 +1,63 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/rx/Observable.h"
+#include "platform/rx/detail/SubjectState.h"
+
+namespace rx {
+
+// A subject with a current value: every new observer receives the current value synchronously inside subscribe,
+// then every later value. The hand-over runs under the subject's lock, so an emission on another thread cannot
+// overtake it (that thread waits until the new observer has its value); the lock is recursive, so the observer may
+// read the value or emit on this subject from inside. An observer must therefore not block. Copies share one
+// state; otherwise as Subject.
+template <class T>
+class BehaviorSubject {
+ public:
+  explicit BehaviorSubject(T initial) : state_(std::make_shared<State>(std::move(initial))) {}
+
+  // Any thread.
+  Observable<T> observable() const {
+    return Observable<T>::create([state = state_](Subscriber<T> subscriber) {
+      state->core->subscribe(subscriber, [&state](const Subscriber<T>& s, bool active) {
+        if (active) {
+          s.onNext(state->value);
+        }
+      });
+    });
+  }
+
+  // The current value, read under the subject's lock. Any thread.
+  T value() const {
+    std::lock_guard<std::recursive_mutex> lock(state_->core->mutex());
+    return state_->value;
+  }
+
+  // Stores the value and emits it. The emitting thread (one at a time).
+  void onNext(const T& value) const {
+    State& state = *state_;
+    state.core->onNext(value, [&state, &value] { state.value = value; });
+  }
+
+  // The emitting thread.
+  void onError(std::exception_ptr error) const { state_->core->finish(std::move(error)); }
+  void onCompleted() const { state_->core->finish(nullptr); }
+
+  // Any thread.
+  bool hasObservers() const { return state_->core->hasObservers(); }
+
+ private:
+  using Core = detail::SubjectState<T, std::recursive_mutex>;
+  struct State {
+    explicit State(T initial) : value(std::move(initial)) {}
+    T value;  // guarded by core's lock
+    std::shared_ptr<Core> core = std::make_shared<Core>();
+  };
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace rx

@@ -1,0 +1,33 @@
+#include "platform/rx/Scheduler.h"
+
+#include <utility>
+
+#include "platform/rx/detail/RunLoopQueue.h"
+
+namespace rx {
+
+Scheduler::Scheduler(std::weak_ptr<detail::RunLoopQueue> queue, std::shared_ptr<const std::function<TimePoint()>> now)
+    : queue_(std::move(queue)), now_(std::move(now)) {}
+
+Worker Scheduler::createWorker(Subscription lifetime) const { return Worker(*this, std::move(lifetime)); }
+
+TimePoint Scheduler::now() const { return (*now_)(); }
+
+Worker::Worker(Scheduler scheduler, Subscription lifetime)
+    : scheduler_(std::move(scheduler)), lifetime_(std::move(lifetime)) {}
+
+TimePoint Worker::now() const { return scheduler_.now(); }
+
+Subscription Worker::schedule(std::function<void()> action) const { return schedule(now(), std::move(action)); }
+
+Subscription Worker::schedule(TimePoint due, std::function<void()> action) const {
+  std::shared_ptr<detail::RunLoopQueue> queue = scheduler_.queue_.lock();
+  if (!queue || !lifetime_.isSubscribed()) {
+    Subscription dropped;
+    dropped.unsubscribe();
+    return dropped;
+  }
+  return queue->schedule(due, lifetime_, std::move(action));
+}
+
+}  // namespace rx

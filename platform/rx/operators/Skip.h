@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+
+// Included by platform/rx/Observable.h.
+
+namespace rx {
+
+// Everything but the first `count` items.
+//
+//   source:  --a--b--c--d--|
+//   skip(1)
+//   result:  -----b--c--d--|
+template <class T>
+Observable<T> Observable<T>::skip(std::size_t count) const {
+  return create([source = *this, count](Subscriber<T> dest) {
+    auto skipped = std::make_shared<std::atomic<std::size_t>>(0);
+    source.subscribe(
+        detail::forwardingSubscriber<T>(dest.subscription(), dest, [dest, skipped, count](const T& value) {
+          std::size_t seen = skipped->load();
+          while (seen < count) {
+            if (skipped->compare_exchange_weak(seen, seen + 1)) {
+              return;
+            }
+          }
+          dest.onNext(value);
+        }));
+  });
+}
+
+}  // namespace rx

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rx/rx.h"
+#include "tests/rx/UnhandledErrorCapture.h"
+
+namespace {
+
+TEST(Subject, DeliversSynchronouslyInSubscriptionOrderWithoutReplay) {
+  rx::Subject<int> subject;
+  std::vector<std::string> log;
+  subject.onNext(0);
+  subject.observable().subscribe([&log](int v) { log.push_back("a" + std::to_string(v)); });
+  subject.observable().subscribe([&log](int v) { log.push_back("b" + std::to_string(v)); });
+  subject.observable().subscribe([&log](int v) { log.push_back("c" + std::to_string(v)); });
+
+  subject.onNext(1);
+
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "c1"}));
+}
+
+TEST(Subject, ObserverUnsubscribedDuringAnEmissionGetsNothingMore) {
+  rx::Subject<int> subject;
+  rx::Subscription second;
+  std::vector<int> firstSeen;
+  std::vector<int> secondSeen;
+  subject.observable().subscribe([&](int v) {
+    firstSeen.push_back(v);
+    second.unsubscribe();  // like a reaction that clears the learning slot of a later observer
+  });
+  subject.observable().subscribe(rx::makeSubscriber<int>(second, [&](int v) { secondSeen.push_back(v); }));
+
+  subject.onNext(1);
+  subject.onNext(2);
+
+  EXPECT_EQ(firstSeen, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(secondSeen.empty());
+  EXPECT_TRUE(subject.hasObservers());
+}
+
+TEST(Subject, ObserverThatUnsubscribesItselfGetsOnlyThatItem) {
+  rx::Subject<int> subject;
+  rx::Subscription own;
+  std::vector<int> seen;
+  subject.observable().subscribe(rx::makeSubscriber<int>(own, [&](int v) {
+    seen.push_back(v);
+    own.unsubscribe();
+  }));
+
+  subject.onNext(1);
+  subject.onNext(2);
+
+  EXPECT_EQ(seen, (std::vector<int>{1}));
+  EXPECT_FALSE(subject.hasObservers());
+}
+
+TEST(Subject, ReentrantEmissionReachesEveryoneBeforeTheOuterItemGoesOn) {
+  rx::Subject<int> subject;
+  std::vector<std::string> log;
+  subject.observable().subscribe([&](int v) {
+    log.push_back("a" + std::to_string(v));
+    if (v == 1) {
+      subject.onNext(2);
+    }
+  });
+  subject.observable().subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
+
+  subject.onNext(1);
+
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "b2", "b1"}));
+}
+
+TEST(Subject, ObserverSubscribedDuringAnEmissionHearsOnlyLaterItems) {
+  rx::Subject<int> subject;
+  std::vector<int> late;
+  bool subscribed = false;
+  subject.observable().subscribe([&](int) {
+    if (!subscribed) {
+      subscribed = true;
+      subject.observable().subscribe([&](int v) { late.push_back(v); });
+    }
+  });
+
+  subject.onNext(1);
+  subject.onNext(2);
+
+  EXPECT_EQ(late, (std::vector<int>{2}));
+}
+
+TEST(Subject, CompletionReachesObserversAndLateSubscribersButDestructionDoesNot) {
+  int completions = 0;
+  rx::Observable<int> kept;
+  {
+    rx::Subject<int> subject;
+    kept = subject.observable();
+    subject.observable().subscribe([](int) {}, [&] { ++completions; });
+  }
+  kept.subscribe([](int) { FAIL(); }, [&] { ++completions; });
+  EXPECT_EQ(completions, 0);
+
+  rx::Subject<int> subject;
+  subject.observable().subscribe([](int) {}, [&] { ++completions; });
+  subject.onCompleted();
+  subject.observable().subscribe([](int) {}, [&] { ++completions; });
+  EXPECT_EQ(completions, 2);
+  EXPECT_FALSE(subject.hasObservers());
+}
+
+TEST(BehaviorSubject, HandsTheCurrentValueInsideSubscribeThenEveryChange) {
+  rx::BehaviorSubject<std::optional<int>> subject(std::nullopt);
+  subject.onNext(7);
+  std::vector<std::optional<int>> seen;
+  subject.observable().subscribe([&](const std::optional<int>& v) { seen.push_back(v); });
+  EXPECT_EQ(seen, (std::vector<std::optional<int>>{7}));
+
+  subject.onNext(std::nullopt);
+  EXPECT_EQ(seen, (std::vector<std::optional<int>>{7, std::nullopt}));
+  EXPECT_EQ(subject.value(), std::nullopt);
+}
+
+TEST(BehaviorSubject, ObserverMayReadTheValueAndEmitFromInsideTheHandOver) {
+  rx::BehaviorSubject<int> subject(1);
+  std::vector<int> seen;
+  subject.observable().subscribe([&](int v) {
+    seen.push_back(v);
+    EXPECT_EQ(subject.value(), v);
+    if (v == 1) {
+      subject.onNext(2);
+    }
+  });
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST(ReplaySubject, LateSubscriberGetsEveryValueThenTheEnd) {
+  rx::ReplaySubject<bool> subject;
+  subject.onNext(true);
+  subject.onNext(false);
+  std::vector<bool> seen;
+  subject.observable().subscribe([&](bool v) { seen.push_back(v); });
+  subject.onNext(true);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+
+  subject.onCompleted();
+  std::vector<bool> afterEnd;
+  bool completed = false;
+  subject.observable().subscribe([&](bool v) { afterEnd.push_back(v); }, [&] { completed = true; });
+  EXPECT_EQ(afterEnd, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(completed);
+}
+
+TEST(Subject, ForwardsAnotherStreamThroughItsSubscriber) {
+  rx::Subject<int> results;
+  std::vector<int> seen;
+  std::string error;
+  results.observable().subscribe([&](int v) { seen.push_back(v); },
+                                 [&](std::exception_ptr e) { error = messageOf(e); });
+
+  rx::Observable<int>::create([](rx::Subscriber<int> s) {
+    s.onNext(1);
+    throw std::runtime_error("Track not available");
+  }).subscribe(results.subscriber());
+
+  EXPECT_EQ(seen, (std::vector<int>{1}));
+  EXPECT_EQ(error, "Track not available");
+}
+
+}  // namespace
