@@ -37,7 +37,9 @@ class Subscriber {
         handlers_(std::make_shared<Handlers>(std::move(onNext), std::move(onError), std::move(onCompleted))) {}
 
   // Hands one item to the handler, unless the subscription has ended or the stream has stopped. An exception
-  // escaping the handler unsubscribes and goes to the unhandled-error handler. Allocates nothing.
+  // escaping the handler drops that one item and goes to the unhandled-error handler; the subscriber stays
+  // subscribed, so one bad item cannot silently stop a long-lived pipeline (the control drain, feedback).
+  // Allocates nothing.
   void onNext(const T& value) const {
     if (!isSubscribed() || handlers_->stopped.load(std::memory_order_acquire)) {
       return;
@@ -45,7 +47,6 @@ class Subscriber {
     try {
       handlers_->next(value);
     } catch (...) {
-      unsubscribe();
       reportUnhandledError(std::current_exception());
     }
   }

@@ -188,7 +188,7 @@ TEST(ErrorRouting, OperatorThrowEndsOnlyThatChainAndDropsTheItem) {
   EXPECT_EQ(subject.hasObservers(), true);
 }
 
-TEST(ErrorRouting, UnhandledErrorsAndThrowingHandlersGoToTheHookAndEndTheSubscriber) {
+TEST(ErrorRouting, ThrowingHandlersLoseOnlyTheirItemWhileFailedOperatorChainsEnd) {
   UnhandledErrorCapture capture;
   rx::Subject<int> subject;
   std::vector<int> seen;
@@ -196,13 +196,15 @@ TEST(ErrorRouting, UnhandledErrorsAndThrowingHandlersGoToTheHookAndEndTheSubscri
     seen.push_back(v);
     throw std::runtime_error("handler failed");
   });
-  subject.observable().filter([](int) -> bool { throw std::logic_error("filter failed"); }).subscribe([](int) {});
+  auto filtered = subject.observable().filter([](int) -> bool { throw std::logic_error("filter failed"); }).subscribe([](int) {});
   subject.onNext(1);
   subject.onNext(2);
 
-  EXPECT_EQ(seen, (std::vector<int>{1}));
-  EXPECT_EQ(capture.messages, (std::vector<std::string>{"handler failed", "filter failed"}));
-  EXPECT_FALSE(subject.hasObservers());
+  // The throwing handler keeps its subscription: a long-lived pipeline must survive one bad item.
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(capture.messages, (std::vector<std::string>{"handler failed", "filter failed", "handler failed"}));
+  EXPECT_FALSE(filtered.isSubscribed());
+  EXPECT_TRUE(subject.hasObservers());
 }
 
 TEST(Blocking, FirstAndCountOfSynchronousStreams) {

@@ -1,0 +1,233 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <boost/optional.hpp>
+#include <concurrentqueue/concurrentqueue.h>
+
+#include "platform/reaper/reaper.h"
+#include "platform/rx/rx.h"
+#include "kestrum/Fx.h"
+#include "kestrum/FxChainTracking.h"
+#include "kestrum/FxParameter.h"
+#include "kestrum/Parameter.h"
+#include "kestrum/Project.h"
+#include "kestrum/Track.h"
+#include "kestrum/TrackData.h"
+#include "kestrum/TrackSend.h"
+#include "kestrum/TrackStateCache.h"
+
+namespace kestrum {
+
+// The wrapper's control surface: the one object through which REAPER reports what changed, and the system's main
+// loop. REAPER calls it on its main thread: periodically (Run, the main-loop tick) and with change notifications.
+// Work that must happen on REAPER's main thread is posted to its run loop or to its lock-free task queue; the tick
+// runs it.
+//
+// One object per process, created on first use of instance() and destroyed by destroyInstance() (or at process
+// exit). Creation and destruction happen on REAPER's main thread and are not synchronised with other threads.
+class HelperControlSurface : public IReaperControlSurface {
+ public:
+  using Task = std::function<void()>;
+
+  // The most tasks of the task queue that one tick runs; the rest wait for the next tick.
+  static constexpr std::size_t maxTasksPerTick = 100;
+  // The run-loop phase of a tick takes no new item once this much time has passed since it began.
+  static constexpr std::chrono::milliseconds dispatchBudget{50};
+
+  // The surface, created (and registered with REAPER) when there is none. Main thread.
+  static HelperControlSurface& instance();
+  // Destroys the surface if there is one; pending tasks and run-loop items never run. Main thread.
+  static void destroyInstance();
+  // The monotonic clock that surfaces created from now on use for the run loop (tests make time pass by hand).
+  // An empty function restores the steady clock. Main thread, while no surface exists.
+  static void useClockForNewInstances(std::function<rx::TimePoint()> now);
+
+  HelperControlSurface(const HelperControlSurface&) = delete;
+  HelperControlSurface& operator=(const HelperControlSurface&) = delete;
+  // Unregisters from REAPER first, so REAPER makes no further call; then drops everything pending, unrun.
+  ~HelperControlSurface() override;
+
+  // Main-thread execution ---------------------------------------------------------------------------------
+  // Runs the task in a later tick on the main thread. Unsubscribing the result before then cancels it. Any thread.
+  rx::Subscription executeLaterInMainThread(Task task);
+  // Queues the task without locking; at most 100 of them run per tick, fire and forget. Any thread.
+  void executeLaterInMainThreadFast(Task task);
+  // The run loop's scheduler, for observeOn and the like; its items run in a tick. Any thread.
+  const rx::Scheduler& mainThreadScheduler() const { return mainThreadScheduler_; }
+
+  // The main-loop tick: emits mainLoopTick, runs queued tasks, then the run loop's due items. Main thread.
+  void onTick();
+
+  // Whether REAPER's FX notifications tell the chain and give FX query indexes (REAPER 5.95 and later).
+  bool fxNotificationsIdentifyChain() const { return fxNotificationsIdentifyChain_; }
+  // Whether REAPER's FX-chain-change notification tells which chain changed (REAPER 5.95 and later).
+  bool fxChainChangeIdentifiesChain() const { return fxChainChangeIdentifiesChain_; }
+
+  // Events. Items arrive on REAPER's main thread; subscribing is thread-safe. --------------------------------
+  // Emits true at the start of every tick, before the tick runs anything else.
+  rx::Observable<bool> mainLoopTick() const { return mainLoopTick_.observable(); }
+  // A new subscriber gets the current project at once.
+  rx::Observable<Project> projectSwitched() const { return projectSwitched_.observable(); }
+  rx::Observable<Track> trackAdded() const { return trackAdded_.observable(); }
+  rx::Observable<Track> trackRemoved() const { return trackRemoved_.observable(); }
+  rx::Observable<Project> tracksReordered() const { return tracksReordered_.observable(); }
+  rx::Observable<Track> trackNameChanged() const { return trackNameChanged_.observable(); }
+  rx::Observable<Track> trackVolumeChanged() const { return trackVolumeChanged_.observable(); }
+  rx::Observable<Track> trackVolumeTouched() const { return trackVolumeTouched_.observable(); }
+  rx::Observable<Track> trackPanChanged() const { return trackPanChanged_.observable(); }
+  rx::Observable<Track> trackPanTouched() const { return trackPanTouched_.observable(); }
+  rx::Observable<Track> trackArmChanged() const { return trackArmChanged_.observable(); }
+  // Every arm change counts as a touch.
+  rx::Observable<Track> trackArmTouched() const { return trackArmChanged(); }
+  rx::Observable<Track> trackMuteChanged() const { return trackMuteChanged_.observable(); }
+  rx::Observable<Track> trackMuteTouched() const { return trackMuteTouched_.observable(); }
+  rx::Observable<Track> trackSoloChanged() const { return trackSoloChanged_.observable(); }
+  // Every solo change counts as a touch.
+  rx::Observable<Track> trackSoloTouched() const { return trackSoloChanged(); }
+  rx::Observable<Track> trackSelectedChanged() const { return trackSelectedChanged_.observable(); }
+  // Every selection change counts as a touch.
+  rx::Observable<Track> trackSelectedTouched() const { return trackSelectedChanged(); }
+  rx::Observable<Track> trackInputMonitoringChanged() const { return trackInputMonitoringChanged_.observable(); }
+  rx::Observable<Track> trackInputChanged() const { return trackInputChanged_.observable(); }
+  rx::Observable<TrackSend> trackSendVolumeChanged() const { return trackSendVolumeChanged_.observable(); }
+  rx::Observable<TrackSend> trackSendVolumeTouched() const { return trackSendVolumeTouched_.observable(); }
+  rx::Observable<TrackSend> trackSendPanChanged() const { return trackSendPanChanged_.observable(); }
+  rx::Observable<TrackSend> trackSendPanTouched() const { return trackSendPanTouched_.observable(); }
+  rx::Observable<Fx> fxAdded() const { return fxAdded_.observable(); }
+  rx::Observable<Fx> fxRemoved() const { return fxRemoved_.observable(); }
+  rx::Observable<Track> fxReordered() const { return fxReordered_.observable(); }
+  rx::Observable<Fx> fxEnabledChanged() const { return fxEnabledChanged_.observable(); }
+  // Every enable change counts as a touch.
+  rx::Observable<Fx> fxEnabledTouched() const { return fxEnabledChanged(); }
+  rx::Observable<Fx> fxOpened() const { return fxOpened_.observable(); }
+  rx::Observable<Fx> fxClosed() const { return fxClosed_.observable(); }
+  // None when the focus left every FX window.
+  rx::Observable<boost::optional<Fx>> fxFocused() const { return fxFocused_.observable(); }
+  rx::Observable<FxParameter> fxParameterValueChanged() const { return fxParameterValueChanged_.observable(); }
+  rx::Observable<FxParameter> fxParameterTouched() const { return fxParameterTouched_.observable(); }
+  rx::Observable<bool> masterTempoChanged() const { return masterTempoChanged_.observable(); }
+  rx::Observable<bool> masterTempoTouched() const { return masterTempoTouched_.observable(); }
+  rx::Observable<bool> masterPlayrateChanged() const { return masterPlayrateChanged_.observable(); }
+  rx::Observable<bool> masterPlayrateTouched() const { return masterPlayrateTouched_.observable(); }
+  // Every touched or changed value as a Parameter object of the subscription's own, which the receiver owns.
+  rx::Observable<std::shared_ptr<Parameter>> parameterTouched() const;
+  rx::Observable<std::shared_ptr<Parameter>> parameterValueChanged() const;
+
+  // REAPER's notifications. Main thread (REAPER's calls, and the wrapper's own on the main thread). ------------
+  // Compares the current project's tracks with the cache; REAPER then re-announces every track's title.
+  void onTrackListChange();
+  // Whether REAPER is still re-announcing the tracks after the last track-list change: titles are then no renames
+  // and the per-track notifications no changes.
+  bool isPropagatingTrackSetChanges() const { return pendingTrackAnnouncements_ != 0; }
+  void onSurfaceVolume(MediaTrack* mediaTrack, double volume);
+  void onSurfacePan(MediaTrack* mediaTrack, double pan);
+  void onSurfaceMute(MediaTrack* mediaTrack, bool mute);
+  void onSurfaceSelected(MediaTrack* mediaTrack, bool selected);
+  void onSurfaceSolo(MediaTrack* mediaTrack, bool solo);
+  void onSurfaceRecArm(MediaTrack* mediaTrack, bool armed);
+  void onTrackTitle(MediaTrack* mediaTrack);
+  // REAPER's extended notifications by call code; a call lacking an argument that its code reads is ignored.
+  // Always answers 0.
+  int onExtendedNotification(int call, void* parm1, void* parm2, void* parm3);
+
+  // IReaperControlSurface. The slots not overridden keep REAPER's do-nothing defaults. ---------------------
+  const char* GetTypeString() override { return ""; }
+  const char* GetDescString() override { return ""; }
+  const char* GetConfigString() override { return ""; }
+  void Run() override { onTick(); }
+  void SetTrackListChange() override { onTrackListChange(); }
+  void SetSurfaceVolume(MediaTrack* mediaTrack, double volume) override { onSurfaceVolume(mediaTrack, volume); }
+  void SetSurfacePan(MediaTrack* mediaTrack, double pan) override { onSurfacePan(mediaTrack, pan); }
+  void SetSurfaceMute(MediaTrack* mediaTrack, bool mute) override { onSurfaceMute(mediaTrack, mute); }
+  void SetSurfaceSelected(MediaTrack* mediaTrack, bool selected) override { onSurfaceSelected(mediaTrack, selected); }
+  void SetSurfaceSolo(MediaTrack* mediaTrack, bool solo) override { onSurfaceSolo(mediaTrack, solo); }
+  void SetSurfaceRecArm(MediaTrack* mediaTrack, bool armed) override { onSurfaceRecArm(mediaTrack, armed); }
+  void SetTrackTitle(MediaTrack* mediaTrack, const char*) override { onTrackTitle(mediaTrack); }
+  int Extended(int call, void* parm1, void* parm2, void* parm3) override {
+    return onExtendedNotification(call, parm1, parm2, parm3);
+  }
+
+ private:
+  HelperControlSurface();
+
+  void runQueuedTasks();
+
+  // Stores the reported value in the track's cached state; false (nothing stored) while REAPER re-announces the
+  // tracks, for a track not cached, or when the value is the one known.
+  template <class Value>
+  bool updateTrackData(MediaTrack* mediaTrack, Value TrackData::*field, Value reported);
+  void emitChangedAndTouched(MediaTrack* mediaTrack, const rx::Subject<Track>& changed,
+                             const rx::Subject<Track>& touched, const char* envelopeName);
+  // Whether the envelope of that name plays back over the user's changes.
+  bool isAutomationActive(const Track& track, const char* envelopeName) const;
+  void onInputMonitorChange(MediaTrack* mediaTrack, const int* mode);
+  void onSendChange(MediaTrack* mediaTrack, const int* sendIndex, bool isPan);
+  void onFxEnabledChange(MediaTrack* mediaTrack, const int* fxIndex);
+  void handleFxParameterChange(MediaTrack* mediaTrack, const int* combinedIndex, const double* value,
+                               bool isInputChain);
+  void onTempoOrPlayRateChange(bool tempoChanged, bool playRateChanged);
+  void onFxFocus(MediaTrack* mediaTrack, const int* fxIndex);
+  void onFxWindow(MediaTrack* mediaTrack, const int* fxIndex, bool opened);
+  void onFxChainChange(MediaTrack* mediaTrack, std::intptr_t flags);
+  // The FX an FX notification names: by REAPER's FX number from 5.95 on, else by index in the guessed chain.
+  boost::optional<Fx> fxFromNotification(const Track& track, int fxIndex) const;
+
+  // Title notifications REAPER still owes after the last track-list change.
+  int pendingTrackAnnouncements_ = 0;
+  // REAPER reported a last-touched FX parameter; the next parameter change found is the user's touch.
+  bool lastTouchedFxPending_ = false;
+
+  rx::Subject<FxParameter> fxParameterValueChanged_;
+  rx::Subject<FxParameter> fxParameterTouched_;
+  rx::Subject<Track> trackVolumeChanged_;
+  rx::Subject<Track> trackVolumeTouched_;
+  rx::Subject<Track> trackPanChanged_;
+  rx::Subject<Track> trackPanTouched_;
+  rx::Subject<TrackSend> trackSendVolumeChanged_;
+  rx::Subject<TrackSend> trackSendVolumeTouched_;
+  rx::Subject<TrackSend> trackSendPanChanged_;
+  rx::Subject<TrackSend> trackSendPanTouched_;
+  rx::Subject<Track> trackAdded_;
+  rx::Subject<Track> trackRemoved_;
+  rx::Subject<Project> tracksReordered_;
+  rx::Subject<Track> trackNameChanged_;
+  rx::Subject<Track> trackInputChanged_;
+  rx::Subject<Track> trackInputMonitoringChanged_;
+  rx::Subject<Track> trackArmChanged_;
+  rx::Subject<Track> trackMuteChanged_;
+  rx::Subject<Track> trackMuteTouched_;
+  rx::Subject<Track> trackSoloChanged_;
+  rx::Subject<Track> trackSelectedChanged_;
+  rx::Subject<Fx> fxAdded_;
+  rx::Subject<Fx> fxRemoved_;
+  rx::Subject<Fx> fxEnabledChanged_;
+  rx::Subject<Fx> fxOpened_;
+  rx::Subject<Fx> fxClosed_;
+  rx::Subject<boost::optional<Fx>> fxFocused_;
+  rx::Subject<Track> fxReordered_;
+  rx::Subject<bool> masterTempoChanged_;
+  rx::Subject<bool> masterTempoTouched_;
+  rx::Subject<bool> masterPlayrateChanged_;
+  rx::Subject<bool> masterPlayrateTouched_;
+  rx::Subject<bool> mainLoopTick_;
+  rx::BehaviorSubject<Project> projectSwitched_;
+  FxChainTracking fxChainTracking_;
+  TrackStateCache trackStateCache_;
+
+  rx::RunLoop mainThreadRunLoop_;
+  rx::Scheduler mainThreadScheduler_;
+  rx::Worker mainThreadWorker_;
+  moodycamel::ConcurrentQueue<Task> taskQueue_;
+  std::array<Task, maxTasksPerTick> taskBuffer_;
+
+  bool fxNotificationsIdentifyChain_;
+  bool fxChainChangeIdentifiesChain_;
+};
+
+}  // namespace kestrum

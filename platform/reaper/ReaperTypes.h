@@ -1,0 +1,28 @@
+#pragma once
+// The opaque handles REAPER hands to a plug-in. REAPER never shows their insides; a plug-in only passes them back.
+
+#include "platform/win32/win32.h"
+
+class ReaProject;
+class MediaTrack;
+class MediaItem;
+class MediaItem_Take;
+class TrackEnvelope;
+class IReaperControlSurface;
+
+// Audio samples as REAPER's audio hook sees them.
+typedef double ReaSample;
+
+// One entry of an action section: the command id and its description.
+struct KbdCmd {
+  DWORD cmd;
+  const char* text;
+};
+
+// An action section (main, MIDI editor, ...). The main section has the unique id 0.
+struct KbdSectionInfo {
+  int uniqueID;
+  const char* name;
+  KbdCmd* action_list;
+  int action_list_cnt;
+};

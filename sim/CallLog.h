@@ -1,0 +1,71 @@
+#pragma once
+// The log of API calls the simulated REAPER received, with their arguments as text, and the list of misuses it
+// tolerated (dead or null handles, unknown keys) that real REAPER might have crashed on or silently ignored.
+
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace sim {
+
+struct ApiCall {
+  std::string function;
+  std::string arguments;  // comma-separated; texts quoted, handles in hex, null as "null"
+};
+
+struct Misuse {
+  std::string function;
+  std::string problem;
+};
+
+class CallLog {
+ public:
+  // Any thread.
+  template <class... Args>
+  void record(const char* function, const Args&... args) {
+    std::ostringstream text;
+    const char* separator = "";
+    ((text << separator << format(args), separator = ", "), ...);
+    (void)separator;
+    add(ApiCall{function, text.str()});
+  }
+  void misuse(const char* function, const std::string& problem);
+
+  std::vector<ApiCall> calls() const;
+  std::vector<ApiCall> calls(const std::string& function) const;
+  int count(const std::string& function) const;
+  std::vector<Misuse> misuses() const;
+  void clear();
+
+ private:
+  void add(ApiCall call);
+
+  static std::string format(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
+  static std::string format(char* text) { return format(static_cast<const char*>(text)); }
+  static std::string format(bool value) { return value ? "true" : "false"; }
+  static std::string format(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+  }
+  template <class T>
+  static std::string format(T* pointer) {
+    if (!pointer) return "null";
+    std::ostringstream text;
+    text << static_cast<const void*>(pointer);
+    return text.str();
+  }
+  template <class T, class = std::enable_if_t<std::is_integral<T>::value>>
+  static std::string format(T value) {
+    return std::to_string(value);
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<ApiCall> calls_;
+  std::vector<Misuse> misuses_;
+};
+
+}  // namespace sim

@@ -1,0 +1,156 @@
+#pragma once
+// The driver of the simulated REAPER, for tests and the tessaron-sim program: runs main-loop cycles and audio
+// blocks, makes user gestures (each announced to the surfaces as REAPER announces it), injects MIDI, and reads
+// back what the system did: console, message boxes, sent MIDI, the API call log, the model's state.
+// Main thread unless a function says otherwise.
+
+#include "platform/win32/headless.h"
+#include "sim/Host.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Driver {
+ public:
+  // A fresh simulated REAPER: one empty project tab, nothing registered, default settings, no message boxes and
+  // no application-data folder.
+  void reset();
+
+  // Main loop and audio.
+  void runMainLoopCycle();  // Run() on every registered surface, once
+  void runMainLoopCycles(int count);
+  void runAudioBlock(int length = 512);  // on the calling thread
+  // Audio blocks on a thread of their own (concurrency tests); stop before the test ends.
+  void startAudioThread(int blockLength = 512, std::chrono::microseconds period = std::chrono::microseconds(1000));
+  void stopAudioThread();
+  void setSampleRate(double sampleRate);
+  std::int64_t audioBlocksRun();
+
+  // Settings.
+  void setVersion(const std::string& version);
+  void setHostProductString(const std::string& product);
+  const std::string& hostProductString();
+  void withholdFunction(const std::string& name);
+  void withholdAllFunctions(bool withhold);  // as when REAPER runs the plug-in bridged
+  void setAppDataFolder(const std::string& folder);  // "" = no such folder
+  void setExePath(const std::string& path);
+  void setResourcePath(const std::string& path);
+  void setGlobalAutomationOverride(int mode);
+  void refuseRecArms(int count);  // the next `count` CSurf_OnRecArmChangeEx calls leave the arm unchanged
+  void setPointerReuse(bool reuse);  // a new track gets the handle of the last deleted one
+  void seedGuids(std::uint64_t seed);
+  void setProjectInLoadSave(ReaProject* project);
+
+  // Projects and tabs.
+  ReaProject* currentProject();
+  ReaProject* project(int tabIndex);
+  int projectCount();
+  ReaProject* openProjectTab();  // appended and made current, as REAPER's "new tab"
+  void switchToProjectTab(int tabIndex);
+  void closeProjectTab(int tabIndex);
+  void setProjectFilePath(ReaProject* project, const std::string& path);
+  bool isProjectDirty(ReaProject* project);
+  // Saves the project as REAPER does: the "projectconfig" save callbacks run while GetCurrentProjectInLoadSave
+  // names the project; gives the extension lines they wrote and clears the dirty flag.
+  std::vector<std::string> saveProject(ReaProject* project);
+  // Loads extension lines: the begin-load callbacks, then each line offered to the line callbacks until one
+  // takes it; GetCurrentProjectInLoadSave names the project meanwhile.
+  void loadProjectState(ReaProject* project, const std::vector<std::string>& lines);
+
+  // Tracks: user gestures.
+  MediaTrack* addTrack(const std::string& name = "", ReaProject* project = nullptr);  // appended
+  MediaTrack* insertTrack(int index, const std::string& name = "", ReaProject* project = nullptr);
+  void removeTrack(MediaTrack* track);
+  void moveTrack(MediaTrack* track, int newIndex);
+  void renameTrack(MediaTrack* track, const std::string& name);
+  void setTrackVolume(MediaTrack* track, double volume);
+  void setTrackPan(MediaTrack* track, double pan);
+  void setTrackMute(MediaTrack* track, bool mute);
+  void setTrackSolo(MediaTrack* track, bool solo);
+  void setTrackArm(MediaTrack* track, bool armed);
+  void selectTrack(MediaTrack* track, bool selected);
+  void setInputMonitoring(MediaTrack* track, int mode);
+  void setRecordingInput(MediaTrack* track, int input);  // REAPER tells no surface about this
+  void setAutoArm(MediaTrack* track, bool autoArm);
+  void setAutomationMode(MediaTrack* track, int mode);
+  void addEnvelope(MediaTrack* track, const std::string& name);
+  // Automation playback: value changes announced without any touch.
+  void playVolumeAutomation(MediaTrack* track, double volume);
+  void playPanAutomation(MediaTrack* track, double pan);
+  void playMuteAutomation(MediaTrack* track, bool mute);
+  // The model's state of a live track, null when there is none.
+  const SimTrack* trackState(MediaTrack* track);
+
+  // Sends.
+  int addSend(MediaTrack* source, MediaTrack* destination);
+  void removeSend(MediaTrack* source, int index);
+  void moveSend(MediaTrack* source, int from, int to);
+  void setSendVolume(MediaTrack* source, int index, double volume);
+  void setSendPan(MediaTrack* source, int index, double pan);
+
+  // FX: user gestures, each announced as REAPER announces it (DriverFx.cpp). `fx` is REAPER's FX number (the
+  // index, plus 0x1000000 for the input chain); a number that names no FX throws std::invalid_argument.
+  int addFx(MediaTrack* track, const std::string& name, bool inputChain = false);  // appended; -1: unknown plug-in
+  void removeFx(MediaTrack* track, int fx);
+  void moveFx(MediaTrack* track, int fx, int newIndex);  // within its chain
+  void setFxEnabled(MediaTrack* track, int fx, bool enabled);
+  // The user moves a parameter: it becomes the last touched one, then its change is announced.
+  void touchFxParameter(MediaTrack* track, int fx, int param, double value);
+  // The user focuses the FX's floating window (opened if needed): GetFocusedFX names the FX from then on.
+  void focusFx(MediaTrack* track, int fx);
+  void clearFxFocus();
+  void closeFxWindow(MediaTrack* track, int fx);
+  // A preset chosen in REAPER's own FX window; REAPER tells no surface about it.
+  void selectFxPreset(MediaTrack* track, int fx, int preset);
+  // What GetLastTouchedFX reports from now on, unchecked (track number 0 = master, n = the n-th track).
+  void setLastTouchedFx(int trackNumber, int fx, int param);
+
+  // Tempo and play rate of the current project.
+  void setTempo(double bpm);
+  void setPlayRate(double playRate);
+
+  // Actions.
+  void runAction(int command);  // as from the action list: command hooks, effect, post-command hooks
+  std::vector<ActionInvocation> actionInvocations();
+  int acceleratorRegistrations(int command);
+  int registeredHookCount();  // command, toggle and post-command hooks together
+
+  // MIDI.
+  void setMidiInput(int id, const std::string& name, bool present = true, bool open = true);
+  void setMidiOutput(int id, const std::string& name, bool present = true, bool open = true);
+  void removeMidiInput(int id);
+  void removeMidiOutput(int id);
+  void setVirtualKeyboardListed(bool listed);
+  // Any thread: reaches the device's read buffer in the next audio block.
+  void injectMidi(int input, const std::vector<unsigned char>& bytes, int frameOffset = 0);
+  std::vector<SentMidiMessage> sentMidi(int output);
+  void clearSentMidi();
+
+  // Surfaces and registrations.
+  int surfaceCount();
+  int audioHookCount();
+  int projectConfigCount();
+  // Sends an Extended() notification with raw arguments to every surface.
+  void sendExtended(int call, void* parm1, void* parm2, void* parm3);
+
+  // Transcripts.
+  std::string consoleText();
+  std::vector<std::string> consoleMessages();
+  std::vector<HeadlessMessageBox> messageBoxes();
+  void queueMessageBoxAnswer(int answer);
+  std::vector<ApiCall> calls();
+  std::vector<ApiCall> calls(const std::string& function);
+  int callCount(const std::string& function);
+  std::vector<Misuse> misuses();
+  void clearCallLog();
+
+ private:
+  Host& host() { return Host::instance(); }
+  SimTrack& liveTrack(MediaTrack* track);
+};
+
+}  // namespace sim

@@ -1,0 +1,439 @@
+#include "sim/VstHost.h"
+
+#include "sim/Api.h"
+#include "sim/Base64.h"
+#include "sim/GuidText.h"
+#include "sim/FunctionTable.h"
+#include "sim/FxEvents.h"
+#include "sim/FxLookup.h"
+#include "sim/Host.h"
+#include "sim/TrackChunk.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+std::atomic<VstHost*> currentHost{nullptr};
+
+// Any non-null handle: the plug-in only tests REAPER's answer for a take.
+int takeHandle;
+
+std::string textFromDispatcher(AEffect& effect, std::int32_t opcode, std::int32_t index) {
+  char text[kVstTextBufferSize] = {};
+  effect.dispatcher(&effect, opcode, index, 0, text, 0.0f);
+  return std::string(text, strnlen(text, sizeof text));
+}
+
+bool sameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+struct VstHost::Instance {
+  AEffect* effect = nullptr;
+  GUID guid{};
+  bool isTakeFx = false;
+  MediaTrack* takeTrack = nullptr;
+  std::atomic<int> parentTrackAnswers{0};
+  std::mutex midiMutex;  // pending input from any thread, output from the audio thread
+  std::vector<VstMidiEvent> pendingMidi;
+  std::vector<std::vector<unsigned char>> sentMidi;
+};
+
+VstHost::VstHost(VstPluginMainProc entry, std::string fileName) : entry_(entry), fileName_(std::move(fileName)) {
+  currentHost.store(this);
+}
+
+VstHost::~VstHost() {
+  closeAll();
+  VstHost* self = this;
+  currentHost.compare_exchange_strong(self, nullptr);
+}
+
+VstHost* VstHost::current() { return currentHost.load(); }
+
+// --- Instances ---
+
+AEffect* VstHost::createInstance() {
+  AEffect* effect = entry_(&VstHost::hostCallback);
+  if (!effect || effect->magic != kEffectMagic) return nullptr;
+  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+  if (!model_) describePlugin(*effect);
+  auto instance = std::make_unique<Instance>();
+  instance->effect = effect;
+  // The record's user field belongs to the host: it leads the callback back to the instance.
+  effect->user = instance.get();
+  instances_.push_back(std::move(instance));
+  return effect;
+}
+
+void VstHost::describePlugin(AEffect& effect) {
+  model_ = std::make_unique<PluginModel>();
+  const std::string name = textFromDispatcher(effect, effGetEffectName, 0);
+  const std::string vendor = textFromDispatcher(effect, effGetVendorString, 0);
+  model_->kind = PluginKind::Vst;
+  model_->isInstrument = (effect.flags & effFlagsIsSynth) != 0;
+  model_->addName = name + " (" + vendor + ")";
+  model_->fxName = (model_->isInstrument ? "VSTi: " : "VST: ") + model_->addName;
+  model_->fileName = fileName_;
+  model_->uniqueId = static_cast<std::uint32_t>(effect.uniqueID);
+  for (int i = 0; i < effect.numParams; ++i) {
+    ParameterModel parameter;
+    parameter.name = textFromDispatcher(effect, effGetParamName, i);
+    parameter.formatted = [](double normalized) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3f", normalized);
+      return std::string(text);
+    };
+    parameter.formattedWithUnit = parameter.formatted;
+    model_->parameters.push_back(parameter);
+  }
+  model_->parametersInState = effect.numParams;
+}
+
+int VstHost::addInstance(MediaTrack* track, bool inputChain) {
+  if (!Host::instance().track(track, "addInstance")) throw std::invalid_argument("addInstance: no such track");
+  AEffect* effect = createInstance();
+  return effect ? insertInstance(effect, track, inputChain) : -1;
+}
+
+int VstHost::insertInstance(AEffect* effect, MediaTrack* track, bool inputChain) {
+  Host& host = Host::instance();
+  SimTrack* simTrack = host.track(track, "insertInstance");
+  Instance* found = instanceOf(effect);
+  if (!simTrack || !found || found->isTakeFx) throw std::invalid_argument("insertInstance: no such track or instance");
+  Instance& instance = *found;
+  SimFx fx = SimFx::create(*model_, host.guids().next());
+  for (int i = 0; i < effect->numParams; ++i) {
+    fx.values[static_cast<size_t>(i)] = effect->getParameter(effect, i);
+  }
+  instance.guid = fx.guid;
+  SimFxChain& chain = chainOf(*simTrack, inputChain);
+  chain.fx.push_back(fx);
+  announceFxChainChange(host, *simTrack, inputChain);
+  return chain.count() - 1 + (inputChain ? inputChainFlag : 0);
+}
+
+AEffect* VstHost::addTakeInstance(MediaTrack* track) {
+  AEffect* effect = createInstance();
+  if (!effect) return nullptr;
+  Instance& instance = *instanceOf(effect);
+  instance.isTakeFx = true;
+  instance.takeTrack = track;
+  return effect;
+}
+
+AEffect* VstHost::instanceAt(MediaTrack* track, int fx) {
+  Host& host = Host::instance();
+  SimTrack* simTrack = host.track(track, "instanceAt");
+  if (!simTrack) return nullptr;
+  const bool isInput = fx >= inputChainFlag;
+  SimFx* found = chainOf(*simTrack, isInput).at(isInput ? fx - inputChainFlag : fx);
+  if (!found || found->plugin != model_.get()) return nullptr;
+  for (const auto& instance : instances_) {
+    if (!instance->isTakeFx && sameGuid(instance->guid, found->guid)) return instance->effect;
+  }
+  return nullptr;
+}
+
+std::vector<AEffect*> VstHost::instances() const {
+  std::vector<AEffect*> effects;
+  for (const auto& instance : instances_) effects.push_back(instance->effect);
+  return effects;
+}
+
+bool VstHost::locate(AEffect* effect, MediaTrack*& track, int& fx) {
+  Instance* instance = instanceOf(effect);
+  return instance && fxOf(*instance, &track, &fx) != nullptr;
+}
+
+void VstHost::removeInstance(MediaTrack* track, int fx) {
+  AEffect* effect = instanceAt(track, fx);
+  if (!effect) throw std::invalid_argument("removeInstance: no instance at that FX number");
+  const FxLocation found = locateFx(Host::instance(), track, fx, "removeInstance");
+  found.chain->fx.erase(found.chain->fx.begin() + found.index);
+  announceFxChainChange(Host::instance(), *found.track, found.isInput);
+  closeInstance(effect);
+}
+
+void VstHost::closeInstance(AEffect* effect) {
+  auto found = std::find_if(instances_.begin(), instances_.end(),
+                            [effect](const std::unique_ptr<Instance>& instance) { return instance->effect == effect; });
+  if (found == instances_.end()) return;
+  // The instance is gone from the host's view before it tears down, as in REAPER: its callbacks meanwhile are
+  // answered as for an unknown effect.
+  std::unique_ptr<Instance> closing = std::move(*found);
+  instances_.erase(found);
+  effect->user = nullptr;
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+void VstHost::closeAll() {
+  while (!instances_.empty()) closeInstance(instances_.back()->effect);
+}
+
+VstHost::Instance* VstHost::instanceOf(AEffect* effect) const {
+  for (const auto& instance : instances_) {
+    if (instance->effect == effect) return instance.get();
+  }
+  return nullptr;
+}
+
+SimFx* VstHost::fxOf(const Instance& instance, MediaTrack** track, int* fxNumber) {
+  if (instance.isTakeFx || !model_) return nullptr;
+  ProjectTabs& tabs = Host::instance().tabs();
+  for (int tab = 0; tab < tabs.count(); ++tab) {
+    for (SimTrack* simTrack : tabs.byIndex(tab)->allTracks()) {
+      for (bool isInput : {false, true}) {
+        SimFxChain& chain = chainOf(*simTrack, isInput);
+        for (int i = 0; i < chain.count(); ++i) {
+          SimFx& fx = chain.fx[static_cast<size_t>(i)];
+          if (fx.plugin == model_.get() && sameGuid(fx.guid, instance.guid)) {
+            if (track) *track = simTrack->handle;
+            if (fxNumber) *fxNumber = i + (isInput ? inputChainFlag : 0);
+            return &fx;
+          }
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+// --- REAPER's side of the conversation ---
+
+bool VstHost::namedConfigParm(MediaTrack* track, int fx, const char* name, char* buffer, int size) {
+  AEffect* effect = instanceAt(track, fx);
+  if (!effect) return false;
+  return effect->dispatcher(effect, effVendorSpecific, kReaperNamedConfigParamIndex,
+                            reinterpret_cast<std::intptr_t>(name), buffer,
+                            static_cast<float>(size)) == kReaperNamedConfigParamAnswered;
+}
+
+std::intptr_t VstHost::parentTrack(Instance& instance) {
+  MediaTrack* track = instance.takeTrack;
+  if (!instance.isTakeFx && !fxOf(instance, &track)) track = nullptr;
+  if (track) ++instance.parentTrackAnswers;
+  return reinterpret_cast<std::intptr_t>(track);
+}
+
+int VstHost::parentTrackAnswers(AEffect* effect) const {
+  const Instance* instance = instanceOf(effect);
+  return instance ? instance->parentTrackAnswers.load() : 0;
+}
+
+void VstHost::automate(AEffect* effect, int index, float value) {
+  Instance* instance = instanceOf(effect);
+  if (!instance) return;  // reported during creation, before the host knows the effect
+  SimFx* fx = fxOf(*instance);
+  if (fx && index >= 0 && index < fx->parameterCount()) fx->values[static_cast<size_t>(index)] = value;
+}
+
+std::intptr_t VstHost::hostCallback(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                    void* ptr, float opt) {
+  VstHost* host = current();
+  switch (opcode) {
+    case audioMasterVersion:
+      return kVstVersion;
+    case audioMasterGetProductString:
+      std::snprintf(static_cast<char*>(ptr), kVstTextBufferSize, "%s",
+                    Host::instance().settings().hostProductString.c_str());
+      return 1;
+    case audioMasterAutomate:
+      // REAPER records the change; it never calls the plug-in's setParameter back from here.
+      if (host) host->automate(effect, index, opt);
+      return 0;
+    case audioMasterGetTime:
+      if (!host) return 0;
+      {
+        std::lock_guard<std::mutex> lock(host->timeMutex_);
+        host->time_.sampleRate = Host::instance().audio().sampleRate;
+        host->time_.tempo = Host::instance().tabs().current().tempo;
+        host->time_.flags = kVstTempoValid | (host->transportPlaying_ ? kVstTransportPlaying : 0);
+      }
+      return reinterpret_cast<std::intptr_t>(&host->time_);
+    case audioMasterProcessEvents:
+      if (Instance* instance = host ? host->instanceOf(effect) : nullptr) {
+        const auto* events = static_cast<const VstEvents*>(ptr);
+        std::lock_guard<std::mutex> lock(instance->midiMutex);
+        for (int i = 0; events && i < events->numEvents; ++i) {
+          const VstEvent* event = vstEventAt(*events, i);
+          if (event->type != kVstMidiType) continue;
+          const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+          instance->sentMidi.push_back({static_cast<unsigned char>(midi->midiData[0]),
+                                        static_cast<unsigned char>(midi->midiData[1]),
+                                        static_cast<unsigned char>(midi->midiData[2])});
+        }
+      }
+      return 1;
+    case kReaperHostOpcode:
+      if (index == kReaperGetApiFunction) {
+        return reinterpret_cast<std::intptr_t>(getFunction(static_cast<const char*>(ptr)));
+      }
+      if (index == kReaperGetFxContext) {
+        Instance* instance = host ? host->instanceOf(effect) : nullptr;
+        if (!instance) return 0;
+        if (value == kReaperFxContextParentTrack) return host->parentTrack(*instance);
+        if (value == kReaperFxContextParentTake) {
+          return instance->isTakeFx ? reinterpret_cast<std::intptr_t>(&takeHandle) : 0;
+        }
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// --- MIDI, audio and state ---
+
+void VstHost::sendMidi(AEffect* effect, const std::vector<unsigned char>& bytes, int frameOffset) {
+  Instance* instance = instanceOf(effect);
+  if (!instance) throw std::invalid_argument("sendMidi: unknown instance");
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
+  event.deltaFrames = frameOffset;
+  for (size_t i = 0; i < std::min<size_t>(bytes.size(), 3); ++i) event.midiData[i] = static_cast<char>(bytes[i]);
+  std::lock_guard<std::mutex> lock(instance->midiMutex);
+  instance->pendingMidi.push_back(event);
+}
+
+void VstHost::deliverMidi(Instance& instance) {
+  std::vector<VstMidiEvent> events;
+  {
+    std::lock_guard<std::mutex> lock(instance.midiMutex);
+    events.swap(instance.pendingMidi);
+  }
+  if (events.empty()) return;
+  // A VstEvents list really holds numEvents pointers: word storage for the head and all of them.
+  std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
+  auto* list = reinterpret_cast<VstEvents*>(storage.data());
+  list->numEvents = static_cast<std::int32_t>(events.size());
+  VstEvent** pointers = list->events;
+  for (size_t i = 0; i < events.size(); ++i) pointers[i] = reinterpret_cast<VstEvent*>(&events[i]);
+  instance.effect->dispatcher(instance.effect, effProcessEvents, 0, 0, list, 0.0f);
+}
+
+void VstHost::processBlock(AEffect& effect, int length) {
+  if (effect.processReplacing) effect.processReplacing(&effect, nullptr, nullptr, length);
+}
+
+void VstHost::runAudioBlock(int length) {
+  for (const auto& instance : instances_) deliverMidi(*instance);
+  Host::instance().audio().runBlock(length);
+  for (const auto& instance : instances_) processBlock(*instance->effect, length);
+  std::lock_guard<std::mutex> lock(timeMutex_);
+  time_.samplePos += length;
+}
+
+std::vector<std::vector<unsigned char>> VstHost::midiOutput(AEffect* effect) {
+  Instance* instance = instanceOf(effect);
+  if (!instance) return {};
+  std::lock_guard<std::mutex> lock(instance->midiMutex);
+  return instance->sentMidi;
+}
+
+void VstHost::setTransportPlaying(bool playing) {
+  std::lock_guard<std::mutex> lock(timeMutex_);
+  transportPlaying_ = playing;
+}
+
+std::vector<unsigned char> VstHost::saveState(AEffect* effect) {
+  void* data = nullptr;
+  const std::intptr_t size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+  if (size <= 0 || !data) return {};
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+void VstHost::loadState(AEffect* effect, const std::vector<unsigned char>& chunk) {
+  std::vector<unsigned char> copy = chunk;
+  effect->dispatcher(effect, effSetChunk, 0, static_cast<std::intptr_t>(copy.size()), copy.data(), 0.0f);
+}
+
+}  // namespace sim
+
+namespace sim {
+
+// --- Project load and save ---
+
+bool VstHost::tagLineNamesModule(const std::string& tagLine) const {
+  return tagLine.compare(0, 5, "<VST ") == 0 && tagLine.find(" " + fileName_ + " ") != std::string::npos;
+}
+
+int VstHost::instantiateChunkFx(MediaTrack* track) {
+  Host& host = Host::instance();
+  int made = 0;
+  for (bool isInput : {false, true}) {
+    for (int i = 0;; ++i) {
+      SimTrack* simTrack = host.track(track, "instantiateChunkFx");
+      if (!simTrack) throw std::invalid_argument("instantiateChunkFx: no such track");
+      SimFx* fx = chainOf(*simTrack, isInput).at(i);
+      if (!fx) break;
+      if (fx->plugin || fx->tagBlock.size() < 2 || !tagLineNamesModule(fx->tagBlock.front())) continue;
+      std::string base64;
+      for (size_t line = 1; line + 1 < fx->tagBlock.size(); ++line) base64 += fx->tagBlock[line];
+      const GUID guid = fx->guid;
+      const bool enabled = fx->enabled;
+      AEffect* effect = createInstance();
+      if (!effect) continue;
+      // Creating the instance may have changed REAPER's tracks: look the FX up again.
+      SimFx* slot = chainOf(*host.track(track, "instantiateChunkFx"), isInput).at(i);
+      *slot = SimFx::create(*model_, guid);
+      slot->enabled = enabled;
+      instanceOf(effect)->guid = guid;
+      std::vector<unsigned char> chunk;
+      if (!base64.empty() && decodeBase64(base64, chunk)) loadState(effect, chunk);
+      ++made;
+    }
+  }
+  return made;
+}
+
+std::string VstHost::trackChunk(MediaTrack* track) {
+  SimTrack* simTrack = Host::instance().track(track, "trackChunk");
+  if (!simTrack) throw std::invalid_argument("trackChunk: no such track");
+  // Each instance's block is rewritten with its state; the block's FXID line (after it) says whose block it was.
+  std::istringstream lines(writeTrackChunk(*simTrack));
+  std::vector<std::string> out;
+  size_t stateStart = 0;
+  size_t stateEnd = 0;
+  bool inInstanceBlock = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (model_ && line == model_->tagLine()) {
+      inInstanceBlock = true;
+      out.push_back(line);
+      stateStart = out.size();
+      continue;
+    }
+    if (inInstanceBlock && line == ">") {
+      inInstanceBlock = false;
+      stateEnd = out.size();
+    }
+    if (!inInstanceBlock && line.compare(0, 5, "FXID ") == 0 && stateEnd > 0) {
+      GUID guid{};
+      if (parseGuid(line.substr(5), guid)) {
+        for (const auto& instance : instances_) {
+          if (instance->isTakeFx || !sameGuid(instance->guid, guid)) continue;
+          const std::string state = encodeBase64(saveState(instance->effect));
+          out.erase(out.begin() + static_cast<std::ptrdiff_t>(stateStart),
+                    out.begin() + static_cast<std::ptrdiff_t>(stateEnd));
+          if (!state.empty()) out.insert(out.begin() + static_cast<std::ptrdiff_t>(stateStart), state);
+        }
+      }
+      stateEnd = 0;
+    }
+    out.push_back(line);
+  }
+  std::string text;
+  for (const std::string& line : out) text += line + "\n";
+  return text;
+}
+
+}  // namespace sim

@@ -1,0 +1,115 @@
+#pragma once
+// REAPER's VST 2 host: it creates instances of one plug-in module through the module's entry point and keeps each
+// one as an FX of a track's normal or input chain (or of a take), answers the instances' host-callback questions
+// as REAPER does (product string, REAPER's functions by name, the FX's parent track and take, time and transport,
+// automation, MIDI sent at the plug-in's output), routes REAPER's named configuration queries to them, passes MIDI
+// events to them before each audio block, runs their blocks, and saves and loads their state chunks.
+//
+// An instance's FX in a chain is an ordinary FX of the simulated REAPER (a SimFx whose plug-in is this module's
+// model), tied to the instance by its GUID: REAPER's FX functions, moves and undo treat it like any other FX. One
+// host at a time is the current one, whose instances REAPER's functions reach. Main thread unless said otherwise.
+
+#include "platform/reaper/reaper.h"
+#include "platform/vst/vst.h"
+#include "sim/PluginModel.h"
+#include "sim/SimFx.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class VstHost {
+ public:
+  // `fileName` is the module's file name as REAPER's FX chunk and bridge settings name it.
+  explicit VstHost(VstPluginMainProc entry, std::string fileName = "Tessaron.dll");
+  // Closes every instance still open.
+  ~VstHost();
+  VstHost(const VstHost&) = delete;
+  VstHost& operator=(const VstHost&) = delete;
+
+  // The host whose instances REAPER's functions reach now, or null.
+  static VstHost* current();
+
+  // Creates an instance and appends it to the track's chain, as the user's "Add FX" does; gives REAPER's FX number
+  // (index, plus 0x1000000 in the input chain), or -1 when the plug-in gave no effect.
+  int addInstance(MediaTrack* track, bool inputChain = false);
+  // The two halves of addInstance: REAPER creates the instance (null when the plug-in gave no effect), then puts it
+  // into a chain, where it gets its FX GUID.
+  AEffect* createInstance();
+  int insertInstance(AEffect* effect, MediaTrack* track, bool inputChain = false);
+  // Creates an instance in the chain of a take on the track: in no track chain, REAPER names the take as its parent.
+  AEffect* addTakeInstance(MediaTrack* track);
+  // The instance behind REAPER's FX number, or null.
+  AEffect* instanceAt(MediaTrack* track, int fx);
+  // Every open instance in creation order.
+  std::vector<AEffect*> instances() const;
+  // How often REAPER answered the instance's question for its parent track with a track. Any thread.
+  int parentTrackAnswers(AEffect* effect) const;
+  // Where an instance's FX is now; false when it is in no track chain (a take FX, or removed meanwhile).
+  bool locate(AEffect* effect, MediaTrack*& track, int& fx);
+  // Removes the FX from its chain, as the user does, then closes the instance.
+  void removeInstance(MediaTrack* track, int fx);
+  // Closes the instance (effClose) and forgets it; its FX, if any, stays in its chain until removed.
+  void closeInstance(AEffect* effect);
+  void closeAll();
+
+  // REAPER's query of a named configuration parameter: the FX's instance answers through its vendor-specific call
+  // (index 23, name in the value argument, the caller's buffer and its size). False for FX that are no instance of
+  // this host.
+  bool namedConfigParm(MediaTrack* track, int fx, const char* name, char* buffer, int size);
+
+  // A short MIDI message for the instance's next block. Any thread.
+  void sendMidi(AEffect* effect, const std::vector<unsigned char>& bytes, int frameOffset = 0);
+  // One audio block on the calling thread: the pending MIDI events go to each instance (effProcessEvents), then
+  // REAPER's audio hooks run, then each instance's block.
+  void runAudioBlock(int length = 512);
+  // Everything the instance sent at its MIDI output, in order. Any thread.
+  std::vector<std::vector<unsigned char>> midiOutput(AEffect* effect);
+  // The transport that time queries report (stopped at first).
+  void setTransportPlaying(bool playing);
+
+  // What REAPER does with FX that a track chunk brought in (a project load): every FX of the track whose tag line
+  // names this module becomes a live instance with the GUID, the enabled state and the state chunk (the base64
+  // lines) of its block. Gives the number of instances made.
+  int instantiateChunkFx(MediaTrack* track);
+  // The track's chunk as REAPER saves it: each instance's block holds its state chunk (base64), not a parameter dump.
+  std::string trackChunk(MediaTrack* track);
+
+  // The instance's state chunk (effGetChunk), as REAPER saves it with the project; empty when it gives none.
+  std::vector<unsigned char> saveState(AEffect* effect);
+  // Hands a saved chunk back to the instance (effSetChunk), as REAPER does when it loads the project.
+  void loadState(AEffect* effect, const std::vector<unsigned char>& chunk);
+
+  // The plug-in as REAPER's FX functions see it; known once the first instance exists, null before.
+  const PluginModel* pluginModel() const { return model_.get(); }
+
+  // The callback every instance gets. Any thread.
+  static std::intptr_t hostCallback(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                    void* ptr, float opt);
+
+ private:
+  struct Instance;
+
+  void describePlugin(AEffect& effect);
+  Instance* instanceOf(AEffect* effect) const;
+  SimFx* fxOf(const Instance& instance, MediaTrack** track = nullptr, int* fxNumber = nullptr);
+  std::intptr_t parentTrack(Instance& instance);
+  void automate(AEffect* effect, int index, float value);
+  void deliverMidi(Instance& instance);
+  bool tagLineNamesModule(const std::string& tagLine) const;
+  static void processBlock(AEffect& effect, int length);
+
+  VstPluginMainProc entry_;
+  std::string fileName_;
+  std::unique_ptr<PluginModel> model_;
+  std::vector<std::unique_ptr<Instance>> instances_;
+  std::mutex timeMutex_;
+  VstTimeInfo time_{};
+  bool transportPlaying_ = false;
+};
+
+}  // namespace sim

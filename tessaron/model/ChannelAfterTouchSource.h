@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tessaron/model/MidiChannelSource.h"
+
+namespace tessaron {
+
+// The pressure of channel pressure messages.
+class ChannelAfterTouchSource : public MidiChannelSource {
+ public:
+  explicit ChannelAfterTouchSource(Owner& owner, int channel = 0);
+
+  std::unique_ptr<Source> clone() const override;
+  SourceType getType() const override { return SourceType::ChannelAfterTouch; }
+  SourceCharacter getCharacter() const override { return SourceCharacter::KnobOrFader; }
+  bool matches(const SourceValue& value) const override;
+  double toControlValue(const SourceValue& value) const override;
+  std::string getLabel() const override;
+  void sendFeedback(double normalizedValue) const override;
+};
+
+}  // namespace tessaron

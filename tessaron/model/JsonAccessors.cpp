@@ -1,0 +1,77 @@
+#include "tessaron/model/JsonAccessors.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tessaron {
+
+namespace {
+
+template <class T>
+const T& getJsonValue(const picojson::value& value) {
+  if (!value.is<T>()) {
+    throw std::runtime_error("wrong type");
+  }
+  return value.get<T>();
+}
+
+template <class T>
+boost::optional<T> getOptionalJsonValue(const picojson::object& object, const std::string& key) {
+  const auto member = object.find(key);
+  if (member == object.end()) {
+    return boost::none;
+  }
+  return getJsonValue<T>(member->second);
+}
+
+}  // namespace
+
+const std::string& getJsonString(const picojson::value& value) { return getJsonValue<std::string>(value); }
+
+const picojson::object& getJsonObject(const picojson::value& value) { return getJsonValue<picojson::object>(value); }
+
+const picojson::array& getJsonArray(const picojson::value& value) { return getJsonValue<picojson::array>(value); }
+
+bool getJsonBool(const picojson::value& value) { return getJsonValue<bool>(value); }
+
+double getJsonNumber(const picojson::value& value) { return getJsonValue<double>(value); }
+
+boost::optional<std::string> getOptionalJsonString(const picojson::object& object, const std::string& key) {
+  return getOptionalJsonValue<std::string>(object, key);
+}
+
+boost::optional<picojson::object> getOptionalJsonObject(const picojson::object& object, const std::string& key) {
+  return getOptionalJsonValue<picojson::object>(object, key);
+}
+
+boost::optional<picojson::array> getOptionalJsonArray(const picojson::object& object, const std::string& key) {
+  return getOptionalJsonValue<picojson::array>(object, key);
+}
+
+boost::optional<bool> getOptionalJsonBool(const picojson::object& object, const std::string& key) {
+  return getOptionalJsonValue<bool>(object, key);
+}
+
+boost::optional<double> getOptionalJsonNumber(const picojson::object& object, const std::string& key) {
+  return getOptionalJsonValue<double>(object, key);
+}
+
+const picojson::value& getRequiredJsonMember(const picojson::object& object, const std::string& key) {
+  const auto member = object.find(key);
+  if (member == object.end()) {
+    // The text readers of saved state have always reported for a missing key.
+    throw std::out_of_range("invalid map<K, T> key");
+  }
+  return member->second;
+}
+
+int jsonNumberToInt(double number, int min, int max, const std::string& what) {
+  const double truncated = std::trunc(number);
+  // Written so that NaN fails the test too.
+  if (!(truncated >= min && truncated <= max)) {
+    throw std::runtime_error(what + " out of range");
+  }
+  return static_cast<int>(truncated);
+}
+
+}  // namespace tessaron

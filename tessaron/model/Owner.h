@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include "kestrum/MidiMessage.h"
+#include "platform/rx/rx.h"
+#include "tessaron/targets/TargetContext.h"
+
+namespace tessaron {
+
+class Mapping;
+class Source;
+
+// The plug-in instance as the mapping model and the targets see it: exactly the operations of the instance they call.
+// The instance implements it; tests use a double. Sources and mappings keep a reference to their owner and never own
+// it; the owner outlives every mapping of its list.
+class Owner {
+ public:
+  virtual ~Owner() = default;
+
+  // Main thread. Hands one feedback message of a source to the instance's feedback stream.
+  virtual void sendFeedback(const Source& source, const kestrum::MidiMessage& message) = 0;
+  // Main thread. Hands two feedback messages of a source (sent in this order) to the instance's feedback stream.
+  virtual void sendFeedback(const Source& source, const kestrum::MidiMessage& first,
+                            const kestrum::MidiMessage& second) = 0;
+
+  // Whether the instance is being constructed or is applying a saved or imported state: no project is flagged as
+  // changed and no mode is chosen automatically meanwhile. Thread of the caller (main or state thread).
+  virtual bool isLoadingState() const = 0;
+  // The instance's "alwaysAutoDetectMode" setting. Thread of the caller.
+  virtual bool isAlwaysAutoDetectMode() const = 0;
+  // Whether the instance may send feedback now: a feedback device is chosen, its own FX is enabled and the arm
+  // rules are met. Main thread (or the state thread while a state loads).
+  virtual bool isFeedbackAllowed() const = 0;
+  // Emits whenever REAPER reports that the enabled state of the instance's own FX changed (items are mere events).
+  // Any thread.
+  virtual rx::Observable<bool> ownFxEnabledChanged() const = 0;
+  // The change streams of the instance's "sendFeedbackOnlyIfArmed" setting and of its feedback output device. Any
+  // thread.
+  virtual rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const = 0;
+  virtual rx::Observable<bool> feedbackDeviceChanged() const = 0;
+  // Flags REAPER's current project as having unsaved changes, unless a state is loading. Thread of the caller.
+  virtual void setProjectDirty() = 0;
+  // A new context with the instance's project and a handle of its containing-track subject. Never fails. Thread of
+  // the caller.
+  virtual TargetContext createTargetContext() const = 0;
+  // Called for every mapping put into the list: the instance starts offering MIDI clock to it when its source reads
+  // an input device, and follows its source replacements. Thread of the caller.
+  virtual void hookUpMapping(const std::shared_ptr<Mapping>& mapping) = 0;
+  // Called for every mapping taken out of the list: the instance stops offering MIDI clock to it (nothing when it
+  // never did). Thread of the caller.
+  virtual void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) = 0;
+
+ protected:
+  Owner() = default;
+  Owner(const Owner&) = default;
+  Owner& operator=(const Owner&) = default;
+};
+
+}  // namespace tessaron

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <picojson.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/iplug/IMidiMsg.h"
+#include "platform/rx/rx.h"
+#include "tessaron/model/Owner.h"
+#include "tessaron/model/SourceCharacter.h"
+#include "tessaron/model/SourceType.h"
+#include "tessaron/model/SourceValue.h"
+
+namespace tessaron {
+
+// The first part of a mapping: which incoming MIDI the mapping reacts to, how a matching value becomes a control value
+// (normalised 0..1, or a signed increment count for encoders), and which MIDI goes back to the controller as feedback.
+// Every setting is a Property, so changing it notifies `changed`.
+//
+// Threads: `matches` and `consumes` run on the thread that delivers MIDI (the host's MIDI call or REAPER's audio hook,
+// under the framework mutex); they only read settings and allocate nothing. Everything else, including every change of
+// a setting, runs on REAPER's main thread.
+class Source {
+ public:
+  virtual ~Source() = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  // A new source of the same class with the same owner and settings; its properties have no observers.
+  virtual std::unique_ptr<Source> clone() const = 0;
+  virtual SourceType getType() const = 0;
+  virtual SourceCharacter getCharacter() const = 0;
+  // Emits true whenever a setting changes.
+  virtual rx::Observable<bool> changed() const = 0;
+  // Same class and the same identifying settings.
+  virtual bool equals(const Source& other) const = 0;
+  // MIDI thread. Whether the value is meant for this source. Never throws.
+  virtual bool matches(const SourceValue& value) const = 0;
+  // The control value of a value that matched. Never throws for a matching value.
+  virtual double toControlValue(const SourceValue& value) const = 0;
+  // Whether control values are increment counts instead of normalised values.
+  virtual bool emitsIncrements() const { return false; }
+  // The increment count that stands for the normalised value 1.0.
+  virtual int getMaxIncrementCount() const { return 63; }
+  // The JSON object of the source; subclasses add their keys to their base's.
+  virtual picojson::object toJson() const;
+  // Reads the class's keys into the settings; throws on missing or malformed keys (the caller discards the source).
+  virtual void updateFromJson(const picojson::object& json) = 0;
+  // The multi-line label of the mapping row and the editor.
+  virtual std::string getLabel() const = 0;
+  // A normalised value as the user should read it.
+  virtual std::string formatValue(double normalizedValue) const = 0;
+  virtual double normalizeDiscreteValue(double discreteValue) const;
+  // Whether the discrete range is centred on 0.
+  virtual bool isBipolar() const { return false; }
+  // The number of distinct values the source can receive.
+  virtual int getValueCount() const = 0;
+  virtual double getMinDiscreteValue() const;
+  virtual double getMaxDiscreteValue() const;
+  virtual bool hasChannel() const { return false; }
+  // Whether the source reads a MIDI input device directly (the instance then offers it MIDI clock values).
+  virtual bool hasInputDevice() const { return false; }
+  virtual bool supports14Bit() const { return false; }
+  // MIDI thread. Whether the short message is a part of a composite message this source reads; the instance then keeps
+  // it off the short-message road. Never throws.
+  virtual bool consumes(const IMidiMsg& message) const;
+  // Builds the feedback MIDI for a normalised value and hands it to the owner. Nothing by default.
+  virtual void sendFeedback(double normalizedValue) const;
+
+  Owner& getOwner() const { return owner; }
+
+ protected:
+  explicit Source(Owner& owner) : owner(owner) {}
+
+ private:
+  Owner& owner;
+};
+
+}  // namespace tessaron

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <picojson.h>
+
+#include <boost/optional.hpp>
+
+#include "kestrum/MidiInputDevice.h"
+#include "kestrum/MidiOutputDevice.h"
+#include "tessaron/model/Mapping.h"
+#include "tessaron/model/MappingList.h"
+#include "tessaron/model/Owner.h"
+#include "tessaron/model/Property.h"
+
+namespace tessaron {
+
+// The state of an instance is its settings and its mapping list, saved with the project and exported to the
+// clipboard as one JSON object (keys in byte order, as picojson keeps them):
+//   "alwaysAutoDetectMode", "letMatchedEventsThrough", "letUnmatchedEventsThrough", "sendFeedbackOnlyIfArmed":
+//   booleans; "controlDeviceId", "feedbackDeviceId": the device id as decimal text, only when a device is chosen;
+//   "mappings": the mapping objects in list order.
+// Saved state and clipboard text are outside input, so a state is read completely and checked before anything of
+// the instance changes: a bad state changes nothing.
+
+// What a state covers of an instance, and what it needs to rebuild mappings. The instance hands out one of these;
+// the functions below run on the thread of the caller (the main thread, or the host's state-call thread) with the
+// framework mutex held.
+struct StateAccess {
+  Property<bool>& letMatchedEventsThrough;
+  Property<bool>& letUnmatchedEventsThrough;
+  Property<bool>& alwaysAutoDetectMode;
+  Property<bool>& sendFeedbackOnlyIfArmed;
+  Property<boost::optional<kestrum::MidiInputDevice>>& controlDevice;
+  Property<std::shared_ptr<kestrum::MidiOutputDevice>>& feedbackDevice;
+  MappingList& mappingList;
+  // The owner of the mappings read from a state.
+  Owner& owner;
+  // Called after a state replaced the mapping list and before the list notifies: the instance subscribes to device
+  // MIDI as the new settings and mappings need.
+  std::function<void()> subscribeToDeviceMidi;
+};
+
+// A state read and checked, not applied yet. An empty field leaves its part of the instance as it is.
+struct StateChange {
+  boost::optional<bool> letMatchedEventsThrough;
+  boost::optional<bool> letUnmatchedEventsThrough;
+  boost::optional<bool> alwaysAutoDetectMode;
+  // Always applied: a state without the key means false.
+  bool sendFeedbackOnlyIfArmed = false;
+  // Present: the device to choose (none: the FX input).
+  boost::optional<boost::optional<kestrum::MidiInputDevice>> controlDevice;
+  // Present: a new handle of the device to send feedback to (null: no feedback).
+  boost::optional<std::shared_ptr<kestrum::MidiOutputDevice>> feedbackDevice;
+  // Present: the new mapping list, whole.
+  boost::optional<std::vector<std::shared_ptr<Mapping>>> mappings;
+};
+
+// Receives a line for REAPER's console.
+using ConsoleReport = std::function<void(const std::string& text)>;
+
+// The state object of the instance.
+picojson::object writeState(const StateAccess& access);
+// The state as JSON text: compact (no white space) for the project, pretty (two-space indent, line break at the end)
+// for the clipboard.
+std::string stateAsText(const StateAccess& access, bool pretty);
+
+// Parses JSON text; a syntax error throws std::runtime_error with picojson's message ("syntax error at line N near:
+// ..."), an empty text being one. Text after the first complete value is ignored.
+picojson::value parseStateText(const std::string& text);
+
+// Reads a whole state without changing the instance: builds new mappings aside (the element's position + 1 as their
+// default name). Throws on the first problem: a value that is not an object or a key of the wrong type
+// ("wrong type"), a bad device id ("invalid stoi argument", "stoi argument out of range"), a bad mapping element.
+StateChange readState(const picojson::value& state, StateAccess& access);
+// The instance's current state as a change that, applied later, brings it back (devices and mapping objects
+// included).
+StateChange currentState(const StateAccess& access);
+// Applies a state in the order: the three booleans, "sendFeedbackOnlyIfArmed", the control device, the feedback
+// device, then the mapping list (replaced, device MIDI subscribed, the change notified).
+void applyState(const StateChange& change, StateAccess& access);
+
+// Reads the state and applies it, all or nothing. On any failure it writes "Data in the clipboard is not valid:\n"
+// and the exception's diagnostic to the console, and the instance keeps the state it had. Returns whether it applied.
+bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report);
+
+}  // namespace tessaron

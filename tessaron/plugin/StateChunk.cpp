@@ -1,0 +1,29 @@
+#include "tessaron/plugin/StateChunk.h"
+
+#include <algorithm>
+
+namespace tessaron {
+
+void writeStateTextToChunk(ByteChunk& chunk, const std::string& text) {
+  chunk.putInt32(static_cast<std::int32_t>(text.size()));
+  chunk.putBytes(text.data(), static_cast<int>(text.size()));
+}
+
+std::string readStateTextFromChunk(const ByteChunk& chunk, int position) {
+  std::int32_t length = 0;
+  const int textPosition = chunk.getInt32(length, position);
+  if (textPosition < 0 || length < 1 || length > chunk.size() - textPosition) {
+    return std::string();
+  }
+  const char* text = reinterpret_cast<const char*>(chunk.data() + textPosition);
+  return std::string(text, std::find(text, text + length, '\0'));
+}
+
+std::vector<std::uint8_t> rawStateFromChunk(const ByteChunk& chunk, int position) {
+  if (position < 0 || position >= chunk.size()) {
+    return {};
+  }
+  return std::vector<std::uint8_t>(chunk.data() + position, chunk.data() + chunk.size());
+}
+
+}  // namespace tessaron

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/iplug/ByteChunk.h"
+
+namespace tessaron {
+
+// The plug-in's part of the state chunk that the host keeps in the project, behind the framework's header: a 32-bit
+// length, then that many bytes of compact JSON text (no terminating zero). The chunk is outside input: every read is
+// bounds-checked. Thread of the host's state call.
+
+// Appends the length and the text.
+void writeStateTextToChunk(ByteChunk& chunk, const std::string& text);
+// The text of the plug-in's part starting at position, cut at its first zero byte. Empty when the position is
+// negative, fewer than 4 bytes follow it, the length is below 1 or more than the bytes that follow.
+std::string readStateTextFromChunk(const ByteChunk& chunk, int position);
+// Every byte from position to the chunk's end, as read (empty for a position outside the chunk): what a save writes
+// back when the part could not be loaded.
+std::vector<std::uint8_t> rawStateFromChunk(const ByteChunk& chunk, int position);
+
+}  // namespace tessaron

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include <boost/optional.hpp>
+
+#include "kestrum/Fx.h"
+#include "tessaron/targets/TrackTarget.h"
+
+namespace tessaron {
+
+// The base of the targets that act on one FX of a track: the FX at `fxIndex` in the resolved track's normal or input
+// chain. Unlike the track, the FX is kept resolved in `fx`: it is recomputed whenever a setting, the containing track,
+// the selection or the track's FX chain changes, and for a particular or This track it follows its FX by GUID when FX
+// are added, removed or moved before it. For a Selected track it names whatever FX stands at the index.
+//
+// Main thread. Its reactions run inside REAPER's event emission and never let an exception escape.
+class FxTarget : public TrackTarget {
+ public:
+  ~FxTarget() override;
+
+  // Position of the FX in its chain; -1 = none chosen. An index the chain cannot have (negative, or one that would
+  // name the input chain) resolves to no FX and never reaches REAPER.
+  Property<int> fxIndex;
+  // Whether the FX is in the track's input (record) chain.
+  Property<bool> isInputFx;
+  // The FX condition: act only while the FX's window has focus.
+  Property<bool> enableOnlyIfFxHasFocus;
+
+  // The FX the settings resolve to now.
+  boost::optional<kestrum::Fx> getFx() const { return fx.get(); }
+  // Emits when the resolved FX changes (the editor refills its parameter list from it).
+  rx::Observable<bool> fxChanged() const { return fx.changed(); }
+  // The FX, when the track passes its condition and, with the FX condition, the FX's window has focus. Throws the
+  // track's and the FX's errors for a track or FX REAPER no longer has.
+  boost::optional<kestrum::Fx> getFxIfConditionsMet() const;
+  // The FX's track through setTrack, then its chain, then its index. Throws as setTrack does.
+  void setFx(const kestrum::Fx& fx);
+  // The FX label of the FX and the index ("<None>", "2. ReaEQ", "2. <Not present>").
+  std::string getFxLabel() const;
+  // The track settings, the chain, the index and the FX condition of the other.
+  void copyFrom(const FxTarget& other);
+
+  // The track keys, then "fxIndex" (when not -1), "isInputFx" and "enableOnlyIfFxHasFocus".
+  picojson::object toJson() const override;
+  // An "fxIndex" outside -1 up to the input-chain flag fails with "fxIndex out of range".
+  void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
+  rx::Observable<bool> changed() const override;
+  bool hasFx() const override;
+  // Shows the FX in its floating window; the conditions are not consulted.
+  void open() override;
+  // With the FX condition: the FX resolves and its window has focus.
+  bool conditionsAreMet() const override;
+  rx::Observable<bool> conditionsChanged() const override;
+  // TrackTarget equality, the same chain and the same index.
+  bool equals(const Target& other) const override;
+
+ protected:
+  FxTarget(ContainingTrackSubject containingTrack, kestrum::Project project);
+
+  // Whether an item about this FX may pass a value stream: the FX resolves to it and, with the FX condition, its
+  // window has focus. Never throws.
+  bool isOwnFxUnderConditions(const kestrum::Fx& item) const;
+  // getFx when REAPER still has the FX.
+  boost::optional<kestrum::Fx> getAvailableFx() const;
+
+ private:
+  void resolveFx();
+  void forgetRemovedFx(const kestrum::Fx& removedFx);
+  void followFxInChain(const kestrum::Track& changedTrack);
+  bool isOnResolvedTrack(const kestrum::Track& track) const;
+
+  rx::SubscriptionBag fxSubscriptions;
+  // Derived only (resolveFx), never set from outside.
+  Property<boost::optional<kestrum::Fx>> fx;
+};
+
+}  // namespace tessaron

@@ -1,0 +1,243 @@
+#include "tessaron/targets/TrackTarget.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "kestrum/Reaper.h"
+#include "tessaron/model/JsonAccessors.h"
+#include "tessaron/targets/Labels.h"
+
+namespace tessaron {
+
+using kestrum::Track;
+
+TrackTarget::TrackTarget(ContainingTrackSubject containingTrack, kestrum::Project project,
+                         VirtualTrack initialVirtualTrack)
+    : virtualTrack(std::move(initialVirtualTrack)),
+      enableOnlyIfTrackIsSelected(false),
+      containingTrack(std::move(containingTrack)),
+      project(std::move(project)) {
+  subscriptions.add(kestrum::Reaper::instance().trackRemoved().subscribe(
+      [this, token = acquireAliveToken()](const Track& removedTrack) {
+        if (token.isAlive()) {
+          forgetRemovedTrack(removedTrack);
+        }
+      }));
+}
+
+TrackTarget::~TrackTarget() { subscriptions.unsubscribeAll(); }
+
+boost::optional<Track> TrackTarget::resolveTrack(const boost::optional<Track>& containing) const {
+  const VirtualTrack& track = virtualTrack.get();
+  switch (track.getKind()) {
+    case VirtualTrackKind::This:
+      return containing;
+    case VirtualTrackKind::Selected:
+      return project.firstSelectedTrack(true);
+    case VirtualTrackKind::Particular:
+      break;
+  }
+  const boost::optional<Track> particular = track.getTrack();
+  return particular ? particular : containing;
+}
+
+boost::optional<Track> TrackTarget::getTrack() const { return resolveTrack(containingTrack.value()); }
+
+boost::optional<Track> TrackTarget::getTrackIfConditionsMet() const {
+  boost::optional<Track> track = getTrack();
+  if (enableOnlyIfTrackIsSelected.get() && track && !track->isSelected()) {
+    return boost::none;
+  }
+  return track;
+}
+
+void TrackTarget::setTrack(const Track& track) {
+  const boost::optional<Track> containing = containingTrack.value();
+  if (!containing) {
+    throw std::logic_error("Method called when project not available yet");
+  }
+  virtualTrack.set(track == *containing ? makeThisVirtualTrack() : makeParticularVirtualTrack(track));
+}
+
+std::string TrackTarget::getTrackLabel() const {
+  const VirtualTrack& track = virtualTrack.get();
+  switch (track.getKind()) {
+    case VirtualTrackKind::This:
+      return "<This>";
+    case VirtualTrackKind::Selected:
+      return "<Selected>";
+    case VirtualTrackKind::Particular:
+      break;
+  }
+  const boost::optional<Track> particular = track.getTrack();
+  return particular ? trackLabel(*particular) : "";
+}
+
+void TrackTarget::copyFrom(const TrackTarget& other) {
+  virtualTrack.set(other.virtualTrack.get());
+  enableOnlyIfTrackIsSelected.set(other.enableOnlyIfTrackIsSelected.get());
+  if (&other != this) {
+    pendingTrackGuid = other.pendingTrackGuid;
+    pendingTrackName = other.pendingTrackName;
+  }
+}
+
+void TrackTarget::resolveTrackLater(const std::string& guid, const std::string& name,
+                                    const kestrum::Project& projectToSearch) {
+  pendingTrackGuid = guid;
+  pendingTrackName = name;
+  // The instance announces its track once, so one run is all there is to do.
+  subscriptions.add(containingTrack.observable()
+                        .filter([](const boost::optional<Track>& track) { return track.has_value(); })
+                        .take(1)
+                        .subscribe([this, token = acquireAliveToken(), projectToSearch](const boost::optional<Track>&) {
+                          if (token.isAlive()) {
+                            resolvePendingTrack(projectToSearch);
+                          }
+                        }));
+}
+
+void TrackTarget::resolvePendingTrack(const kestrum::Project& projectToSearch) {
+  // Runs inside the containing-track emission: a failure here (a closed project) must leave the target as it is.
+  try {
+    boost::optional<Track> found;
+    if (!pendingTrackGuid.empty()) {
+      const Track byGuid = projectToSearch.trackByGuid(pendingTrackGuid);
+      if (byGuid.isAvailable()) {
+        found = byGuid;
+      }
+    }
+    // An empty name would latch onto any unnamed track, which is not the track that was saved.
+    if (!found && !pendingTrackName.empty()) {
+      const std::string name = pendingTrackName;
+      projectToSearch.tracks()
+          .filter([&found, &name](const Track& track) { return !found && track.name() == name; })
+          .subscribe([&found](const Track& track) { found = track; }, [](std::exception_ptr) {});
+    }
+    if (found) {
+      virtualTrack.set(makeParticularVirtualTrack(*found));
+    }
+  } catch (const std::exception&) {
+  }
+  pendingTrackGuid.clear();
+  pendingTrackName.clear();
+}
+
+void TrackTarget::forgetRemovedTrack(const Track& removedTrack) {
+  const boost::optional<Track> particular = virtualTrack.get().getTrack();
+  if (particular && *particular == removedTrack) {
+    virtualTrack.set(makeThisVirtualTrack());
+  }
+}
+
+picojson::object TrackTarget::toJson() const {
+  picojson::object json = Target::toJson();
+  json["enableOnlyIfTrackIsSelected"] = picojson::value(enableOnlyIfTrackIsSelected.get());
+  const VirtualTrack& track = virtualTrack.get();
+  const boost::optional<Track> particular = track.getTrack();
+  // Saving must not fail: a track REAPER no longer has is written by its GUID alone (isMasterTrack is safe for it,
+  // its name is not).
+  const bool isAvailableParticular = particular && particular->isAvailable();
+  if (!pendingTrackGuid.empty()) {
+    json["trackGUID"] = picojson::value(pendingTrackGuid);
+  } else if (particular) {
+    json["trackGUID"] = picojson::value(particular->isMasterTrack() ? std::string("master") : particular->guid());
+  } else if (track.getKind() == VirtualTrackKind::Selected) {
+    json["trackGUID"] = picojson::value(std::string("selected"));
+  }
+  if (!pendingTrackName.empty()) {
+    json["trackName"] = picojson::value(pendingTrackName);
+  } else if (isAvailableParticular && !particular->isMasterTrack()) {
+    json["trackName"] = picojson::value(particular->name());
+  }
+  return json;
+}
+
+void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Project& projectToSearch) {
+  if (const boost::optional<bool> flag = getOptionalJsonBool(json, "enableOnlyIfTrackIsSelected")) {
+    enableOnlyIfTrackIsSelected.set(*flag);
+  }
+  const boost::optional<std::string> guid = getOptionalJsonString(json, "trackGUID");
+  const boost::optional<std::string> name = getOptionalJsonString(json, "trackName");
+  if (!guid && !name) {
+    return;
+  }
+  if (guid && *guid == "master") {
+    virtualTrack.set(makeParticularVirtualTrack(projectToSearch.masterTrack()));
+    return;
+  }
+  if (guid && *guid == "selected") {
+    virtualTrack.set(makeSelectedVirtualTrack());
+    return;
+  }
+  resolveTrackLater(guid.value_or(""), name.value_or(""), projectToSearch);
+}
+
+rx::Observable<bool> TrackTarget::changed() const {
+  return rx::merge(virtualTrack.changed(), enableOnlyIfTrackIsSelected.changed(),
+                   containingTrack.observable().map([](const boost::optional<Track>&) { return true; }));
+}
+
+bool TrackTarget::hasTrack() const { return true; }
+
+void TrackTarget::open() {
+  const boost::optional<Track> track = getTrack();
+  if (!track) {
+    return;
+  }
+  track->selectExclusively();
+  // REAPER's "show the selected track in mixer and arrange view".
+  kestrum::Reaper::instance().mainSection().actionByCommandId(40913).invoke(boost::none);
+}
+
+bool TrackTarget::isAvailable() const {
+  // Asked from inside stream handlers: a track REAPER no longer has answers "not available", not an error.
+  try {
+    const boost::optional<Track> track = getTrackIfConditionsMet();
+    return track && track->isAvailable();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+rx::Observable<bool> TrackTarget::conditionsChanged() const {
+  return rx::merge(changesOfResolvedTrack(kestrum::Reaper::instance().trackSelectedChanged()),
+                   enableOnlyIfTrackIsSelected.changed());
+}
+
+bool TrackTarget::equals(const Target& other) const {
+  if (!Target::equals(other)) {
+    return false;
+  }
+  const auto* otherTrackTarget = dynamic_cast<const TrackTarget*>(&other);
+  return otherTrackTarget != nullptr && getTrack() == otherTrackTarget->getTrack();
+}
+
+rx::Observable<bool> TrackTarget::changesOfResolvedTrack(const rx::Observable<Track>& events) const {
+  return events
+      .filter([this, token = acquireAliveToken()](const Track& changedTrack) {
+        if (!token.isAlive()) {
+          return false;
+        }
+        try {
+          const boost::optional<Track> track = getTrack();
+          return track && *track == changedTrack;
+        } catch (const std::exception&) {
+          return false;
+        }
+      })
+      .map([](const Track&) { return true; });
+}
+
+boost::optional<Track> TrackTarget::getAvailableTrack() const {
+  try {
+    boost::optional<Track> track = getTrack();
+    if (track && track->isAvailable()) {
+      return track;
+    }
+  } catch (const std::exception&) {
+  }
+  return boost::none;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kestrum/Reaper.h"
+#include "tests/kestrum/WrapperSingletons.h"
+
+namespace kestrum {
+namespace {
+
+class MainThreadExecutionThreadedTest : public WrapperSingletons {
+ protected:
+  template <class F>
+  static void onAnotherThread(F f) {
+    std::thread thread(f);
+    thread.join();
+  }
+
+  // Runs main-loop cycles until the condition holds, for at most a few seconds.
+  template <class Condition>
+  bool cycleUntil(Condition condition) {
+    for (int i = 0; i < 5000 && !condition(); ++i) {
+      reaper.runMainLoopCycle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+};
+
+TEST_F(MainThreadExecutionThreadedTest, workPostedFromOtherThreadsRunsInTheNextTickOnTheMainThread) {
+  std::vector<std::thread::id> ranOn;
+  std::vector<int> fastTasks;
+  bool ranInline = false;
+  onAnotherThread([&] {
+    wrapper().executeLaterInMainThread([&] { ranOn.push_back(std::this_thread::get_id()); });
+    wrapper().executeWhenInMainThread([&] { ranOn.push_back(std::this_thread::get_id()); });
+    for (int task = 1; task <= 3; ++task) {
+      wrapper().executeLaterInMainThreadFast([&, task] { fastTasks.push_back(task); });
+    }
+    ranInline = !ranOn.empty();
+  });
+  EXPECT_FALSE(ranInline);
+  EXPECT_TRUE(ranOn.empty());
+
+  reaper.runMainLoopCycle();
+
+  EXPECT_EQ((std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}), ranOn);
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), fastTasks);
+}
+
+TEST_F(MainThreadExecutionThreadedTest, aFailureOnTheAudioThreadIsReportedOnTheMainThread) {
+  wrapper().incomingMidiEvents().subscribe(
+      [](const IncomingMidiEvent&) { throw std::runtime_error("listener failed"); });
+  wrapper().stuffMidiMessage(0, MidiMessage::noteOn(0, 64, 100));
+
+  onAnotherThread([this] { reaper.runAudioBlock(); });
+  EXPECT_EQ(0, reaper.callCount("ShowConsoleMsg"));
+
+  reaper.runMainLoopCycle();
+  EXPECT_EQ("Unhandled error: listener failed\n", reaper.consoleText());
+}
+
+TEST_F(MainThreadExecutionThreadedTest, midiArrivesOnTheAudioThreadWhileListenersComeAndGo) {
+  std::atomic<int> received{0};
+  reaper.startAudioThread(64, std::chrono::microseconds(200));
+  for (int round = 0; round < 20; ++round) {
+    rx::Subscription subscription =
+        wrapper().incomingMidiEvents().subscribe([&received](const IncomingMidiEvent&) { ++received; });
+    const int before = received.load();
+    wrapper().stuffMidiMessage(0, MidiMessage::controlChange(0, 7, round));
+    EXPECT_TRUE(cycleUntil([&] { return received.load() > before; }));
+    subscription.unsubscribe();
+  }
+  reaper.stopAudioThread();
+
+  EXPECT_EQ(20, received.load());
+  EXPECT_GT(wrapper().sampleCounter(), 0);
+}
+
+}  // namespace
+}  // namespace kestrum

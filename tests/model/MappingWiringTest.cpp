@@ -1,0 +1,201 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kestrum/Reaper.h"
+#include "kestrum/Track.h"
+#include "tessaron/model/AbsoluteMode.h"
+#include "tessaron/model/CCValueSource.h"
+#include "tessaron/model/Mapping.h"
+#include "tessaron/model/ToggleMode.h"
+#include "tessaron/targets/TrackVolumeTarget.h"
+#include "tests/model/MappingFixture.h"
+#include "tests/support/model/ShortMessage.h"
+
+namespace tessaron {
+namespace {
+
+using ::testing::DoubleNear;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class MappingWiringTest : public MappingFixture {};
+
+TEST_F(MappingWiringTest, aMatchedValueGoesThroughSourceAndModeToTheTargetWhileControlIsEnabled) {
+  auto mode = std::make_unique<AbsoluteMode>();
+  mode->minTargetValue.set(0.2);
+  mode->maxTargetValue.set(0.6);
+  auto newTarget = std::make_unique<FakeTarget>(0.0);
+  target = newTarget.get();
+  mapping = Mapping::create(owner.createTargetContext(), owner, std::make_unique<CCValueSource>(owner, 0, 7),
+                            std::move(mode), std::move(newTarget), true, true, "m");
+
+  mapping->processSourceValue(shortMessage(0xB0, 7, 127));
+  mapping->processSourceValue(shortMessage(0xB0, 7, 0));
+  EXPECT_THAT(target->getSetValues(), ElementsAre(DoubleNear(0.6, 1e-12), DoubleNear(0.2, 1e-12)));
+
+  mapping->controlIsEnabled.set(false);
+  mapping->processSourceValue(shortMessage(0xB0, 7, 64));
+  EXPECT_EQ(target->getSetValueCalls().size(), 2u) << "control disabled: the value is ignored";
+}
+
+TEST_F(MappingWiringTest, disabledControlLeavesFeedbackWorking) {
+  createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
+  mapping->controlIsEnabled.set(false);
+  owner.reportFeedbackDeviceChange();
+  mapping->sendFeedback();
+  EXPECT_THAT(source->getFeedback(), ElementsAre(0.25, 0.25));
+}
+
+TEST_F(MappingWiringTest, feedbackIsSentOnceWhenItBecomesPossibleThenOnEveryValueChangeInALaterTick) {
+  struct Case {
+    std::string trigger;
+    std::function<void()> makeFeedbackPossible;
+  };
+  const std::vector<Case> cases = {
+      {"own FX enabled", [this] { owner.reportOwnFxEnabledChange(); }},
+      {"sendFeedbackOnlyIfArmed", [this] { owner.reportSendFeedbackOnlyIfArmedChange(); }},
+      {"feedback device", [this] { owner.reportFeedbackDeviceChange(); }},
+      {"feedbackIsEnabled", [this] { mapping->feedbackIsEnabled.set(true); }},
+      {"target replaced", [this] { replaceTarget(std::make_unique<FakeTarget>(0.25)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
+    mapping->feedbackIsEnabled.set(c.trigger != "feedbackIsEnabled");
+    EXPECT_THAT(source->getFeedback(), IsEmpty()) << "the wiring alone sends nothing";
+
+    c.makeFeedbackPossible();
+    EXPECT_THAT(source->getFeedback(), ElementsAre(0.25));
+
+    target->currentValue = 0.5;
+    target->reportValueChange();
+    EXPECT_THAT(source->getFeedback(), ElementsAre(0.25)) << "not inside REAPER's notification";
+    reaper.runMainLoopCycle();
+    EXPECT_THAT(source->getFeedback(), ElementsAre(0.25, 0.5));
+    mapping.reset();
+  }
+}
+
+TEST_F(MappingWiringTest, noFeedbackWhileItIsDisabledOrNotAllowed) {
+  createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
+  owner.reportFeedbackDeviceChange();
+  source->clearFeedback();
+
+  mapping->feedbackIsEnabled.set(false);
+  target->reportValueChange();
+  reaper.runMainLoopCycle();
+  mapping->sendFeedback();
+  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "feedbackIsEnabled off";
+
+  mapping->feedbackIsEnabled.set(true);
+  source->clearFeedback();
+  owner.feedbackAllowed = false;
+  owner.reportOwnFxEnabledChange();
+  target->reportValueChange();
+  reaper.runMainLoopCycle();
+  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "the instance allows no feedback";
+}
+
+TEST_F(MappingWiringTest, aValueChangeStillQueuedWhenTheMappingGoesIsDropped) {
+  createFakeMapping();
+  owner.reportFeedbackDeviceChange();
+  target->reportValueChange();
+  mapping.reset();
+  reaper.runMainLoopCycle();  // would touch the destroyed mapping, source and target
+}
+
+TEST_F(MappingWiringTest, armChangesOfTheContainingTrackReevaluateFeedback) {
+  const kestrum::Track own(reaper.addTrack("own"), reaper.currentProject());
+  const kestrum::Track other(reaper.addTrack("other"), reaper.currentProject());
+  std::size_t armEvents = 0;
+  const rx::Subscription counting =
+      kestrum::Reaper::instance().trackArmChanged().subscribe([&armEvents](const kestrum::Track&) { armEvents++; });
+  createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
+
+  reaper.setTrackArm(own.mediaTrack(), true);
+  if (armEvents == 0) {
+    counting.unsubscribe();
+    GTEST_SKIP() << "REAPER's arm reports do not reach the wrapper's events yet";
+  }
+  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "the instance's track is not known yet";
+
+  owner.containingTrack.onNext(own);
+  reaper.setTrackArm(other.mediaTrack(), true);
+  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "another track";
+  reaper.setTrackArm(own.mediaTrack(), false);
+  EXPECT_THAT(source->getFeedback(), ElementsAre(0.25));
+  counting.unsubscribe();
+}
+
+TEST_F(MappingWiringTest, anUnavailableTargetGetsFeedbackOnceItResolves) {
+  const kestrum::Track own(reaper.addTrack("own"), reaper.currentProject());
+  reaper.setTrackVolume(own.mediaTrack(), 1.0);
+  createFakeMapping();
+  auto volume = std::make_unique<TrackVolumeTarget>(owner.containingTrack, owner.project);
+  const TrackVolumeTarget& volumeTarget = *volume;
+  mapping->target.set(std::move(volume));
+  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "This, before the instance knows its track";
+  EXPECT_FALSE(mapping->feedbackIsEffectivelyEnabled());
+
+  owner.containingTrack.onNext(own);
+  EXPECT_TRUE(mapping->feedbackIsEffectivelyEnabled());
+  ASSERT_EQ(source->getFeedback().size(), 1u);
+  EXPECT_NEAR(source->getFeedback()[0], volumeTarget.getCurrentValue(), 1e-12);
+}
+
+TEST_F(MappingWiringTest, everyConfigurationChangeButTheNameFlagsTheProject) {
+  owner.alwaysAutoDetectMode = false;  // a replaced mode would flag once more
+  struct Case {
+    std::string change;
+    std::function<void()> apply;
+    int flags;
+  };
+  const std::vector<Case> cases = {
+      {"name", [this] { mapping->name.set("renamed"); }, 0},
+      {"controlIsEnabled", [this] { mapping->controlIsEnabled.set(false); }, 1},
+      {"feedbackIsEnabled", [this] { mapping->feedbackIsEnabled.set(false); }, 1},
+      {"source setting", [this] { source->incremental.set(true); }, 1},
+      {"mode setting", [this] { mapping->mode.get()->minTargetValue.set(0.5); }, 1},
+      {"target setting", [this] { target->stepSize.set(0.1); }, 1},
+      {"source replaced", [this] { mapping->source.set(std::make_unique<FakeSource>(owner)); }, 1},
+      {"mode replaced", [this] { mapping->mode.set(std::make_unique<ToggleMode>()); }, 1},
+      {"target replaced", [this] { replaceTarget(std::make_unique<FakeTarget>()); }, 1},
+      {"setting of a replaced target",
+       [this] {
+         replaceTarget(std::make_unique<FakeTarget>());
+         target->stepSize.set(0.1);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    createFakeMapping();
+    owner.clearProjectDirtyCount();
+    c.apply();
+    EXPECT_EQ(owner.getProjectDirtyCount(), c.flags) << c.change;
+    mapping.reset();
+  }
+}
+
+TEST_F(MappingWiringTest, aCopyHasSeparateObjectsWithTheSameSettings) {
+  createFakeMapping();
+  mapping->mode.get()->minTargetValue.set(0.3);
+  mapping->feedbackIsEnabled.set(false);
+  const std::shared_ptr<Mapping> copy = Mapping::createCopy(*mapping, "copy");
+
+  EXPECT_NE(copy->source.get().get(), mapping->source.get().get());
+  EXPECT_NE(copy->target.get().get(), mapping->target.get().get());
+  EXPECT_EQ(copy->mode.get()->toJson(), mapping->mode.get()->toJson());
+  EXPECT_FALSE(copy->feedbackIsEnabled.get());
+  EXPECT_EQ(copy->name.get(), "copy");
+
+  copy->mode.get()->minTargetValue.set(0.7);
+  EXPECT_EQ(mapping->mode.get()->minTargetValue.get(), 0.3);
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,231 @@
+// The state JSON of an instance: its exact texts, the absent-key rules, and reading that changes nothing unless the
+// whole state is good.
+#include <gtest/gtest.h>
+
+#include <picojson.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tessaron/plugin/PluginState.h"
+#include "tessaron/plugin/StateChunk.h"
+#include "tests/plugin/PluginInReaper.h"
+
+namespace {
+
+using tessaron::Mapping;
+using tessaron::StateAccess;
+using tessaron::Tessaron;
+
+picojson::value json(const std::string& text) { return tessaron::parseStateText(text); }
+
+class PluginState : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    track = reaper.addTrack();
+    first = addInstance(track);
+    second = addInstance(track);
+    reaper.runMainLoopCycle();
+  }
+
+  StateAccess accessTo(Tessaron& instance) {
+    return StateAccess{instance.letMatchedEventsThrough, instance.letUnmatchedEventsThrough,
+                       instance.alwaysAutoDetectMode, instance.sendFeedbackOnlyIfArmed, instance.controlDevice,
+                       instance.feedbackDevice, instance.mappingList(), instance,
+                       [this] { ++deviceMidiSubscriptions; }};
+  }
+
+  bool load(Tessaron& instance, const std::string& text) {
+    StateAccess access = accessTo(instance);
+    return tessaron::loadState(json(text), access, [this](const std::string& line) { console.push_back(line); });
+  }
+
+  std::string compact(Tessaron& instance) { return tessaron::stateAsText(accessTo(instance), false); }
+
+  // A configured instance: every setting off its default, both devices, two named mappings.
+  void configure(Tessaron& instance) {
+    ASSERT_TRUE(load(instance, R"({"alwaysAutoDetectMode":false,"controlDeviceId":"3","feedbackDeviceId":"12",
+        "letMatchedEventsThrough":true,"letUnmatchedEventsThrough":false,"sendFeedbackOnlyIfArmed":true,
+        "mappings":[{"name":"Volume"},{"name":"Pan","source":{"type":0,"channel":2,"number":10,"character":0}}]})"));
+  }
+
+  MediaTrack* track = nullptr;
+  AEffect* first = nullptr;
+  AEffect* second = nullptr;
+  std::vector<std::string> console;
+  int deviceMidiSubscriptions = 0;
+};
+
+TEST_F(PluginState, ADefaultInstanceWritesTheGoldenTextBehindItsLength) {
+  const std::string golden =
+      R"({"alwaysAutoDetectMode":true,"letMatchedEventsThrough":false,"letUnmatchedEventsThrough":true,)"
+      R"("mappings":[],"sendFeedbackOnlyIfArmed":true})";
+  EXPECT_EQ(compact(plugin(first)), golden);
+
+  ByteChunk chunk;
+  tessaron::writeStateTextToChunk(chunk, golden);
+  ASSERT_EQ(chunk.size(), 4 + static_cast<int>(golden.size()));
+  const std::vector<std::uint8_t> length(chunk.data(), chunk.data() + 4);
+  EXPECT_EQ(length, (std::vector<std::uint8_t>{static_cast<std::uint8_t>(golden.size()), 0, 0, 0}));
+  EXPECT_EQ(tessaron::readStateTextFromChunk(chunk, 0), golden);
+}
+
+TEST_F(PluginState, ThePrettyTextIsPicojsonsIndentedForm) {
+  configure(plugin(first));
+  plugin(first).mappingList().replaceMappings({});
+  EXPECT_EQ(tessaron::stateAsText(accessTo(plugin(first)), true),
+            "{\n"
+            "  \"alwaysAutoDetectMode\": false,\n"
+            "  \"controlDeviceId\": \"3\",\n"
+            "  \"feedbackDeviceId\": \"12\",\n"
+            "  \"letMatchedEventsThrough\": true,\n"
+            "  \"letUnmatchedEventsThrough\": false,\n"
+            "  \"mappings\": [],\n"
+            "  \"sendFeedbackOnlyIfArmed\": true\n"
+            "}\n");
+}
+
+TEST_F(PluginState, AStateReadByAnotherInstanceWritesTheSameText) {
+  configure(plugin(first));
+  const std::string saved = compact(plugin(first));
+  ASSERT_TRUE(load(plugin(second), saved));
+  EXPECT_EQ(compact(plugin(second)), saved);
+  EXPECT_EQ(plugin(second).mappings()[1]->name.get(), "Pan");
+  EXPECT_TRUE(console.empty());
+}
+
+TEST_F(PluginState, NamesKeepEveryByteThroughTheEscapes) {
+  const std::string name = "q\"b\\s/\b\f\n\r\t\x01\x1f\x7f\xc3\xa9";
+  std::shared_ptr<Mapping> mapping = plugin(first).mappingList().addMapping();
+  mapping->name.set(name);
+  const std::string text = compact(plugin(first));
+  EXPECT_NE(text.find(R"("name":"q\"b\\s\/\b\f\n\r\t\u0001\u001f\u007f)" "\xc3\xa9\""), std::string::npos) << text;
+  ASSERT_TRUE(load(plugin(second), text));
+  EXPECT_EQ(plugin(second).mappings().at(0)->name.get(), name);
+}
+
+TEST_F(PluginState, AbsentKeysKeepTheirPartExceptSendFeedbackOnlyIfArmed) {
+  configure(plugin(first));
+  const std::vector<std::shared_ptr<Mapping>> mappings = plugin(first).mappings();
+  const std::shared_ptr<kestrum::MidiOutputDevice> feedbackDevice = plugin(first).feedbackDevice.get();
+  deviceMidiSubscriptions = 0;
+
+  ASSERT_TRUE(load(plugin(first), "{}"));
+  EXPECT_FALSE(plugin(first).sendFeedbackOnlyIfArmed.get());
+  EXPECT_TRUE(plugin(first).letMatchedEventsThrough.get());
+  EXPECT_FALSE(plugin(first).letUnmatchedEventsThrough.get());
+  EXPECT_FALSE(plugin(first).alwaysAutoDetectMode.get());
+  EXPECT_EQ(plugin(first).controlDevice.get()->id(), 3);
+  EXPECT_EQ(plugin(first).feedbackDevice.get(), feedbackDevice) << "no key, no new handle";
+  EXPECT_EQ(plugin(first).mappings(), mappings) << "no \"mappings\", the very same list";
+  EXPECT_EQ(deviceMidiSubscriptions, 0);
+
+  ASSERT_TRUE(load(plugin(first), R"({"mappings":[],"feedbackDeviceId":"12"})"));
+  EXPECT_TRUE(plugin(first).mappings().empty());
+  EXPECT_NE(plugin(first).feedbackDevice.get(), feedbackDevice) << "a present id always gives a new handle";
+  EXPECT_EQ(plugin(first).feedbackDevice.get()->id(), 12);
+  EXPECT_EQ(plugin(first).controlDevice.get()->id(), 3);
+  EXPECT_EQ(deviceMidiSubscriptions, 1);
+}
+
+TEST_F(PluginState, DeviceIdsAreReadAsDecimalText) {
+  const struct {
+    const char* id;
+    int device;  // -1: the load fails with `diagnostic`
+    const char* diagnostic;
+  } cases[] = {
+      {R"("3")", 3, ""},
+      {R"(" 3")", 3, ""},
+      {R"("12a")", 12, ""},
+      {R"("-2")", -2, ""},
+      {R"("abc")", -1, "Dynamic exception type: std::invalid_argument\nstd::exception::what: invalid stoi argument\n"},
+      {R"("99999999999")", -1,
+       "Dynamic exception type: std::out_of_range\nstd::exception::what: stoi argument out of range\n"},
+      {"3", -1, "Dynamic exception type: std::runtime_error\nstd::exception::what: wrong type\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    plugin(first).controlDevice.set(boost::none);
+    console.clear();
+    const bool loaded = load(plugin(first), std::string(R"({"controlDeviceId":)") + c.id + "}");
+    if (c.device == -1) {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(console, std::vector<std::string>{std::string("Data in the clipboard is not valid:\n") + c.diagnostic});
+      EXPECT_FALSE(plugin(first).controlDevice.get());
+    } else {
+      EXPECT_TRUE(loaded);
+      ASSERT_TRUE(plugin(first).controlDevice.get());
+      EXPECT_EQ(plugin(first).controlDevice.get()->id(), c.device);
+    }
+  }
+}
+
+TEST_F(PluginState, ABadStateIsReportedAndChangesNothing) {
+  configure(plugin(first));
+  plugin(first).controlDevice.set(boost::none);
+  plugin(first).feedbackDevice.set(nullptr);
+  const std::string before = compact(plugin(first));
+  const std::vector<std::shared_ptr<Mapping>> mappings = plugin(first).mappings();
+  const char* states[] = {
+      R"([])",
+      R"({"letMatchedEventsThrough":1})",
+      R"({"controlDeviceId":"7","feedbackDeviceId":"8","mappings":[{},{},3]})",
+      R"({"sendFeedbackOnlyIfArmed":false,"mappings":[{"source":{"type":99}}]})",
+      R"({"mappings":[{"target":{"type":-3}}]})",
+      R"({"mappings":[{"source":{"type":0,"channel":1e10,"number":1,"character":0}}]})",
+      R"({"mappings":{}})",
+  };
+  for (const char* state : states) {
+    SCOPED_TRACE(state);
+    console.clear();
+    deviceMidiSubscriptions = 0;
+    EXPECT_FALSE(load(plugin(first), state));
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_EQ(console[0].rfind("Data in the clipboard is not valid:\nDynamic exception type: ", 0), 0u) << console[0];
+    EXPECT_EQ(compact(plugin(first)), before);
+    EXPECT_EQ(plugin(first).mappings(), mappings) << "the same mapping objects";
+    EXPECT_EQ(deviceMidiSubscriptions, 0);
+  }
+}
+
+TEST_F(PluginState, TheChunkIsReadWithinItsBounds) {
+  const std::string text = R"({"a":1})";
+  const auto chunkOf = [](std::vector<std::uint8_t> bytes) {
+    ByteChunk chunk;
+    chunk.putBytes(bytes.data(), static_cast<int>(bytes.size()));
+    return chunk;
+  };
+  const auto withLength = [&](std::int32_t length, const std::string& body) {
+    ByteChunk chunk;
+    chunk.putInt32(0x70666674);
+    chunk.putInt32(length);
+    chunk.putBytes(body.data(), static_cast<int>(body.size()));
+    return chunk;
+  };
+  const struct {
+    const char* what;
+    ByteChunk chunk;
+    int position;
+    std::string text;
+  } cases[] = {
+      {"whole", withLength(7, text), 4, text},
+      {"junk after the text is not read", withLength(7, text + "xyz"), 4, text},
+      {"negative position", withLength(7, text), -4, ""},
+      {"position past the end", withLength(7, text), 400, ""},
+      {"fewer than 4 bytes", chunkOf({7, 0, 0}), 0, ""},
+      {"length 0", withLength(0, text), 4, ""},
+      {"negative length", withLength(-7, text), 4, ""},
+      {"length beyond the chunk", withLength(8, text), 4, ""},
+      {"length near the int limit", withLength(0x7fffffff, text), 4, ""},
+      {"cut at a zero byte", withLength(9, std::string("{\"a\":1}\0x", 9)), 4, text},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tessaron::readStateTextFromChunk(c.chunk, c.position), c.text) << c.what;
+  }
+  EXPECT_EQ(json(R"({"a":1} trailing junk)").serialize(), text) << "text after the value is ignored";
+  EXPECT_THROW(json(""), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <boost/optional.hpp>
+
+#include "kestrum/Project.h"
+#include "kestrum/Track.h"
+#include "platform/rx/rx.h"
+#include "tessaron/model/FeedbackMessageFromSource.h"
+#include "tessaron/model/Owner.h"
+
+namespace tessaron {
+
+// The owner of sources, mappings and targets in tests: records every feedback message it is handed, in order, and
+// every project-dirty flag, hook-up and removal; its settings are plain fields and its change streams subjects that
+// the test drives.
+class RecordingOwner : public Owner {
+ public:
+  void sendFeedback(const Source& source, const kestrum::MidiMessage& message) override;
+  void sendFeedback(const Source& source, const kestrum::MidiMessage& first,
+                    const kestrum::MidiMessage& second) override;
+
+  const std::vector<FeedbackMessageFromSource>& getFeedback() const { return feedback; }
+  void clearFeedback() { feedback.clear(); }
+
+  // Settings the mapping model reads.
+  bool loadingState = false;
+  bool alwaysAutoDetectMode = true;
+  bool feedbackAllowed = true;
+  // The instance's context: the project (none until a test gives one) and the containing-track subject.
+  kestrum::Project project{nullptr};
+  rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack{boost::none};
+
+  // Let the instance-level feedback conditions change.
+  void reportOwnFxEnabledChange() const { ownFxEnabledSubject.onNext(true); }
+  void reportSendFeedbackOnlyIfArmedChange() const { sendFeedbackOnlyIfArmedSubject.onNext(true); }
+  void reportFeedbackDeviceChange() const { feedbackDeviceSubject.onNext(true); }
+
+  // The number of times the project was flagged as changed (calls during a state load do not count, as the
+  // instance does not flag then).
+  int getProjectDirtyCount() const { return projectDirtyCount; }
+  void clearProjectDirtyCount() { projectDirtyCount = 0; }
+  // The mappings hooked up and taken out, in call order (identity only; the double keeps no handle).
+  const std::vector<const Mapping*>& getHookedUpMappings() const { return hookedUpMappings; }
+  const std::vector<const Mapping*>& getRemovedMappings() const { return removedMappings; }
+
+  bool isLoadingState() const override { return loadingState; }
+  bool isAlwaysAutoDetectMode() const override { return alwaysAutoDetectMode; }
+  bool isFeedbackAllowed() const override { return feedbackAllowed; }
+  rx::Observable<bool> ownFxEnabledChanged() const override { return ownFxEnabledSubject.observable(); }
+  rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const override {
+    return sendFeedbackOnlyIfArmedSubject.observable();
+  }
+  rx::Observable<bool> feedbackDeviceChanged() const override { return feedbackDeviceSubject.observable(); }
+  void setProjectDirty() override;
+  TargetContext createTargetContext() const override { return TargetContext{project, containingTrack}; }
+  void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override { hookedUpMappings.push_back(mapping.get()); }
+  void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override {
+    removedMappings.push_back(mapping.get());
+  }
+
+ private:
+  std::vector<FeedbackMessageFromSource> feedback;
+  rx::Subject<bool> ownFxEnabledSubject;
+  rx::Subject<bool> sendFeedbackOnlyIfArmedSubject;
+  rx::Subject<bool> feedbackDeviceSubject;
+  int projectDirtyCount = 0;
+  std::vector<const Mapping*> hookedUpMappings;
+  std::vector<const Mapping*> removedMappings;
+};
+
+}  // namespace tessaron

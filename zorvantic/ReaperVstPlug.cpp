@@ -1,0 +1,253 @@
+#include "zorvantic/ReaperVstPlug.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "kestrum/HostUtilities.h"
+#include "platform/win32/win32.h"
+
+namespace zorvantic {
+
+namespace {
+
+const char* const bridgeSection = "vst_dll_options";
+const char* const bridgeException = "0 -1";
+
+// Written by every construction (inside the entry point's mutex), read by REAPER queries on other threads.
+std::atomic<audioMasterCallback> processHostCallback{nullptr};
+std::atomic<StartupStatus> processStartupStatus{StartupStatus::NotReaper};
+
+EffectConfig configureEffect(int parameterCount, int presetCount, const InstanceRegistry& registry) {
+  EffectConfig config;
+  config.paramCount = parameterCount;
+  config.presetCount = presetCount;
+  config.channelIo = "0-0";
+  config.effectName = registry.productName();
+  config.productName = "";
+  config.makerName = "Zorvantic";
+  config.vendorVersion = 0x10701;
+  config.uniqueId = charCode("zvts");
+  config.makerCode = charCode("zv");
+  config.latency = 0;
+  config.receivesMidi = true;
+  config.sendsMidi = true;
+  config.statesAsChunks = true;
+  config.isInstrument = true;
+  config.sideChainChannels = 0;
+  return config;
+}
+
+// The host's main window: the top-level window above the active one; null when there is none.
+HWND hostMainWindow() {
+  HWND window = GetActiveWindow();
+  while (window && GetParent(window)) {
+    window = GetParent(window);
+  }
+  return window;
+}
+
+}  // namespace
+
+void* getReaperApiFunction(const char* name) {
+  const audioMasterCallback callback = processHostCallback.load();
+  if (!callback) {
+    return nullptr;
+  }
+  return reinterpret_cast<void*>(
+      callback(nullptr, kReaperHostOpcode, kReaperGetApiFunction, 0, const_cast<char*>(name), 0.0f));
+}
+
+ReaperVstPlug::ReaperVstPlug(int parameterCount, int presetCount, audioMasterCallback hostCallback,
+                             InstanceRegistry& registry)
+    : IPlugVST(configureEffect(parameterCount, presetCount, registry), hostCallback), registry_(registry) {}
+
+ReaperVstPlug::~ReaperVstPlug() {
+  if (registry_.instanceIdParamIndex() != -1) {
+    registry_.unregisterInstance(*this);
+  }
+}
+
+StartupStatus ReaperVstPlug::startupStatus() { return processStartupStatus.load(); }
+
+bool ReaperVstPlug::isRunningInReaper() { return startupStatus() == StartupStatus::Ok; }
+
+// --- Start-up ---
+
+void ReaperVstPlug::startUp(const std::string& minimumReaperVersion) {
+  const StartupStatus status = checkHost();
+  processStartupStatus.store(status);
+  if (status == StartupStatus::Ok) {
+    reaperProject_ = EnumProjects(-1, nullptr, 0);
+    registerInstance();
+  }
+  showStartupMessage(status, minimumReaperVersion);
+}
+
+StartupStatus ReaperVstPlug::checkHost() {
+  processHostCallback.store(hostCallback());
+  if (host() != Host::reaper) {
+    return StartupStatus::NotReaper;
+  }
+  if (loadReaperFunctions(&getReaperApiFunction) == 0) {
+    return StartupStatus::Ok;
+  }
+  if (isBridgeSettingOff("vstbr32") && isBridgeSettingOff("vstbr64")) {
+    return StartupStatus::ApiMissing;
+  }
+  // Both files, always: REAPER of either width may be the one that runs the plug-in next time.
+  const bool presentIn64BitFile = ensureBridgeException(kestrum::vstBridge64IniPath());
+  const bool presentIn32BitFile = ensureBridgeException(kestrum::vstBridge32IniPath());
+  return presentIn64BitFile && presentIn32BitFile ? StartupStatus::BridgeExceptionPresent
+                                                  : StartupStatus::BridgeExceptionAdded;
+}
+
+bool ReaperVstPlug::isBridgeSettingOff(const std::string& key) const {
+  const boost::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
+  if (reaperFolder.empty()) {
+    return true;
+  }
+  const std::string value = kestrum::readIniValue((reaperFolder / "REAPER.ini").string(), "REAPER", key);
+  return value.empty() || value.find('0') != std::string::npos || value.find('3') != std::string::npos;
+}
+
+bool ReaperVstPlug::ensureBridgeException(const std::string& iniPath) const {
+  const std::string key = registry_.productName() + ".dll";
+  if (kestrum::readIniValue(iniPath, bridgeSection, key) == bridgeException) {
+    return true;
+  }
+  // A failed write shows itself next time: the exception is still missing.
+  WritePrivateProfileStringA(bridgeSection, key.c_str(), bridgeException, iniPath.c_str());
+  return false;
+}
+
+void ReaperVstPlug::registerInstance() {
+  const int index = registry_.instanceIdParamIndex();
+  if (index == -1) {
+    return;
+  }
+  {
+    std::lock_guard<RecursiveMutex> lock(mutex());
+    if (IParam* param = getParam(index)) {
+      param->initInt("Instance ID", 0, 0, 100000, "", "");
+    }
+  }
+  instanceId_ = registry_.registerInstance(*this);
+  syncInstanceIdParameter(instanceId_);
+}
+
+void ReaperVstPlug::syncInstanceIdParameter(int id) {
+  const int index = registry_.instanceIdParamIndex();
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  IParam* param = getParam(index);
+  if (!param) {
+    return;
+  }
+  param->set(id);
+  informHostOfParamChange(index, param->normalized());
+}
+
+void ReaperVstPlug::showStartupMessage(StartupStatus status, const std::string& minimumReaperVersion) const {
+  const std::string& name = registry_.productName();
+  const std::string failedCaption = "Failed to run " + name;
+  const std::string bridgedPrefix = "Looks like you prefer to run VST plugins in a separate process. However, " +
+                                    name + " doesn't work as a separate process.\n\n";
+  std::string caption;
+  std::string text;
+  switch (status) {
+    case StartupStatus::Ok:
+      return;
+    case StartupStatus::ApiMissing:
+      caption = failedCaption;
+      text = "Please note the following requirements:\n\n1. " + name + " runs in REAPER versions >= " +
+             minimumReaperVersion + " only.\n\n2. " + name +
+             " 32-bit doesn't run in REAPER 64-bit. Make sure you let REAPER 64-bit see " + name +
+             " 64-bit.\n\n3. " + name +
+             " runs in native mode only. It's not compatible with the modes \"In separate plug-in process\" and "
+             "\"In dedicated process per-plugin\".";
+      break;
+    case StartupStatus::BridgeExceptionAdded:
+      caption = failedCaption;
+      text = bridgedPrefix + name +
+             " just added an exception so it will run as native process in future. Please restart REAPER.";
+      break;
+    case StartupStatus::BridgeExceptionPresent:
+      caption = failedCaption;
+      text = bridgedPrefix + "An exception for " + name +
+             " has already been added but it still doesn't run. Something seems to be wrong here.";
+      break;
+    case StartupStatus::NotReaper:
+      caption = name;
+      text = name +
+             " is not supported in this host. It works in REAPER only. This message will disappear next time "
+             "you're starting this host.";
+      break;
+  }
+  MessageBoxA(hostMainWindow(), text.c_str(), caption.c_str(), MB_OK);
+}
+
+// --- Host calls ---
+
+void ReaperVstPlug::onParamChange(int index) {
+  if (!isRunningInReaper()) {
+    return;
+  }
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  if (index == registry_.instanceIdParamIndex()) {
+    syncInstanceIdParameter(instanceId_);
+  }
+}
+
+bool ReaperVstPlug::getNamedConfigParam(const char* name, void* buffer, int bufferSize) {
+  if (!name || std::strcmp(name, registry_.configParamName().c_str()) != 0) {
+    return false;
+  }
+  // The whole ID or nothing: a cut text would make different IDs answer alike.
+  const std::string text = std::to_string(instanceId_);
+  if (!buffer || bufferSize < static_cast<int>(text.size()) + 1) {
+    return false;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// --- Own FX ---
+
+FxLocation ReaperVstPlug::getFxLocation() {
+  refreshFxLocation();
+  return fxLocation_;
+}
+
+void ReaperVstPlug::refreshFxLocation() {
+  if (!fxLocation_.track()) {
+    fxLocation_ = findFxLocation();
+  } else {
+    revalidateFxLocation();
+  }
+}
+
+void ReaperVstPlug::revalidateFxLocation() {
+  const boost::optional<std::string> guid = FxLocation::currentGuid(fxLocation_.track(), fxLocation_.queryIndex());
+  if (guid && *guid == fxLocation_.guid()) {
+    return;
+  }
+  // Moved within its track (other slot or chain): found at once. Moved to another track: empty until the next
+  // refresh searches from scratch.
+  fxLocation_ = registry_.findFxOnTrack(fxLocation_.track(), instanceId_);
+}
+
+FxLocation ReaperVstPlug::findFxLocation() {
+  // An unregistered instance has no ID to look for (and REAPER's functions may not be loaded).
+  const audioMasterCallback callback = processHostCallback.load();
+  if (instanceId_ < 0 || !callback) {
+    return FxLocation();
+  }
+  auto* track = reinterpret_cast<MediaTrack*>(
+      callback(&effect(), kReaperHostOpcode, kReaperGetFxContext, kReaperFxContextParentTrack, nullptr, 0.0f));
+  if (callback(&effect(), kReaperHostOpcode, kReaperGetFxContext, kReaperFxContextParentTake, nullptr, 0.0f) != 0) {
+    ShowConsoleMsg(("Currently " + registry_.productName() + " is not going to work properly as take FX.\n").c_str());
+  }
+  return registry_.findFxOnTrack(track, instanceId_);
+}
+
+}  // namespace zorvantic
