@@ -5,6 +5,9 @@
 
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/Reaper.h"
+#include "tessaron/plugin/ClipboardText.h"
+#include "tessaron/plugin/ExceptionDiagnostic.h"
+#include "tessaron/plugin/StateChunk.h"
 
 namespace tessaron {
 
@@ -12,6 +15,8 @@ namespace {
 
 // The lookup gives up after this many attempts, each in a later main-loop tick.
 constexpr int containingTrackLookupAttempts = 4;
+
+void showOnConsole(const std::string& text) { kestrum::Reaper::instance().showConsoleMessage(text); }
 
 }  // namespace
 
@@ -143,6 +148,10 @@ void Tessaron::markProjectDirtyOnSettingsChanges() {
 
 void Tessaron::markProjectDirtyUnlessLoading() {
   if (!isLoadingState_.load()) {
+    {
+      std::lock_guard<RecursiveMutex> lock(mutex());
+      unreadState_ = boost::none;
+    }
     kestrum::Reaper::instance().currentProject().markAsDirty();
   }
 }
@@ -236,8 +245,80 @@ void Tessaron::processDoubleReplacing(double**, double**, int) {
   getTime(hostTimeInfo_);
 }
 
-bool Tessaron::serializeState(ByteChunk&) { return false; }
+bool Tessaron::serializeState(ByteChunk& chunk) {
+  if (!isRunningInReaper()) {
+    return false;
+  }
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  if (unreadState_) {
+    chunk.putBytes(unreadState_->data(), static_cast<int>(unreadState_->size()));
+  } else {
+    writeStateTextToChunk(chunk, stateAsText(false));
+  }
+  return chunk.size() > 0;
+}
 
-int Tessaron::unserializeState(const ByteChunk&, int startPos) { return startPos; }
+int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
+  if (!isRunningInReaper()) {
+    return startPos;
+  }
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  bool loaded = false;
+  try {
+    loaded = loadState(parseStateText(readStateTextFromChunk(chunk, startPos)));
+  } catch (...) {
+    showOnConsole("Data in the clipboard is not valid:\n" + exceptionDiagnostic(std::current_exception()));
+  }
+  if (!loaded) {
+    // The project holds the only copy of this state: saving over it would lose the user's mappings.
+    unreadState_ = rawStateFromChunk(chunk, startPos);
+    showOnConsole(
+        "Tessaron keeps the saved state it could not read and saves it unchanged until its settings or mappings "
+        "change.\n");
+  }
+  return startPos;
+}
+
+// --- State and clipboard ---
+
+StateAccess Tessaron::stateAccess() {
+  // Device MIDI is subscribed by the MIDI input road, which does not read devices yet.
+  return StateAccess{letMatchedEventsThrough, letUnmatchedEventsThrough, alwaysAutoDetectMode,
+                     sendFeedbackOnlyIfArmed,  controlDevice,             feedbackDevice,
+                     mappings_,                *this,                     [] {}};
+}
+
+std::string Tessaron::stateAsText(bool pretty) {
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  return tessaron::stateAsText(stateAccess(), pretty);
+}
+
+bool Tessaron::loadState(const picojson::value& state) {
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  isLoadingState_.store(true);
+  StateAccess access = stateAccess();
+  const bool loaded = tessaron::loadState(state, access, showOnConsole);
+  if (loaded) {
+    unreadState_ = boost::none;
+  }
+  // Changes made while loading mark nothing dirty until the targets have seen the track (at once if known).
+  instanceSubscriptions_.add(
+      containingTrackFound_.observable().take(1).subscribe([this](bool) { isLoadingState_.store(false); }));
+  return loaded;
+}
+
+void Tessaron::exportToClipboard() {
+  tessaron::exportToClipboard(kestrum::Reaper::instance().mainWindow(), stateAsText(true), showOnConsole);
+}
+
+void Tessaron::importFromClipboard() {
+  const bool imported = tessaron::importFromClipboard(
+      kestrum::Reaper::instance().mainWindow(), [this](const picojson::value& state) { return loadState(state); },
+      showOnConsole);
+  if (imported) {
+    // Every change of the import happened while loading, which flags nothing; the project has changed all the same.
+    kestrum::Reaper::instance().currentProject().markAsDirty();
+  }
+}
 
 }  // namespace tessaron

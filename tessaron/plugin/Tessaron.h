@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include <boost/optional.hpp>
+
+#include <picojson.h>
 
 #include "kestrum/Fx.h"
 #include "kestrum/MidiInputDevice.h"
@@ -21,6 +24,7 @@
 #include "tessaron/model/MappingList.h"
 #include "tessaron/model/Owner.h"
 #include "tessaron/model/Property.h"
+#include "tessaron/plugin/PluginState.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
 
@@ -90,8 +94,21 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   rx::Subscription executeLaterInMainThread(std::function<void()> task);
   // Looks for the own FX's track; attempts 0 to 3, each in a later tick. Any thread (inside REAPER only).
   void scheduleContainingTrackLookup(int attempt);
-  // Flags REAPER's current project as changed, unless a state is loading. Main thread.
+  // Flags REAPER's current project as changed, unless a state is loading; the change supersedes a saved state that
+  // could not be read. Main thread.
   void markProjectDirtyUnlessLoading();
+
+  // --- State and clipboard ---
+  // The state as JSON text: compact for the project, pretty for the clipboard. Thread of the caller; takes mutex().
+  std::string stateAsText(bool pretty);
+  // Applies a whole state, all or nothing, under mutex(); a failure is reported on REAPER's console and changes
+  // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. Thread of the
+  // caller (inside REAPER only).
+  bool loadState(const picojson::value& state);
+  // The editor's header buttons; the clipboard is opened for REAPER's main window. A successful import marks the
+  // project dirty. Main thread.
+  void exportToClipboard();
+  void importFromClipboard();
 
   // --- Owner ---
   void sendFeedback(const Source& source, const kestrum::MidiMessage& message) override;
@@ -127,6 +144,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void markProjectDirtyOnSettingsChanges();
   void addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
   void emitFeedbackMessage(const FeedbackMessageFromSource& message);
+  StateAccess stateAccess();
 
   // Declaration order is destruction order in reverse: the subjects outlive everything that emits on them.
   rx::Subject<bool> destroyed_;
@@ -142,6 +160,9 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   ITimeInfo hostTimeInfo_;
   mutable std::mutex globalSourceMappingsMutex_;
   std::set<std::shared_ptr<Mapping>> globalSourceMappings_;
+  // A saved state that could not be loaded: written back unchanged on every save until the state changes, so a
+  // project saved meanwhile loses nothing. Guarded by mutex().
+  boost::optional<std::vector<std::uint8_t>> unreadState_;
 };
 
 }  // namespace tessaron

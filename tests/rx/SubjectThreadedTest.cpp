@@ -120,24 +120,27 @@ TEST(RunLoopRaces, ItemsPostedFromManyThreadsRunOnceOnTheDrivingThread) {
   rx::RunLoop loop;
   rx::Worker worker = loop.scheduler().createWorker();
   const std::thread::id driver = std::this_thread::get_id();
-  std::atomic<int> ran{0};
+  std::atomic<int> kept{0};
+  // Every fifth item is cancelled right after posting; the driver may still have run it before the cancel came.
+  std::atomic<int> cancelledButRun{0};
   std::atomic<bool> wrongThread{false};
   std::vector<std::thread> posters;
   for (int t = 0; t < 4; ++t) {
     posters.emplace_back([&] {
       for (int i = 0; i < 500; ++i) {
-        rx::Subscription item = worker.schedule([&] {
-          ran.fetch_add(1);
+        const bool cancel = i % 5 == 0;
+        rx::Subscription item = worker.schedule([&, cancel] {
+          (cancel ? cancelledButRun : kept).fetch_add(1);
           wrongThread.store(wrongThread.load() || std::this_thread::get_id() != driver);
         });
-        if (i % 5 == 0) {
+        if (cancel) {
           item.unsubscribe();
         }
       }
     });
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ran.load() < 4 * 400 && std::chrono::steady_clock::now() < deadline) {
+  while (kept.load() < 4 * 400 && std::chrono::steady_clock::now() < deadline) {
     loop.runDispatchPhase(std::chrono::milliseconds(50));
   }
   for (std::thread& t : posters) {
@@ -146,7 +149,8 @@ TEST(RunLoopRaces, ItemsPostedFromManyThreadsRunOnceOnTheDrivingThread) {
   while (!loop.empty()) {
     loop.dispatchOne();
   }
-  EXPECT_EQ(ran.load(), 4 * 400);
+  EXPECT_EQ(kept.load(), 4 * 400);
+  EXPECT_LE(cancelledButRun.load(), 4 * 100);
   EXPECT_FALSE(wrongThread.load());
 }
 
