@@ -15,7 +15,7 @@ void announceFxChainChange(Host& host, SimTrack& track, bool isInput);
 void announceFxWindow(Host& host, const FxLocation& fx, bool open);
 // The FX window with the focus changed; a null location clears the focus.
 void announceFxFocus(Host& host, const FxLocation* fx);
-// Makes the parameter the last touched one; REAPER before 5.95 does not remember input FX parameters.
+// Makes the parameter the last touched one; REAPER before 5.95 then reports none for an input FX parameter.
 void touchFxParameter(Host& host, const FxLocation& fx, int param);
 // After the track's chains were replaced (state chunk, undo): closes the windows of FX that are gone and announces
 // a chain change for each chain that lost an FX. Additions, moves and state changes are not announced.
