@@ -64,6 +64,8 @@ AEffect* VstHost::createInstance() {
   AEffect* effect = entry_(&VstHost::hostCallback);
   if (!effect || effect->magic != kEffectMagic) return nullptr;
   effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+  // REAPER tells a new instance the audio device's sample rate before its first block.
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(Host::instance().audio().sampleRate));
   if (!model_) describePlugin(*effect);
   auto instance = std::make_unique<Instance>();
   instance->effect = effect;
@@ -252,12 +254,16 @@ std::intptr_t VstHost::hostCallback(AEffect* effect, std::int32_t opcode, std::i
     case audioMasterGetTime:
       if (!host) return 0;
       {
+        // One record per asking thread: the host's MIDI call and an audio block may ask at the same time, and each
+        // reads its answer after the lock is gone.
+        thread_local VstTimeInfo time{};
         std::lock_guard<std::mutex> lock(host->timeMutex_);
-        host->time_.sampleRate = Host::instance().audio().sampleRate;
-        host->time_.tempo = Host::instance().tabs().current().tempo;
-        host->time_.flags = kVstTempoValid | (host->transportPlaying_ ? kVstTransportPlaying : 0);
+        time = host->time_;
+        time.sampleRate = Host::instance().audio().sampleRate;
+        time.tempo = Host::instance().tabs().current().tempo;
+        time.flags = kVstTempoValid | (host->transportPlaying_ ? kVstTransportPlaying : 0);
+        return reinterpret_cast<std::intptr_t>(&time);
       }
-      return reinterpret_cast<std::intptr_t>(&host->time_);
     case audioMasterProcessEvents:
       if (Instance* instance = host ? host->instanceOf(effect) : nullptr) {
         const auto* events = static_cast<const VstEvents*>(ptr);

@@ -37,8 +37,8 @@ class VstHost {
   // Creates an instance and appends it to the track's chain, as the user's "Add FX" does; gives REAPER's FX number
   // (index, plus 0x1000000 in the input chain), or -1 when the plug-in gave no effect.
   int addInstance(MediaTrack* track, bool inputChain = false);
-  // The two halves of addInstance: REAPER creates the instance (null when the plug-in gave no effect), then puts it
-  // into a chain, where it gets its FX GUID.
+  // The two halves of addInstance: REAPER creates the instance (null when the plug-in gave no effect) and tells it
+  // the sample rate, then puts it into a chain, where it gets its FX GUID.
   AEffect* createInstance();
   int insertInstance(AEffect* effect, MediaTrack* track, bool inputChain = false);
   // Creates an instance in the chain of a take on the track: in no track chain, REAPER names the take as its parent.
@@ -108,7 +108,7 @@ class VstHost {
   std::unique_ptr<PluginModel> model_;
   std::vector<std::unique_ptr<Instance>> instances_;
   std::mutex timeMutex_;
-  VstTimeInfo time_{};
+  VstTimeInfo time_{};  // the transport position; each time query gets a copy
   bool transportPlaying_ = false;
 };
 

@@ -64,6 +64,7 @@ void MappingList::removeMapping(const std::shared_ptr<Mapping>& mapping) {
     mappings.erase(mappings.begin() + static_cast<std::ptrdiff_t>(index));
   }
   owner.removeFromGlobalSourceMappings(mapping);
+  stopLearningUnlessListed();
   notifyMappingsChanged();
 }
 
@@ -79,6 +80,7 @@ void MappingList::replaceMappings(std::vector<std::shared_ptr<Mapping>> newMappi
   for (const std::shared_ptr<Mapping>& mapping : getMappings()) {
     owner.hookUpMapping(mapping);
   }
+  stopLearningUnlessListed();
 }
 
 void MappingList::notifyMappingsChanged() {
@@ -102,6 +104,22 @@ void MappingList::applyLearnedTarget(std::unique_ptr<Target> target) {
   }
   mapping->target.set(std::move(target));
   mappingBeingTargetLearned.set(nullptr);
+}
+
+void MappingList::stopLearningUnlessListed() {
+  // Learning into a mapping the user can no longer see would keep the instance's MIDI swallowed with no way to end
+  // it but the next message.
+  if (mappingBeingSourceLearned.get() && !contains(mappingBeingSourceLearned.get())) {
+    mappingBeingSourceLearned.set(nullptr);
+  }
+  if (mappingBeingTargetLearned.get() && !contains(mappingBeingTargetLearned.get())) {
+    mappingBeingTargetLearned.set(nullptr);
+  }
+}
+
+bool MappingList::contains(const std::shared_ptr<Mapping>& mapping) const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return indexOf(mapping) < mappings.size();
 }
 
 std::string MappingList::nextMappingName() const { return std::to_string(size() + 1); }

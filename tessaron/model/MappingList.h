@@ -30,7 +30,8 @@ class MappingList {
   MappingList(const MappingList&) = delete;
   MappingList& operator=(const MappingList&) = delete;
 
-  // The mapping whose source, and the one whose target, is being learned; empty while no learning runs.
+  // The mapping whose source, and the one whose target, is being learned; empty while no learning runs. Both are
+  // emptied when their mapping leaves the list.
   Property<std::shared_ptr<Mapping>> mappingBeingSourceLearned;
   Property<std::shared_ptr<Mapping>> mappingBeingTargetLearned;
 
@@ -45,11 +46,11 @@ class MappingList {
   // Swaps the mapping with its predecessor (up) or successor; notifies even when it is first or last.
   void moveMapping(const std::shared_ptr<Mapping>& mapping, bool up);
   // Erases the mapping (it lives on while queued values or the editor hold it), takes it out of the owner's MIDI
-  // clock road and notifies.
+  // clock road, ends its source or target learning and notifies.
   void removeMapping(const std::shared_ptr<Mapping>& mapping);
   // Puts a whole new list in place of the current one: the old mappings leave the MIDI clock road, the new ones are
-  // hooked up; no notification (the caller notifies once). State loading builds the new list aside and swaps it in
-  // only when all of it could be read.
+  // hooked up, and the learning of an old mapping ends; no notification (the caller notifies once). State loading
+  // builds the new list aside and swaps it in only when all of it could be read.
   void replaceMappings(std::vector<std::shared_ptr<Mapping>> mappings);
   // Emits on mappingsChanged, then flags the project as changed.
   void notifyMappingsChanged();
@@ -82,6 +83,9 @@ class MappingList {
   }
 
  private:
+  // Empties mappingBeingSourceLearned / mappingBeingTargetLearned when their mapping is no longer in the list.
+  void stopLearningUnlessListed();
+  bool contains(const std::shared_ptr<Mapping>& mapping) const;
   // The position of the mapping, or the list's size when it is not in the list. Caller holds the lock.
   std::size_t indexOf(const std::shared_ptr<Mapping>& mapping) const;
 

@@ -1,8 +1,19 @@
 #include "tessaron/model/Source.h"
 
+#include <atomic>
+
 #include "kestrum/RangeMapping.h"
 
 namespace tessaron {
+
+namespace {
+
+// Sources are made on the main thread and, while learning, on the threads that receive MIDI.
+std::atomic<std::uint64_t> lastSourceId{0};
+
+}  // namespace
+
+Source::Source(Owner& owner) : owner(owner), id(++lastSourceId) {}
 
 picojson::object Source::toJson() const {
   picojson::object json;

@@ -2,6 +2,7 @@
 
 #include <picojson.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -69,12 +70,17 @@ class Source {
   virtual void sendFeedback(double normalizedValue) const;
 
   Owner& getOwner() const { return owner; }
+  // Unique in the process and never reused, unlike the object's address: what the feedback batch tells sources
+  // apart by, since a source may die and a new one take its place while a batch is pending. A clone gets its own.
+  // Any thread.
+  std::uint64_t getId() const { return id; }
 
  protected:
-  explicit Source(Owner& owner) : owner(owner) {}
+  explicit Source(Owner& owner);
 
  private:
   Owner& owner;
+  const std::uint64_t id;
 };
 
 }  // namespace tessaron

@@ -4,6 +4,13 @@
 
 namespace tessaron {
 
+namespace {
+
+// The framework's header in front of the plug-in's part: its magic word and its version word.
+constexpr int frameworkHeaderSize = 2 * static_cast<int>(sizeof(std::int32_t));
+
+}  // namespace
+
 void writeStateTextToChunk(ByteChunk& chunk, const std::string& text) {
   chunk.putInt32(static_cast<std::int32_t>(text.size()));
   chunk.putBytes(text.data(), static_cast<int>(text.size()));
@@ -20,7 +27,10 @@ std::string readStateTextFromChunk(const ByteChunk& chunk, int position) {
 }
 
 std::vector<std::uint8_t> rawStateFromChunk(const ByteChunk& chunk, int position) {
-  if (position < 0 || position >= chunk.size()) {
+  if (position < 0) {
+    position = frameworkHeaderSize;
+  }
+  if (position >= chunk.size()) {
     return {};
   }
   return std::vector<std::uint8_t>(chunk.data() + position, chunk.data() + chunk.size());

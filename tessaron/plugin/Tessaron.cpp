@@ -34,15 +34,32 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   if (registry().holdsExactlyOne()) {
     setUpProcessWide();
   }
+  mirrorControlInputSettings();
   observeContainingTrack();
   scheduleContainingTrackLookup(0);
   clearLoadingFlagWhenTrackFound();
+  // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
+  makePresetFromCurrentState("-");
+  publishControlRoutesOnListChanges();
+  subscribeToMidi();
+  subscribeToLearnSourceChanges();
+  subscribeToLearnTargetChanges();
+  processControlQueueEveryTick();
+  subscribeToFeedback();
   markProjectDirtyOnSettingsChanges();
 }
 
 Tessaron::~Tessaron() {
   destroyed_.onNext(true);
+  {
+    std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
+    deviceMidiSubscription_.unsubscribe();
+  }
+  // Waits for a device-MIDI handler that is running now; none runs afterwards.
+  controlInputGate_->close();
   instanceSubscriptions_.unsubscribeAll();
+  unwatchAllControlSettings();
+  midiInputSubscriptions_.unsubscribeAll();
   // Only a registered instance ever set up the process-wide part; the status itself belongs to the latest instance.
   const std::set<zorvantic::ReaperVstPlug*> registered = registry().instances();
   if (registered.size() == 1 && registered.count(this) == 1) {
@@ -54,9 +71,10 @@ Tessaron::~Tessaron() {
 
 void Tessaron::setUpProcessWide() {
   kestrum::Reaper::instance().activateHelperControlSurface();
+  registerLearnAction();
 }
 
-void Tessaron::tearDownProcessWide() { kestrum::Reaper::destroyInstance(); }
+void Tessaron::tearDownProcessWide() { unregisterLearnAction(); kestrum::Reaper::destroyInstance(); }
 
 // --- Containing track ---
 
@@ -70,6 +88,7 @@ void Tessaron::observeContainingTrack() {
         const zorvantic::FxLocation location = getFxLocation();
         if (location.track()) {
           isInputFx_.store(location.isInputFx());
+          subscribeToDeviceMidiOnTriggers();
         }
       }));
 }
@@ -175,74 +194,13 @@ bool Tessaron::containsMapping(const std::shared_ptr<Mapping>& mapping) const {
 
 TargetContext Tessaron::createTargetContext() const { return TargetContext{containingProject(), containingTrack_}; }
 
-void Tessaron::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
-  if (mapping->source.get()->hasInputDevice()) {
-    addToGlobalSourceMappings(mapping);
-  }
-  // The list may drop the mapping at any time; a replaced source decides again whether it reads a device.
-  const std::weak_ptr<Mapping> weakMapping = mapping;
-  instanceSubscriptions_.add(mapping->source.changed().subscribe([this, weakMapping](bool) {
-    if (const std::shared_ptr<Mapping> current = weakMapping.lock()) {
-      if (current->source.get()->hasInputDevice()) {
-        addToGlobalSourceMappings(current);
-      } else {
-        removeFromGlobalSourceMappings(current);
-      }
-    }
-  }));
-}
-
-void Tessaron::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
-  std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
-  globalSourceMappings_.insert(mapping);
-}
-
-void Tessaron::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
-  std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
-  globalSourceMappings_.erase(mapping);
-}
-
-std::set<std::shared_ptr<Mapping>> Tessaron::globalSourceMappings() const {
-  std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
-  return globalSourceMappings_;
-}
-
-// --- Feedback ---
-
-void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& message) {
-  emitFeedbackMessage(FeedbackMessageFromSource(&source, message));
-}
-
-void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& first,
-                            const kestrum::MidiMessage& second) {
-  emitFeedbackMessage(FeedbackMessageFromSource(&source, first, second));
-}
-
-void Tessaron::emitFeedbackMessage(const FeedbackMessageFromSource& message) { feedbackMessages_.onNext(message); }
-
-bool Tessaron::isFeedbackAllowed() const {
-  if (!feedbackDevice.get()) {
-    return false;
-  }
-  // An own FX that is not found counts as enabled.
-  if (!ownFxIsEnabled()) {
-    return false;
-  }
-  if (containingTrackIsArmed()) {
-    return true;
-  }
-  // An input FX only sees MIDI while its track is armed.
-  if (isInputFx()) {
-    return false;
-  }
-  return !sendFeedbackOnlyIfArmed.get();
-}
-
 // --- Host calls ---
 
 void Tessaron::processDoubleReplacing(double**, double**, int) {
   ownRunLoop_.dispatchOneIfDue();
+  sendQueuedFeedback();
   getTime(hostTimeInfo_);
+  transportWasRunning_.store(hostTimeInfo_.transportIsRunning);
 }
 
 bool Tessaron::serializeState(ByteChunk& chunk) {
@@ -282,10 +240,9 @@ int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
 // --- State and clipboard ---
 
 StateAccess Tessaron::stateAccess() {
-  // Device MIDI is subscribed by the MIDI input road, which does not read devices yet.
   return StateAccess{letMatchedEventsThrough, letUnmatchedEventsThrough, alwaysAutoDetectMode,
                      sendFeedbackOnlyIfArmed,  controlDevice,             feedbackDevice,
-                     mappings_,                *this,                     [] {}};
+                     mappings_,                *this,                     [this] { subscribeToDeviceMidi(); }};
 }
 
 std::string Tessaron::stateAsText(bool pretty) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -12,8 +14,10 @@
 #include <picojson.h>
 
 #include "kestrum/Fx.h"
+#include "kestrum/IncomingMidiEvent.h"
 #include "kestrum/MidiInputDevice.h"
 #include "kestrum/MidiOutputDevice.h"
+#include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
 #include "kestrum/Track.h"
 #include "platform/iplug/ITimeInfo.h"
@@ -22,8 +26,16 @@
 #include "tessaron/model/FeedbackMessageFromSource.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/model/MappingList.h"
+#include "tessaron/model/Midi14BitCcScanner.h"
+#include "tessaron/model/MidiParameterNumberMessageScanner.h"
 #include "tessaron/model/Owner.h"
 #include "tessaron/model/Property.h"
+#include "tessaron/model/SourceValue.h"
+#include "tessaron/model/TempoAverager.h"
+#include "tessaron/plugin/ControlInputGate.h"
+#include "tessaron/plugin/ControlQueue.h"
+#include "tessaron/plugin/ControlRoutes.h"
+#include "tessaron/plugin/FeedbackQueue.h"
 #include "tessaron/plugin/PluginState.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
@@ -130,8 +142,57 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // The mappings whose source reads a REAPER MIDI input device itself, ordered by pointer. Any thread.
   std::set<std::shared_ptr<Mapping>> globalSourceMappings() const;
 
+  // --- Control input ---
+  // One short message of the FX input: offered to the handlers of the MIDI stream under the control input's lock,
+  // with the transport-start check against the host time. Thread of the host's MIDI call.
+  void processMidiMessage(const IMidiMsg& message);
+  // (Re)subscribes the normal handlers of the control input (plain, (N)RPN, 14-bit CC), after resetting the
+  // scanners and ending every other subscription of the MIDI stream (source learning). Main thread or a host call.
+  void subscribeToMidi();
+  // (Re)subscribes to REAPER's device MIDI when a control device is chosen or a mapping reads a device itself, and
+  // the own FX is enabled. Main thread or a host call.
+  void subscribeToDeviceMidi();
+  // Whether REAPER's device MIDI reaches the instance now. Any thread.
+  bool receivesDeviceMidi() const;
+  // Forgets the half-assembled (N)RPN and 14-bit CC messages of every channel. Any thread; takes the control input's
+  // lock.
+  void resetMidiScanners();
+
+  // --- Feedback ---
+  // Resends the feedback of every mapping, when feedback is allowed. Main thread.
+  void sendAllFeedback();
+
+  // --- Learning ---
+  // Starts source learning into the mapping; ends it when this very mapping is being learned. While a source is
+  // learned the control input neither controls mappings nor passes MIDI on. Main thread.
+  void toggleLearnSource(const std::shared_ptr<Mapping>& mapping);
+  // Starts target learning into the mapping; ends it when this very mapping is being learned. Main thread.
+  void toggleLearnTarget(const std::shared_ptr<Mapping>& mapping);
+  // The first source the control input shows (a note, a 14-bit CC, an (N)RPN at once; a 7-bit CC after 10 messages
+  // or 250 ms, with its guessed character), owned by this instance and delivered on REAPER's main thread; then
+  // completes. Detection runs where the MIDI arrives. Subscribing: main thread.
+  rx::Observable<std::shared_ptr<Source>> learnableSources();
+  // A new target for every object the user touches in REAPER and every action REAPER runs, synchronously on the
+  // main thread; items whose target cannot be built (a track touch before the own track is known) are skipped; null
+  // once the instance is gone. Ends when the instance is destroyed. Main thread.
+  rx::Observable<std::shared_ptr<Target>> learnableTargets();
+  // The header's learn filters: the first learned source (target) until `until` emits. Learning a source takes the
+  // control input over and gives it back when it ends; learning a target takes the slot of a mapping's target
+  // learning, which then ends without applying. Main thread.
+  rx::Observable<std::shared_ptr<Source>> learnSources(rx::Observable<bool> until);
+  rx::Observable<std::shared_ptr<Target>> learnTargets(rx::Observable<bool> until);
+  // The first mapping, in list order, whose target stands for the parameter; empty when none. Main thread.
+  std::shared_ptr<Mapping> findMappingWithTargetParameter(const kestrum::Parameter& parameter) const;
+  // Finds or adds the mapping for the parameter, shows the own FX and toggles source learning for the mapping.
+  // Main thread.
+  void learnSourceForTarget(const kestrum::Parameter& parameter);
+  // Opens the own FX in REAPER's floating FX window, when it is found. Main thread.
+  void showInFloatingWindow();
+
  protected:
   void processDoubleReplacing(double** inputs, double** outputs, int frameCount) override;
+  void processMidiMsg(const IMidiMsg& message) override;
+  void reset() override;
   bool serializeState(ByteChunk& chunk) override;
   int unserializeState(const ByteChunk& chunk, int startPos) override;
 
@@ -146,12 +207,106 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void emitFeedbackMessage(const FeedbackMessageFromSource& message);
   StateAccess stateAccess();
 
+  // --- Control input (private) ---
+  // Construction steps; main thread.
+  void mirrorControlInputSettings();
+  void subscribeToDeviceMidiOnTriggers();
+  void publishControlRoutesOnListChanges();
+  void processControlQueueEveryTick();
+  // The snapshot of the mappings for the MIDI threads (see ControlRoutes): rebuilt on every change of the list, the
+  // global-source set, a mapping's source or control flag. Thread of the change (main or state-call thread).
+  void publishControlRoutes();
+  void watchControlSettings(const std::shared_ptr<Mapping>& mapping);
+  void unwatchControlSettings(const Mapping& mapping);
+  // A mapping may outlive the instance (queued values, the editor): its changes must not reach it then.
+  void unwatchAllControlSettings();
+  void followSourceReplacement(const std::shared_ptr<Mapping>& mapping);
+  void dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
+  // As subscribeToDeviceMidi, for reactions of streams: a failure is reported on the console.
+  void subscribeToDeviceMidiReportingFailures();
+  // Emits on midiMessages_ under the control input's lock. MIDI threads.
+  void emitMidiMessage(const IMidiMsg& message, bool transportJustStarted);
+  // MIDI threads, under the control input's lock.
+  void handlePlainMessage(const IMidiMsg& message);
+  void handleParameterNumberMessage(const MidiParameterNumberMessage& message);
+  void handle14BitCcMessage(const Midi14BitCcMessage& message);
+  bool isConsumedByAnyMapping(const IMidiMsg& message) const;
+  bool enqueueForMatchingMappings(const SourceValue& value);
+  bool enqueueForGlobalSourceMappings(const SourceValue& value);
+  // Whether a message from the FX input goes on to the plug-in's MIDI output.
+  bool mayPassOn(bool matched) const;
+  void passOn(const std::array<IMidiMsg, 4>& messages);
+  // REAPER's audio hook, under the control input's lock.
+  void onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event);
+  void processControlDeviceMessage(const kestrum::IncomingMidiEvent& event);
+  void processMidiClockTick(const kestrum::IncomingMidiEvent& event);
+  void processMidiClockTransport(const kestrum::IncomingMidiEvent& event);
+
+  // --- Feedback (private) ---
+  // Construction step: batches feedbackMessages_ for 10 ms (at most 1000) on the main thread and hands each batch to
+  // enqueueFeedback while the instance lives. Main thread.
+  void subscribeToFeedback();
+  // Queues the newest message per source of the batch for the feedback device chosen now; drops the batch when
+  // there is none. Reports failures on the console instead of throwing. Main thread.
+  void enqueueFeedback(const std::vector<FeedbackMessageFromSource>& batch);
+  // Sends at most 2 queued feedback items; allocates nothing. Audio thread.
+  void sendQueuedFeedback();
+
+  // --- Learning (private) ---
+  // The learning part of the process-wide set-up and tear-down: the keeper of the last touched parameter and the
+  // learn action. Main thread.
+  void registerLearnAction();
+  static void unregisterLearnAction();
+  // Construction steps: react to changes of the mappings being learned. Main thread.
+  void subscribeToLearnSourceChanges();
+  void subscribeToLearnTargetChanges();
+  // Replaces the control input's normal subscriptions with source learning into mappingBeingSourceLearned.
+  void subscribeToSourceLearning();
+  // Resets the scanners and empties the control input's subscriptions, so that only learning sees the MIDI.
+  void takeOverControlInput();
+  void applyLearnedSource(const Source& source);
+  void applyLearnedTarget(const Target& target);
+
   // Declaration order is destruction order in reverse: the subjects outlive everything that emits on them.
   rx::Subject<bool> destroyed_;
   MappingList mappings_{*this};
   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack_{boost::none};
   rx::SubscriptionBag instanceSubscriptions_;
   rx::ReplaySubject<bool> containingTrackFound_;
+  // The control input's members.
+  rx::Subject<IMidiMsg> midiMessages_;
+  rx::SubscriptionBag midiInputSubscriptions_;
+  MidiParameterNumberMessageScanner parameterNumberScanner_;
+  Midi14BitCcScanner fourteenBitCcScanner_;
+  // The control input's lock, shared with the device-MIDI handler (see ControlInputGate); it also guards the
+  // scanners, the emission on midiMessages_, transportJustStarted_ and the MIDI clock state.
+  std::shared_ptr<ControlInputGate> controlInputGate_ = std::make_shared<ControlInputGate>();
+  bool transportJustStarted_ = false;
+  std::uint64_t previousMidiClockTickPosition_ = 0;
+  TempoAverager tempoAverager_{96};
+  // Whether the transport ran at the end of the last audio block; written by the audio block.
+  std::atomic<bool> transportWasRunning_{false};
+  // The settings the MIDI threads read, mirrored from their properties (which belong to the main thread); -1: no
+  // control device.
+  std::atomic<int> controlDeviceId_{-1};
+  std::atomic<bool> letMatchedEventsThrough_{false};
+  std::atomic<bool> letUnmatchedEventsThrough_{true};
+  // Read with std::atomic_load on the MIDI threads; replaced whole under controlRoutesMutex_.
+  std::shared_ptr<const ControlRoutes> controlRoutes_ = std::make_shared<const ControlRoutes>();
+  std::mutex controlRoutesMutex_;
+  // Per mapping of the list, the subscriptions that republish the routes (ended on removal and at destruction);
+  // guarded by controlWatchersMutex_.
+  std::mutex controlWatchersMutex_;
+  std::map<const Mapping*, rx::Subscription> controlSettingsWatchers_;
+  mutable std::mutex deviceMidiSubscriptionMutex_;
+  // Ended while the instance receives no device MIDI.
+  rx::Subscription deviceMidiSubscription_ = [] {
+    rx::Subscription none;
+    none.unsubscribe();
+    return none;
+  }();
+  bool deviceMidiTriggersSubscribed_ = false;
+  ControlQueue controlQueue_;
   rx::RunLoop ownRunLoop_;
   rx::Subject<FeedbackMessageFromSource> feedbackMessages_;
   AliveToken aliveToken_;
@@ -163,6 +318,12 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // A saved state that could not be loaded: written back unchanged on every save until the state changes, so a
   // project saved meanwhile loses nothing. Guarded by mutex().
   boost::optional<std::vector<std::uint8_t>> unreadState_;
+  // Feedback: filled by the pipeline held in instanceSubscriptions_, which the destructor ends before any member
+  // goes, and emptied by the audio block, which the host no longer runs then.
+  FeedbackQueue feedbackQueue_;
+  // Learning: the running target learning of a mapping or the learn-target filter; replacing it ends the one before.
+  // Main thread.
+  rx::Subscription targetLearning_;
 };
 
 }  // namespace tessaron

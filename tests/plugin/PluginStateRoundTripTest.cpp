@@ -59,6 +59,25 @@ class PluginStateRoundTripTest : public PluginInReaper {
   AEffect* source = nullptr;
 };
 
+// The bytes as REAPER stores them: little-endian 32-bit words.
+void appendWord(std::vector<unsigned char>& bytes, std::uint32_t word) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    bytes.push_back(static_cast<unsigned char>(word >> shift));
+  }
+}
+
+TEST_F(PluginStateRoundTripTest, ADefaultInstanceSavesTheGoldenTextBehindTheHeaderAndItsLength) {
+  const std::string golden =
+      R"({"alwaysAutoDetectMode":true,"letMatchedEventsThrough":false,"letUnmatchedEventsThrough":true,)"
+      R"("mappings":[],"sendFeedbackOnlyIfArmed":true})";
+  std::vector<unsigned char> expected;
+  appendWord(expected, 0x70666674);
+  appendWord(expected, 0x00010000);
+  appendWord(expected, static_cast<std::uint32_t>(golden.size()));
+  expected.insert(expected.end(), golden.begin(), golden.end());
+  EXPECT_EQ(host.saveState(source), expected);
+}
+
 TEST_F(PluginStateRoundTripTest, MappingsAndSettingsSurviveAProjectSaveAndLoad) {
   configure(plugin(source));
   const std::vector<unsigned char> chunk = host.saveState(source);
@@ -111,6 +130,53 @@ TEST_F(PluginStateRoundTripTest, AFailedClipboardImportChangesNothingAndLeavesTh
   Headless_ResetClipboard();
 }
 
+TEST_F(PluginStateRoundTripTest, AnUnreadChunkOfAProjectLoadIsKeptUntilAnImportReplacesIt) {
+  configure(plugin(source));
+  std::vector<unsigned char> chunk = host.saveState(source);
+  chunk.back() = '#';
+  // REAPER opening a project: the instance gets its chunk before its FX is in a chain.
+  AEffect* effect = host.createInstance();
+  host.loadState(effect, chunk);
+  host.insertInstance(effect, reaper.addTrack());
+  reaper.runMainLoopCycle();
+  ASSERT_FALSE(plugin(effect).isLoadingState());
+  EXPECT_NE(reaper.consoleText().find("Data in the clipboard is not valid:\n"), std::string::npos);
+  EXPECT_NE(reaper.consoleText().find("keeps the saved state it could not read"), std::string::npos);
+  EXPECT_EQ(host.saveState(effect), chunk);
+
+  Headless_ResetClipboard();
+  Headless_SetClipboardText(R"({"mappings":[{"name":"Imported"}]})");
+  plugin(effect).importFromClipboard();
+  Headless_ResetClipboard();
+  ASSERT_EQ(plugin(effect).mappingCount(), 1);
+  EXPECT_TRUE(reaper.isProjectDirty(reaper.currentProject()));
+  const std::vector<unsigned char> saved = host.saveState(effect);
+  EXPECT_NE(std::string(saved.begin(), saved.end()).find("\"Imported\""), std::string::npos)
+      << "the imported state is saved, not the unread one";
+}
+
+TEST_F(PluginStateRoundTripTest, AChunkOfAnotherVersionKeepsItsPartBehindTheCurrentHeader) {
+  configure(plugin(source));
+  const std::vector<unsigned char> saved = host.saveState(source);
+  std::vector<unsigned char> chunk = saved;
+  chunk[6] = 2;  // version word 0x00020000
+  AEffect* effect = addInstance(reaper.addTrack());
+  reaper.runMainLoopCycle();
+
+  host.loadState(effect, chunk);
+
+  EXPECT_NE(reaper.consoleText().find("keeps the saved state it could not read"), std::string::npos);
+  EXPECT_EQ(plugin(effect).mappingCount(), 0);
+  EXPECT_EQ(host.saveState(effect), saved) << "the same part, behind this version's header";
+}
+
+// Replaces the length field in front of the text.
+void overwriteLength(std::vector<unsigned char>& chunk, std::size_t textStart, std::uint32_t length) {
+  std::vector<unsigned char> word;
+  appendWord(word, length);
+  std::copy(word.begin(), word.end(), chunk.begin() + static_cast<std::ptrdiff_t>(textStart) - 4);
+}
+
 struct CorruptChunk {
   const char* name;
   // Spoils the plug-in's part of a valid chunk.
@@ -154,14 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CorruptChunk{"NotJson", [](std::vector<unsigned char>& c, std::size_t at) { c[at] = '#'; }},
         CorruptChunk{"Truncated", [](std::vector<unsigned char>& c, std::size_t at) { c.resize(at + 3); }},
+        CorruptChunk{"LengthZero", [](std::vector<unsigned char>& c, std::size_t at) { overwriteLength(c, at, 0); }},
+        CorruptChunk{"LengthCutsTheText",
+                     [](std::vector<unsigned char>& c, std::size_t at) { overwriteLength(c, at, 5); }},
         CorruptChunk{"MappingsNotAnArray", [](std::vector<unsigned char>& c, std::size_t at) {
                        // Valid JSON, wrong type, behind a matching length field.
                        const std::string text = R"({"letMatchedEventsThrough":false,"mappings":7})";
-                       c.resize(at - 4);
-                       const std::uint32_t length = text.size();
-                       for (int shift = 0; shift < 32; shift += 8) {
-                         c.push_back(static_cast<unsigned char>(length >> shift));
-                       }
+                       c.resize(at);
+                       overwriteLength(c, at, static_cast<std::uint32_t>(text.size()));
                        c.insert(c.end(), text.begin(), text.end());
                      }}),
     [](const testing::TestParamInfo<CorruptChunk>& info) { return std::string(info.param.name); });

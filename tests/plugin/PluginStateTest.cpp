@@ -5,6 +5,7 @@
 #include <picojson.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,47 @@ TEST_F(PluginState, ABadStateIsReportedAndChangesNothing) {
     EXPECT_EQ(compact(plugin(first)), before);
     EXPECT_EQ(plugin(first).mappings(), mappings) << "the same mapping objects";
     EXPECT_EQ(deviceMidiSubscriptions, 0);
+  }
+}
+
+TEST_F(PluginState, AFailureWhileApplyingBringsBackThePreviousStateDevicesIncluded) {
+  // Subscribing to device MIDI is the one step of applying that can fail on a good state (the device may refuse).
+  const struct {
+    const char* what;
+    const char* previous;
+  } cases[] = {
+      {"no devices", R"({"letMatchedEventsThrough":true,"mappings":[{"name":"Kept"}]})"},
+      {"other devices", R"({"controlDeviceId":"3","feedbackDeviceId":"12","mappings":[{"name":"Kept"}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tessaron& instance = plugin(first);
+    instance.controlDevice.set(boost::none);
+    instance.feedbackDevice.set(nullptr);
+    ASSERT_TRUE(load(instance, c.previous));
+    const std::string before = compact(instance);
+    const std::vector<std::shared_ptr<Mapping>> mappings = instance.mappings();
+    const std::shared_ptr<kestrum::MidiOutputDevice> feedbackDevice = instance.feedbackDevice.get();
+    int subscriptions = 0;
+    StateAccess access = accessTo(instance);
+    access.subscribeToDeviceMidi = [&subscriptions] {
+      if (++subscriptions == 1) {
+        throw std::runtime_error("device refused");
+      }
+    };
+    console.clear();
+
+    EXPECT_FALSE(tessaron::loadState(
+        json(R"({"alwaysAutoDetectMode":false,"controlDeviceId":"7","feedbackDeviceId":"8",)"
+             R"("letMatchedEventsThrough":false,"mappings":[{"name":"New"}]})"),
+        access, [this](const std::string& line) { console.push_back(line); }));
+
+    EXPECT_EQ(console, std::vector<std::string>{"Data in the clipboard is not valid:\nDynamic exception type: "
+                                                "std::runtime_error\nstd::exception::what: device refused\n"});
+    EXPECT_EQ(compact(instance), before);
+    EXPECT_EQ(instance.mappings(), mappings) << "the very mappings from before";
+    EXPECT_EQ(instance.feedbackDevice.get(), feedbackDevice) << "the very handle from before";
+    EXPECT_EQ(subscriptions, 2) << "the previous mappings subscribed again";
   }
 }
 

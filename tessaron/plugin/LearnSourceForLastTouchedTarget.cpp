@@ -1,0 +1,79 @@
+#include "tessaron/plugin/LearnSourceForLastTouchedTarget.h"
+
+#include <boost/optional.hpp>
+#include <memory>
+
+#include "kestrum/Reaper.h"
+#include "kestrum/TrackParameter.h"
+#include "tessaron/plugin/Tessaron.h"
+
+namespace tessaron {
+
+namespace {
+
+// The first instance of REAPER's current project that `fits`. Walks a copy of the registry, so an instance that
+// an operation adds or removes meanwhile cannot upset the walk.
+template <class Predicate>
+Tessaron* firstInstanceOfCurrentProject(Predicate fits) {
+  const kestrum::Project currentProject = kestrum::Reaper::instance().currentProject();
+  for (zorvantic::ReaperVstPlug* plug : Tessaron::registry().instances()) {
+    auto* instance = dynamic_cast<Tessaron*>(plug);
+    if (instance && instance->containingProject() == currentProject && fits(*instance)) {
+      return instance;
+    }
+  }
+  return nullptr;
+}
+
+Tessaron* chooseInstance(const kestrum::Parameter& parameter) {
+  if (Tessaron* instance = findInstanceWithMappingForParameter(parameter)) {
+    return instance;
+  }
+  if (parameter.isTrackParameter()) {
+    if (Tessaron* instance = findInstanceOnTrack(dynamic_cast<const kestrum::TrackParameter&>(parameter).track())) {
+      return instance;
+    }
+  }
+  return findInstanceInCurrentProject();
+}
+
+}  // namespace
+
+Tessaron* findInstanceWithMappingForParameter(const kestrum::Parameter& parameter) {
+  return firstInstanceOfCurrentProject(
+      [&parameter](const Tessaron& instance) { return instance.findMappingWithTargetParameter(parameter) != nullptr; });
+}
+
+Tessaron* findInstanceOnTrack(const kestrum::Track& track) {
+  return firstInstanceOfCurrentProject([&track](const Tessaron& instance) {
+    const boost::optional<kestrum::Track> containingTrack = instance.containingTrack().value();
+    return containingTrack && *containingTrack == track;
+  });
+}
+
+Tessaron* findInstanceInCurrentProject() {
+  return firstInstanceOfCurrentProject([](const Tessaron&) { return true; });
+}
+
+void learnSourceForLastTouchedTarget(LastTouchedParameter& lastTouched) {
+  const std::unique_ptr<kestrum::Parameter> parameter = lastTouched.clone();
+  if (!parameter) {
+    return;
+  }
+  Tessaron* instance = chooseInstance(*parameter);
+  if (!instance) {
+    kestrum::Reaper::instance().showConsoleMessage("Please add a Tessaron FX to this project first!");
+    return;
+  }
+  const boost::optional<kestrum::Track> track = instance->containingTrack().value();
+  if (!track) {
+    return;
+  }
+  track->arm(true);
+  // REAPER reports the arming (or selecting) as a touch; it is the action's, not the user's, so the parameter the
+  // user touched stays the last touched one and a second run finds its mapping again.
+  lastTouched.keep(parameter->clone());
+  instance->learnSourceForTarget(*parameter);
+}
+
+}  // namespace tessaron

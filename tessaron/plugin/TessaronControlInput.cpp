@@ -1,0 +1,398 @@
+// The road of incoming control MIDI, from the FX input or a REAPER MIDI input device to the control queue, and the
+// global-source set of the mappings that read a device themselves (MIDI clock).
+//
+// Who may touch what:
+// - The MIDI threads (the host's MIDI call, REAPER's audio hook) read the mappings only through the published
+//   ControlRoutes snapshot and the settings only through their atomic mirrors.
+// - Both roads share the scanners, the MIDI stream and the transport flag; they serialise on the control input's
+//   own lock (ControlInputGate), never on the framework mutex, which a state load holds for its whole duration: the
+//   audio thread must not wait for a load.
+#include <cmath>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "kestrum/Reaper.h"
+#include "tessaron/model/MidiClockTempoMessage.h"
+#include "tessaron/model/MidiClockTransportMessage.h"
+#include "tessaron/model/MidiClockTransportMessageType.h"
+#include "tessaron/plugin/ExceptionDiagnostic.h"
+#include "tessaron/plugin/Tessaron.h"
+
+namespace tessaron {
+
+namespace {
+
+// REAPER counts the frame offset of its MIDI input events in 1/1,024,000 seconds.
+constexpr double midiInputFrameOffsetUnitsPerSecond = 1024000.0;
+constexpr double maxMidiClockBpm = 300.0;
+constexpr unsigned int midiClockTicksPerBeat = 24;
+
+bool isChannelMessage(const IMidiMsg& message) { return message.status >= 0x80 && message.status <= 0xEF; }
+
+bool isNoteOff(const IMidiMsg& message) { return (message.status & 0xF0) == 0x80; }
+
+void showOnConsole(const std::string& text) { kestrum::Reaper::instance().showConsoleMessage(text); }
+
+}  // namespace
+
+// --- Host calls ---
+
+void Tessaron::processMidiMsg(const IMidiMsg& message) {
+  if (controlDeviceId_.load() < 0) {
+    processMidiMessage(message);
+  }
+}
+
+void Tessaron::reset() {
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  resetMidiScanners();
+  // The host resets outside REAPER too (a sample-rate change), where nothing may reach REAPER.
+  if (isRunningInReaper()) {
+    executeLaterInMainThread([this] { sendAllFeedback(); });
+  }
+}
+
+// --- The MIDI stream and its handlers ---
+
+void Tessaron::processMidiMessage(const IMidiMsg& message) {
+  ITimeInfo now;
+  getTime(now);
+  emitMidiMessage(message, !transportWasRunning_.load() && now.transportIsRunning);
+}
+
+void Tessaron::emitMidiMessage(const IMidiMsg& message, bool transportJustStarted) {
+  std::lock_guard<std::recursive_mutex> lock(controlInputGate_->mutex());
+  transportJustStarted_ = transportJustStarted;
+  midiMessages_.onNext(message);
+  transportJustStarted_ = false;
+}
+
+void Tessaron::subscribeToMidi() {
+  resetMidiScanners();
+  midiInputSubscriptions_.unsubscribeAll();
+  const rx::Observable<IMidiMsg> channelMessages = midiMessages_.observable().filter(isChannelMessage);
+  midiInputSubscriptions_.add(
+      midiMessages_.observable().subscribe([this](const IMidiMsg& message) { handlePlainMessage(message); }));
+  midiInputSubscriptions_.add(
+      channelMessages.map([this](const IMidiMsg& message) { return parameterNumberScanner_.feed(message); })
+          .filter([](const MidiParameterNumberMessage& message) { return !message.isEmpty(); })
+          .subscribe([this](const MidiParameterNumberMessage& message) { handleParameterNumberMessage(message); }));
+  midiInputSubscriptions_.add(
+      channelMessages.map([this](const IMidiMsg& message) { return fourteenBitCcScanner_.feed(message); })
+          .filter([](const Midi14BitCcMessage& message) { return !message.isEmpty(); })
+          .subscribe([this](const Midi14BitCcMessage& message) { handle14BitCcMessage(message); }));
+}
+
+void Tessaron::resetMidiScanners() {
+  std::lock_guard<std::recursive_mutex> lock(controlInputGate_->mutex());
+  parameterNumberScanner_.reset();
+  fourteenBitCcScanner_.reset();
+}
+
+void Tessaron::handlePlainMessage(const IMidiMsg& message) {
+  if (isConsumedByAnyMapping(message)) {
+    return;
+  }
+  const bool fromFxInput = controlDeviceId_.load() < 0;
+  // The note-offs a host sends when its transport starts would reach the mappings as if played.
+  if (fromFxInput && transportJustStarted_ && isNoteOff(message)) {
+    if (letUnmatchedEventsThrough_.load()) {
+      passOn({message, {}, {}, {}});
+    }
+    return;
+  }
+  const bool matched = enqueueForMatchingMappings(message);
+  if (fromFxInput && mayPassOn(matched)) {
+    passOn({message, {}, {}, {}});
+  }
+}
+
+void Tessaron::handleParameterNumberMessage(const MidiParameterNumberMessage& message) {
+  const bool matched = enqueueForMatchingMappings(message);
+  if (controlDeviceId_.load() < 0 && mayPassOn(matched)) {
+    passOn(message.toShortMessages());
+  }
+}
+
+void Tessaron::handle14BitCcMessage(const Midi14BitCcMessage& message) {
+  const bool matched = enqueueForMatchingMappings(message);
+  if (controlDeviceId_.load() < 0 && mayPassOn(matched)) {
+    passOn(message.toShortMessages());
+  }
+}
+
+bool Tessaron::mayPassOn(bool matched) const {
+  return matched ? letMatchedEventsThrough_.load() : letUnmatchedEventsThrough_.load();
+}
+
+void Tessaron::passOn(const std::array<IMidiMsg, 4>& messages) {
+  for (const IMidiMsg& message : messages) {
+    if (message.status != 0) {
+      sendMidiMsg(message);
+    }
+  }
+}
+
+bool Tessaron::isConsumedByAnyMapping(const IMidiMsg& message) const {
+  return std::atomic_load(&controlRoutes_)->isConsumedByAnyMapping(message);
+}
+
+bool Tessaron::enqueueForMatchingMappings(const SourceValue& value) {
+  return std::atomic_load(&controlRoutes_)->forEachMatchingMapping(
+      value, [this, &value](std::shared_ptr<Mapping> mapping) { controlQueue_.enqueue(std::move(mapping), value); });
+}
+
+bool Tessaron::enqueueForGlobalSourceMappings(const SourceValue& value) {
+  return std::atomic_load(&controlRoutes_)->forEachMatchingGlobalSourceMapping(
+      value, [this, &value](std::shared_ptr<Mapping> mapping) { controlQueue_.enqueue(std::move(mapping), value); });
+}
+
+// --- Device MIDI ---
+
+void Tessaron::subscribeToDeviceMidi() {
+  std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
+  deviceMidiSubscription_.unsubscribe();
+  // An instance outside REAPER may still get mappings (its editor), but nothing may reach REAPER.
+  if (!isRunningInReaper()) {
+    return;
+  }
+  if (!controlDevice.get() && globalSourceMappings().empty()) {
+    return;
+  }
+  if (!ownFxIsEnabled()) {
+    return;
+  }
+  deviceMidiSubscription_ = kestrum::Reaper::instance().incomingMidiEvents().subscribe(
+      [this, gate = controlInputGate_](const kestrum::IncomingMidiEvent& event) {
+        gate->passThrough([this, &event] { onIncomingMidiEvent(event); });
+      });
+}
+
+bool Tessaron::receivesDeviceMidi() const {
+  std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
+  return deviceMidiSubscription_.isSubscribed();
+}
+
+void Tessaron::subscribeToDeviceMidiReportingFailures() {
+  try {
+    subscribeToDeviceMidi();
+  } catch (...) {
+    showOnConsole("Tessaron could not follow its MIDI input devices:\n" +
+                  exceptionDiagnostic(std::current_exception()));
+  }
+}
+
+void Tessaron::onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event) {
+  switch (event.message().statusByte()) {
+    case 0xF8:
+      processMidiClockTick(event);
+      break;
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+      processMidiClockTransport(event);
+      break;
+    default:
+      processControlDeviceMessage(event);
+  }
+}
+
+void Tessaron::processControlDeviceMessage(const kestrum::IncomingMidiEvent& event) {
+  if (controlDeviceId_.load() != event.inputDevice().id()) {
+    return;
+  }
+  const kestrum::MidiMessage& midi = event.message();
+  IMidiMsg message;
+  message.offset = midi.frameOffset();
+  message.status = midi.statusByte();
+  message.data1 = midi.dataByte1();
+  message.data2 = midi.dataByte2();
+  // The host allows time queries only in its audio block and its MIDI call, not in REAPER's audio hook; and only
+  // messages of the FX input care whether the transport has just started.
+  emitMidiMessage(message, false);
+}
+
+void Tessaron::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
+  const double rate = sampleRate();
+  // Without a sample rate no interval can be measured.
+  if (!(rate > 0)) {
+    return;
+  }
+  const double offset = std::round(event.message().frameOffset() / midiInputFrameOffsetUnitsPerSecond * rate);
+  const auto position =
+      static_cast<std::uint64_t>(kestrum::Reaper::instance().sampleCounter() + static_cast<std::int64_t>(offset));
+  if (previousMidiClockTickPosition_ != 0 && position > previousMidiClockTickPosition_) {
+    const double interval = static_cast<double>(position - previousMidiClockTickPosition_) / rate;
+    const double bpm = 60.0 / (midiClockTicksPerBeat * interval);
+    if (bpm <= maxMidiClockBpm) {
+      tempoAverager_.feed(bpm);
+      if (tempoAverager_.getValue() >= 0 && tempoAverager_.getSampleCount() % midiClockTicksPerBeat == 0) {
+        enqueueForGlobalSourceMappings(MidiClockTempoMessage(event.inputDevice(), tempoAverager_.getValue()));
+      }
+    }
+  }
+  previousMidiClockTickPosition_ = position;
+}
+
+void Tessaron::processMidiClockTransport(const kestrum::IncomingMidiEvent& event) {
+  enqueueForGlobalSourceMappings(MidiClockTransportMessage(
+      event.inputDevice(), midiClockTransportMessageTypeFromStatusByte(event.message().statusByte())));
+}
+
+// --- Global-source set ---
+
+void Tessaron::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
+  if (mapping->source.get()->hasInputDevice()) {
+    addToGlobalSourceMappings(mapping);
+  }
+  watchControlSettings(mapping);
+}
+
+void Tessaron::followSourceReplacement(const std::shared_ptr<Mapping>& mapping) {
+  if (mapping->source.get()->hasInputDevice()) {
+    addToGlobalSourceMappings(mapping);
+  } else {
+    dropFromGlobalSourceMappings(mapping);
+  }
+}
+
+void Tessaron::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
+    if (!globalSourceMappings_.insert(mapping).second) {
+      return;
+    }
+    first = globalSourceMappings_.size() == 1;
+  }
+  publishControlRoutes();
+  if (first) {
+    subscribeToDeviceMidi();
+  }
+}
+
+void Tessaron::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+  unwatchControlSettings(*mapping);
+  dropFromGlobalSourceMappings(mapping);
+}
+
+void Tessaron::dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
+    if (globalSourceMappings_.erase(mapping) == 0) {
+      return;
+    }
+    last = globalSourceMappings_.empty();
+  }
+  publishControlRoutes();
+  if (last) {
+    subscribeToDeviceMidi();
+  }
+}
+
+std::set<std::shared_ptr<Mapping>> Tessaron::globalSourceMappings() const {
+  std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
+  return globalSourceMappings_;
+}
+
+// --- Control routes ---
+
+void Tessaron::publishControlRoutes() {
+  std::lock_guard<std::mutex> lock(controlRoutesMutex_);
+  std::atomic_store(&controlRoutes_, std::shared_ptr<const ControlRoutes>(std::make_shared<const ControlRoutes>(
+                                         mappings_.getMappings(), globalSourceMappings())));
+}
+
+void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
+  const std::weak_ptr<Mapping> weakMapping = mapping;
+  rx::Subscription watcher;
+  // The settings of the source held now; replaced together with the source.
+  auto sourceSettings = std::make_shared<rx::Subscription>(
+      mapping->source.get()->changed().subscribe([this](bool) { publishControlRoutes(); }));
+  watcher.add([sourceSettings] { sourceSettings->unsubscribe(); });
+  watcher.add(mapping->source.changed().subscribe([this, weakMapping, sourceSettings](bool) {
+    const std::shared_ptr<Mapping> current = weakMapping.lock();
+    if (!current) {
+      return;
+    }
+    sourceSettings->unsubscribe();
+    *sourceSettings = current->source.get()->changed().subscribe([this](bool) { publishControlRoutes(); });
+    try {
+      followSourceReplacement(current);
+    } catch (...) {
+      showOnConsole("Tessaron could not follow its MIDI input devices:\n" +
+                    exceptionDiagnostic(std::current_exception()));
+    }
+    publishControlRoutes();
+  }));
+  watcher.add(mapping->controlIsEnabled.changed().subscribe([this](bool) { publishControlRoutes(); }));
+  rx::Subscription previous;
+  {
+    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
+    previous = std::exchange(controlSettingsWatchers_[mapping.get()], watcher);
+  }
+  if (previous != watcher) {
+    previous.unsubscribe();
+  }
+}
+
+void Tessaron::unwatchAllControlSettings() {
+  std::map<const Mapping*, rx::Subscription> watchers;
+  {
+    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
+    watchers.swap(controlSettingsWatchers_);
+  }
+  for (const auto& entry : watchers) {
+    entry.second.unsubscribe();
+  }
+}
+
+void Tessaron::unwatchControlSettings(const Mapping& mapping) {
+  rx::Subscription watcher;
+  {
+    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
+    const auto found = controlSettingsWatchers_.find(&mapping);
+    if (found == controlSettingsWatchers_.end()) {
+      return;
+    }
+    watcher = found->second;
+    controlSettingsWatchers_.erase(found);
+  }
+  watcher.unsubscribe();
+}
+
+// --- Construction steps ---
+
+void Tessaron::mirrorControlInputSettings() {
+  instanceSubscriptions_.add(controlDevice.changed().subscribe([this](bool) {
+    const boost::optional<kestrum::MidiInputDevice>& device = controlDevice.get();
+    controlDeviceId_.store(device ? device->id() : -1);
+  }));
+  instanceSubscriptions_.add(letMatchedEventsThrough.changed().subscribe(
+      [this](bool) { letMatchedEventsThrough_.store(letMatchedEventsThrough.get()); }));
+  instanceSubscriptions_.add(letUnmatchedEventsThrough.changed().subscribe(
+      [this](bool) { letUnmatchedEventsThrough_.store(letUnmatchedEventsThrough.get()); }));
+}
+
+void Tessaron::subscribeToDeviceMidiOnTriggers() {
+  if (deviceMidiTriggersSubscribed_) {
+    return;
+  }
+  deviceMidiTriggersSubscribed_ = true;
+  instanceSubscriptions_.add(rx::merge(ownFxEnabledChanged(), controlDevice.changed()).subscribe([this](bool) {
+    subscribeToDeviceMidiReportingFailures();
+  }));
+}
+
+void Tessaron::publishControlRoutesOnListChanges() {
+  instanceSubscriptions_.add(mappingsChanged().subscribe([this](bool) { publishControlRoutes(); }));
+}
+
+void Tessaron::processControlQueueEveryTick() {
+  instanceSubscriptions_.add(kestrum::Reaper::instance().mainLoopTick().subscribe(
+      [this](bool) { controlQueue_.processControlQueue(showOnConsole); }));
+}
+
+}  // namespace tessaron

@@ -1,0 +1,189 @@
+// MIDI reaches the instance on two threads of its own (the host's MIDI call with the audio block, REAPER's audio hook)
+// while the main thread changes the mappings, their sources and the settings and loads whole states: the MIDI threads
+// must never meet a half-changed list or a destroyed source (run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <picojson.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kestrum/MidiInputDevice.h"
+#include "platform/vst/vst.h"
+#include "tessaron/model/CCValueSource.h"
+#include "tessaron/model/MidiClockTempoSource.h"
+#include "tessaron/model/MidiClockTransportSource.h"
+#include "tessaron/model/ParameterMessageSource.h"
+#include "tests/plugin/PluginInReaper.h"
+#include "tests/support/model/FakeTarget.h"
+
+namespace {
+
+using tessaron::Mapping;
+using tessaron::Source;
+using tessaron::SourceCharacter;
+using tessaron::Tessaron;
+
+constexpr int controlDevice = 3;
+
+class ControlInputThreadedTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    track = reaper.addTrack();
+    effect = addInstance(track);
+    reaper.runMainLoopCycle();
+    reaper.setMidiInput(controlDevice, "Controller");
+  }
+
+  Tessaron& instance() { return plugin(effect); }
+
+  // What the host does on its audio thread: MIDI events for the block, then the block.
+  void hostBlock(const std::vector<VstMidiEvent>& events) {
+    std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<std::int32_t>(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
+    }
+    effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
+    effect->processReplacing(effect, nullptr, nullptr, 64);
+  }
+
+  static VstMidiEvent midiEvent(unsigned char status, unsigned char data1, unsigned char data2) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    return event;
+  }
+
+  // The sources the main thread swaps in; each kind takes a different road (plain, 14-bit, (N)RPN, clock).
+  std::unique_ptr<Source> sourceOfKind(int kind) {
+    switch (kind % 5) {
+      case 0:
+        return std::make_unique<tessaron::CCValueSource>(instance(), 0, 7);
+      case 1:
+        return std::make_unique<tessaron::CCValueSource>(instance(), 0, 7, SourceCharacter::KnobOrFader, true);
+      case 2:
+        return std::make_unique<tessaron::ParameterMessageSource>(instance(), 0, 300, false, true);
+      case 3:
+        return std::make_unique<tessaron::MidiClockTempoSource>(instance(), kestrum::MidiInputDevice(controlDevice));
+      default:
+        return std::make_unique<tessaron::MidiClockTransportSource>(instance(),
+                                                                    kestrum::MidiInputDevice(controlDevice));
+    }
+  }
+
+  static picojson::value state(int round) {
+    const std::string text = R"({"letMatchedEventsThrough": )" + std::string(round % 2 ? "true" : "false") +
+                             R"(, "mappings": [{"source": {"type": 0, "channel": 0, "number": 7}},
+                                 {"source": {"type": 0, "channel": 0, "number": 7, "is14Bit": true}},
+                                 {"source": {"type": 8, "inputDeviceId": "3"}, "controlIsEnabled": false},
+                                 {"source": {"type": 6, "channel": 0, "number": 300, "isRegistered": false}}]})";
+    picojson::value value;
+    EXPECT_EQ(picojson::parse(value, text), "");
+    return value;
+  }
+
+  MediaTrack* track = nullptr;
+  AEffect* effect = nullptr;
+};
+
+TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMappings) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> hostBlocks{0};
+  reaper.startAudioThread(64, std::chrono::microseconds(100));
+  std::thread hostThread([&] {
+    const std::vector<VstMidiEvent> events = {midiEvent(0xB0, 7, 100), midiEvent(0xB0, 39, 5),
+                                              midiEvent(0xB0, 99, 2),  midiEvent(0xB0, 98, 44),
+                                              midiEvent(0xB0, 38, 1),  midiEvent(0xB0, 6, 64),
+                                              midiEvent(0x80, 60, 0)};
+    while (!stop.load()) {
+      hostBlock(events);
+      ++hostBlocks;
+    }
+  });
+  std::thread deviceThread([&] {
+    for (int n = 0; !stop.load(); ++n) {
+      reaper.injectMidi(controlDevice, {0xF8});
+      reaper.injectMidi(controlDevice, {0xB0, 7, static_cast<unsigned char>(n % 128)});
+      if (n % 50 == 0) reaper.injectMidi(controlDevice, {0xFA});
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+
+  std::size_t applied = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::shared_ptr<Mapping> mapping = instance().mappingList().addMapping();
+    auto target = std::make_unique<tessaron::FakeTarget>();
+    const tessaron::FakeTarget* fake = target.get();
+    mapping->target.set(std::move(target));
+    for (int kind = 0; kind < 5; ++kind) {
+      mapping->source.set(sourceOfKind(round + kind));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      reaper.runMainLoopCycle();
+    }
+    applied += fake->getSetValueCalls().size();
+    mapping->controlIsEnabled.set(round % 3 != 0);
+    if (round % 4 == 0) {
+      instance().controlDevice.set(kestrum::MidiInputDevice(controlDevice));
+    } else if (round % 4 == 2) {
+      instance().controlDevice.set(boost::none);
+    }
+    instance().letUnmatchedEventsThrough.set(round % 2 == 0);
+    if (round % 5 == 4) {
+      ASSERT_TRUE(instance().loadState(state(round)));
+    } else {
+      instance().mappingList().duplicateMapping(mapping);
+      instance().mappingList().removeMapping(mapping);
+    }
+    reaper.runMainLoopCycle();
+  }
+
+  stop.store(true);
+  hostThread.join();
+  deviceThread.join();
+  reaper.stopAudioThread();
+  reaper.runMainLoopCycles(5);
+
+  EXPECT_GT(hostBlocks.load(), 0);
+  EXPECT_GT(applied, 0u);
+  EXPECT_EQ(reaper.consoleText().find("could not"), std::string::npos) << reaper.consoleText();
+}
+
+TEST_F(ControlInputThreadedTest, AnInstanceClosesWhileDeviceMidiArrivesForIt) {
+  // A second instance keeps REAPER's wrapper and its audio hook alive after the first one is gone.
+  AEffect* other = addInstance(track);
+  ASSERT_NE(other, nullptr);
+  reaper.runMainLoopCycle();
+  instance().controlDevice.set(kestrum::MidiInputDevice(controlDevice));
+  instance().mappingList().addMapping();
+  ASSERT_TRUE(instance().receivesDeviceMidi());
+  std::atomic<bool> stop{false};
+  reaper.startAudioThread(64, std::chrono::microseconds(50));
+  std::thread deviceThread([&] {
+    for (int n = 0; !stop.load(); ++n) {
+      reaper.injectMidi(controlDevice, {0xB0, 0, static_cast<unsigned char>(n % 128)});
+      reaper.injectMidi(controlDevice, {0xF8});
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  host.closeInstance(effect);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  stop.store(true);
+  deviceThread.join();
+  reaper.stopAudioThread();
+  reaper.runMainLoopCycles(3);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Feedback crosses from REAPER's main thread, which batches and queues it, to the audio thread, which sends it: with
+// both running at once, every queued item arrives, in order, and nothing races.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kestrum/HelperControlSurface.h"
+#include "tessaron/plugin/PluginState.h"
+#include "tests/plugin/PluginInReaper.h"
+
+namespace {
+
+using kestrum::HelperControlSurface;
+using tessaron::FeedbackMessageFromSource;
+using tessaron::Tessaron;
+using std::chrono::milliseconds;
+
+constexpr int controller = 5;
+
+class FeedbackThreadedTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    HelperControlSurface::useClockForNewInstances([this] { return now; });
+    PluginInReaper::SetUp();
+    reaper.setMidiOutput(controller, "Controller");
+  }
+
+  void TearDown() override {
+    stopAudio();
+    PluginInReaper::TearDown();
+    HelperControlSurface::useClockForNewInstances({});
+  }
+
+  // The host's audio thread: one block after another until stopped.
+  void startAudio() {
+    audio = std::thread([this] {
+      while (!stopping) {
+        host.runAudioBlock(64);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    });
+  }
+
+  void stopAudio() {
+    stopping = true;
+    if (audio.joinable()) audio.join();
+  }
+
+  // Main thread only: the main loop's clock.
+  rx::TimePoint now{};
+  std::atomic<bool> stopping{false};
+  std::thread audio;
+};
+
+TEST_F(FeedbackThreadedTest, EveryBatchArrivesInOrderWhileTheAudioThreadSends) {
+  MediaTrack* track = reaper.addTrack("Synth");
+  Tessaron& instance = plugin(addInstance(track));
+  ASSERT_TRUE(instance.loadState(tessaron::parseStateText(
+      R"({"feedbackDeviceId":"5","sendFeedbackOnlyIfArmed":false,"mappings":[)"
+      R"({"source":{"type":0,"channel":0,"number":7},"target":{"type":2}}]})")));
+  for (int i = 0; i < 3; ++i) {
+    now += milliseconds(20);
+    reaper.runMainLoopCycle();
+  }
+  std::vector<std::vector<unsigned char>> expected;
+  instance.feedbackMessages().subscribe([&expected](const FeedbackMessageFromSource& message) {
+    const kestrum::MidiMessage& first = message.getMessages()[0];
+    expected.push_back({first.statusByte(), first.dataByte1(), first.dataByte2()});
+  });
+  for (int i = 0; i < 20; ++i) host.runAudioBlock();
+  reaper.clearSentMidi();
+
+  startAudio();
+  // Each change is a batch of its own: the next cycle, 11 ms later, queues it.
+  for (int i = 1; i <= 200; ++i) {
+    reaper.setTrackVolume(track, i / 100.0);
+    reaper.runMainLoopCycle();
+    now += milliseconds(11);
+    reaper.runMainLoopCycle();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (reaper.sentMidi(controller).size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  stopAudio();
+
+  ASSERT_EQ(expected.size(), 200u);
+  std::vector<std::vector<unsigned char>> sent;
+  for (const sim::SentMidiMessage& message : reaper.sentMidi(controller)) sent.push_back(message.bytes);
+  EXPECT_EQ(sent, expected);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Source learning while MIDI keeps arriving on the host's audio thread (which also flushes timed batches): the main
+// thread starts, ends and finishes learning over and over (run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/vst/vst.h"
+#include "tessaron/model/CCValueSource.h"
+#include "tests/plugin/PluginInReaper.h"
+
+namespace {
+
+using tessaron::Mapping;
+using tessaron::Source;
+
+class LearnSourceThreadedTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    track = reaper.addTrack();
+    effect = addInstance(track);
+    reaper.runMainLoopCycle();
+  }
+
+  tessaron::Tessaron& instance() { return plugin(effect); }
+
+  // The host's audio thread: the block's MIDI events, then the block.
+  void hostBlock(const std::vector<VstMidiEvent>& events) {
+    std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<std::int32_t>(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
+    }
+    effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
+    effect->processReplacing(effect, nullptr, nullptr, 64);
+  }
+
+  static VstMidiEvent controlChange(unsigned char number, unsigned char value) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
+    event.midiData[0] = static_cast<char>(0xB0);
+    event.midiData[1] = static_cast<char>(number);
+    event.midiData[2] = static_cast<char>(value);
+    return event;
+  }
+
+  bool isLearning() { return instance().mappingList().mappingBeingSourceLearned.get() != nullptr; }
+
+  MediaTrack* track = nullptr;
+  AEffect* effect = nullptr;
+};
+
+TEST_F(LearnSourceThreadedTest, LearningStartsEndsAndFinishesWhileMidiArrives) {
+  const std::shared_ptr<Mapping> first = instance().mappingList().addMapping();
+  const std::shared_ptr<Mapping> second = instance().mappingList().addMapping();
+  std::atomic<bool> stop{false};
+  std::thread hostThread([&] {
+    // A fader on CC 20 (full batches) and, every few blocks, a lone touch of CC 21 (a timed batch).
+    for (int n = 0; !stop.load(); ++n) {
+      std::vector<VstMidiEvent> events;
+      if (n % 8 == 0) {
+        events.push_back(controlChange(21, 127));
+      } else {
+        for (int i = 0; i < 4; ++i) events.push_back(controlChange(20, static_cast<unsigned char>((n * 4 + i) % 128)));
+      }
+      hostBlock(events);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+
+  int learned = 0;
+  for (int round = 0; round < 40; ++round) {
+    const std::shared_ptr<Mapping>& mapping = round % 2 ? first : second;
+    const Source* before = mapping->source.get().get();
+    instance().toggleLearnSource(mapping);
+    if (round % 4 == 3) {
+      // Ended before anything is applied: whatever is on its way must be dropped.
+      instance().toggleLearnSource(mapping);
+      reaper.runMainLoopCycles(3);
+      EXPECT_EQ(mapping->source.get().get(), before);
+      continue;
+    }
+    for (int cycle = 0; cycle < 2000 && isLearning(); ++cycle) {
+      reaper.runMainLoopCycle();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_FALSE(isLearning()) << "round " << round;
+    const auto& source = dynamic_cast<const tessaron::CCValueSource&>(*mapping->source.get());
+    EXPECT_TRUE(source.number.get() == 20 || source.number.get() == 21) << source.number.get();
+    ++learned;
+  }
+  stop.store(true);
+  hostThread.join();
+  EXPECT_EQ(learned, 30);
+}
+
+}  // namespace
