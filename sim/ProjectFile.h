@@ -1,8 +1,9 @@
 #pragma once
 // A project file of the simulated REAPER: REAPER's project text reduced to what the simulated REAPER models. The
 // block "<REAPER_PROJECT" holds a "TEMPO <bpm>" line and one "<TRACK" block per track, each a track chunk as
-// REAPER writes it (name, state, FX chains). FX of the hosted plug-in module come back as live instances with the
-// state chunk they were saved with. Main thread.
+// REAPER writes it (name, state, FX chains, and an "AUXRECV <source track index> <mode> <volume> <pan> ..." line
+// per send the track receives). FX of the hosted plug-in module come back as live instances with the state chunk
+// they were saved with. Main thread.
 
 #include <stdexcept>
 #include <string>

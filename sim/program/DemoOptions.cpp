@@ -1,0 +1,67 @@
+#include "sim/program/DemoOptions.h"
+
+namespace sim {
+
+const char* const demoUsage =
+    "usage: tessaron-sim --help\n"
+    "       tessaron-sim --module <module file> --project <project file> [--track <n>] [--input-chain]\n"
+    "                    [--host-product <text>] [--withhold <REAPER function>] [--save <project file>]\n"
+    "                    [--state <state file>] [--script <controller script>]\n"
+    "\n"
+    "Boots the simulated REAPER on the project, loads the plug-in module and shows the tracks and each instance's\n"
+    "start-up. The played instance is the one added with --track (to track n's FX chain, or its input chain with\n"
+    "--input-chain), else the first one the project brings; a project without instance gets one on track 1.\n"
+    "  --state <file>    a plug-in state (JSON, as the plug-in saves it) handed to the played instance through the\n"
+    "                    VST state chunk, as REAPER does when it opens a project; the MIDI devices it names\n"
+    "                    (control, feedback and source input devices) are set up in REAPER\n"
+    "  --script <file>   a controller script played into REAPER in simulated time, at REAPER's pace (a script of\n"
+    "                    five seconds takes about five); prints the timeline (MIDI in, what changed in REAPER, MIDI\n"
+    "                    out of the plug-in and to REAPER's output devices), then the state the plug-in saves\n"
+    "  --save <file>     writes the project as it is at the end\n"
+    "\n";
+
+DemoOptions parseDemoOptions(int argc, const char* const* argv) {
+  DemoOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw UsageError(option + " needs a value");
+      return argv[++i];
+    };
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      return options;
+    } else if (option == "--module") {
+      options.module = value();
+    } else if (option == "--project") {
+      options.project = value();
+    } else if (option == "--track") {
+      const std::string number = value();
+      try {
+        size_t used = 0;
+        options.track = std::stoi(number, &used);
+        if (used != number.size()) throw std::invalid_argument(number);
+      } catch (const std::exception&) {
+        throw UsageError("--track needs a track number, not \"" + number + "\"");
+      }
+    } else if (option == "--input-chain") {
+      options.inputChain = true;
+    } else if (option == "--host-product") {
+      options.hostProduct = value();
+    } else if (option == "--withhold") {
+      options.withheld.push_back(value());
+    } else if (option == "--save") {
+      options.save = value();
+    } else if (option == "--state") {
+      options.state = value();
+    } else if (option == "--script") {
+      options.script = value();
+    } else {
+      throw UsageError("unknown option " + option);
+    }
+  }
+  if (options.module.empty() || options.project.empty()) throw UsageError("--module and --project are needed");
+  return options;
+}
+
+}  // namespace sim
