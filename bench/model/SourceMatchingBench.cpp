@@ -5,7 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "bench/support/HeapCounter.h"
+
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -20,27 +21,6 @@
 #include "tessaron/model/PitchWheelSource.h"
 #include "tests/support/model/RecordingOwner.h"
 
-// The replaced operator delete frees what the replaced operator new took from malloc; GCC cannot see that pairing
-// once it inlines them and warns wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-
 namespace tessaron {
 namespace {
 
@@ -52,9 +32,9 @@ IMidiMsg controlChange(int channel, int controller, int value) {
                   static_cast<std::uint8_t>(value)};
 }
 
-// Reports the allocations per iteration and fails the benchmark when there were any.
+// Reports the bench::allocationCount() per iteration and fails the benchmark when there were any.
 void checkNoAllocation(benchmark::State& state, long before) {
-  const long made = allocations - before;
+  const std::int64_t made = bench::allocationCount() - before;
   state.counters["allocations"] = static_cast<double>(made);
   if (made != 0) {
     state.SkipWithError("allocated on the MIDI thread");
@@ -91,7 +71,7 @@ void matchesPerSource(benchmark::State& state) {
   const auto sources = mixedSources(owner, static_cast<int>(state.range(0)));
   const std::vector<SourceValue> values{controlChange(3, 7, 64), Midi14BitCcMessage{1, 6, 1000},
                                         MidiParameterNumberMessage{3, 8, 5, false, false}};
-  const long before = allocations;
+  const std::int64_t before = bench::allocationCount();
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& value = values[next++ % values.size()];
@@ -111,7 +91,7 @@ void tempoSourceMatches(benchmark::State& state) {
   SilentOwner owner;
   MidiClockTempoSource source(owner, kestrum::MidiInputDevice(2));
   const SourceValue value = MidiClockTempoMessage{kestrum::MidiInputDevice(2), 120};
-  const long before = allocations;
+  const std::int64_t before = bench::allocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(source.matches(value));
   }
@@ -137,7 +117,7 @@ void scannersPerMessage(benchmark::State& state) {
   MidiParameterNumberMessageScanner parameterNumbers;
   Midi14BitCcScanner fourteenBit;
   const auto messages = scannerStream();
-  const long before = allocations;
+  const std::int64_t before = bench::allocationCount();
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& message = messages[next++ % messages.size()];

@@ -6,7 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "bench/support/HeapCounter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,29 +28,6 @@
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/model/FakeTarget.h"
-
-// The replaced operator delete frees what the replaced operator new took from malloc; GCC cannot see that pairing
-// once it inlines them and warns wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) {
-    return block;
-  }
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -127,21 +105,21 @@ void BM_OneCcOfferedTo1000MappingsNoneMatching(benchmark::State& state) {
     for (int i = 0; i < messagesPerBlock; ++i) instance.processMidiMessage(unmatchedCc);
     runBlock();
   }
-  long counted = 0;
-  long mark = allocations.load();
+  std::int64_t counted = 0;
+  std::int64_t mark = bench::allocationCount();
   int inBlock = 0;
   for (auto _ : state) {
     instance.processMidiMessage(unmatchedCc);
     if (++inBlock == messagesPerBlock) {
-      counted += allocations.load() - mark;
+      counted += bench::allocationCount() - mark;
       state.PauseTiming();
       runBlock();
       inBlock = 0;
       state.ResumeTiming();
-      mark = allocations.load();
+      mark = bench::allocationCount();
     }
   }
-  counted += allocations.load() - mark;
+  counted += bench::allocationCount() - mark;
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneCcOfferedTo1000MappingsNoneMatching)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

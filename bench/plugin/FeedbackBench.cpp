@@ -8,9 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HeapCounter.h"
+
 #include <boost/filesystem.hpp>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -29,27 +30,6 @@
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/model/FakeSource.h"
 #include "tests/support/model/RecordingOwner.h"
-
-// The replaced operator delete frees what the replaced operator new took from malloc; GCC cannot see that pairing
-// once it inlines them and warns wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace tessaron {
 namespace {
@@ -143,15 +123,15 @@ void BM_SendQueuedFeedback(benchmark::State& state) {
   const auto reapersGetMidiOutput = GetMidiOutput;
   GetMidiOutput = &openCountingOutput;
   FeedbackQueue queue;
-  long allocated = 0;
+  std::int64_t allocated = 0;
   for (auto _ : state) {
     state.PauseTiming();
     queue.enqueueNewestPerSource(batch, kestrum::MidiOutputDevice(feedbackOutput));
     state.ResumeTiming();
-    const long before = allocations;
+    const std::int64_t before = bench::allocationCount();
     while (queue.sendQueued() != 0) {
     }
-    allocated += allocations - before;
+    allocated += bench::allocationCount() - before;
   }
   GetMidiOutput = reapersGetMidiOutput;
   state.counters["allocations"] = static_cast<double>(allocated);

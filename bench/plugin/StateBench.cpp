@@ -2,15 +2,15 @@
 // run on REAPER's main thread while the user waits, so a state of 1000 mappings must save and load in at most 50 ms
 // each. An idle mapping's heap footprint tells what a large list costs in memory.
 // Figures to reach (Release): save and load of 1000 mappings at most 50 ms each.
-// Measured on the 8-core session machine (load average 4 to 12), medians of 3 over several runs: save 6 to 8 ms;
-// load 0.8 to 1.1 s (replacing a list of 1000, or into a new instance); an idle mapping holds 57 KB in 739 heap
-// blocks. The load misses its goal: nearly all of it is the reactive wiring of the mappings (each subscription
-// copies its subject's whole observer list, and a mapping makes hundreds of allocations), not the reading of the
-// state.
+// Measured on the 8-core session machine (load average 2 to 8, other builds running), medians of 3: save 9 to 24 ms;
+// load about 106 ms replacing a list of 1000, about 48 ms into a new instance; an idle mapping holds 36 KB in 328 heap
+// blocks. Replacing a list misses its goal: most of the time goes to the heap (building and tearing down the reactive
+// wiring of 2000 mappings; each source, mode and target announces its changes through a merge of one stream per
+// setting), not to the reading of the state.
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include "bench/support/HeapCounter.h"
 
 #include <atomic>
 #include <cstddef>
@@ -31,48 +31,6 @@
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
-
-// The live heap bytes of the whole program, counted by the global allocation functions, so that a footprint can be
-// read as the difference between two moments. Usable sizes are counted, as that is what the heap hands out.
-namespace {
-std::atomic<std::int64_t> liveHeapBytes{0};
-std::atomic<std::int64_t> liveHeapBlocks{0};
-
-void* allocate(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) {
-    throw std::bad_alloc();
-  }
-  liveHeapBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
-  liveHeapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return block;
-}
-
-void release(void* block) noexcept {
-  if (block != nullptr) {
-    liveHeapBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
-    liveHeapBlocks.fetch_sub(1, std::memory_order_relaxed);
-    std::free(block);
-  }
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* block) noexcept { release(block); }
-void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, std::size_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t) noexcept { release(block); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
 
 namespace {
 
@@ -234,15 +192,15 @@ void BM_HeapFootprintOfAnIdleMapping(benchmark::State& state) {
     Tessaron& instance = HostedInstances::plugin(effect);
     hosted.reaper.clearCallLog();
     state.ResumeTiming();
-    const std::int64_t bytesBefore = liveHeapBytes.load();
-    const std::int64_t blocksBefore = liveHeapBlocks.load();
+    const std::int64_t bytesBefore = bench::liveHeapBytes();
+    const std::int64_t blocksBefore = bench::liveHeapBlocks();
     for (int index = 0; index < count; ++index) {
       instance.mappingList().addMapping();
     }
     hosted.reaper.runMainLoopCycle();
     hosted.reaper.clearCallLog();
-    bytesPerMapping = static_cast<double>(liveHeapBytes.load() - bytesBefore) / count;
-    blocksPerMapping = static_cast<double>(liveHeapBlocks.load() - blocksBefore) / count;
+    bytesPerMapping = static_cast<double>(bench::liveHeapBytes() - bytesBefore) / count;
+    blocksPerMapping = static_cast<double>(bench::liveHeapBlocks() - blocksBefore) / count;
     state.PauseTiming();
     hosted.removeInstance(effect);
     state.ResumeTiming();

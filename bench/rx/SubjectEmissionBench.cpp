@@ -40,4 +40,24 @@ void filteredSubjectEmission(benchmark::State& state) {
 }
 BENCHMARK(filteredSubjectEmission)->Arg(1)->Arg(100);
 
+// A large mapping list registers thousands of observers on the instance's subjects and drops them again on the next
+// load: both must cost linear time in the number of observers (per observer the same at 100 and 10000).
+void subscribingAndUnsubscribingMany(benchmark::State& state) {
+  rx::Subject<int> subject;
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<rx::Subscription> subscriptions;
+  subscriptions.reserve(count);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < count; ++i) {
+      subscriptions.push_back(subject.observable().subscribe([](int) {}));
+    }
+    for (const rx::Subscription& subscription : subscriptions) {
+      subscription.unsubscribe();
+    }
+    subscriptions.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(subscribingAndUnsubscribingMany)->Arg(100)->Arg(10000);
+
 }  // namespace

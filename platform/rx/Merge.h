@@ -31,7 +31,7 @@ Observable<T> merge(std::vector<Observable<T>> sources) {
       }
       Subscription inner;
       dest.subscription().add(inner);
-      source.subscribe(Subscriber<T>(
+      source.subscribe(makeSubscriber<T>(
           inner, [dest](const T& value) { dest.onNext(value); },
           [dest](std::exception_ptr error) { dest.onError(std::move(error)); },
           [dest, active, inner] {

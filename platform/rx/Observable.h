@@ -104,7 +104,7 @@ namespace detail {
 // An upstream subscriber on `lifetime` that hands items to `onNext` and passes errors and completion on to `dest`.
 template <class T, class U, class N>
 Subscriber<T> forwardingSubscriber(Subscription lifetime, const Subscriber<U>& dest, N onNext) {
-  return Subscriber<T>(
+  return makeSubscriber<T>(
       std::move(lifetime), std::move(onNext), [dest](std::exception_ptr error) { dest.onError(std::move(error)); },
       [dest] { dest.onCompleted(); });
 }

@@ -30,7 +30,7 @@ class Subject {
   // Any thread.
   Subscriber<T> subscriber() const {
     const Subject self = *this;
-    return Subscriber<T>(
+    return makeSubscriber<T>(
         Subscription(), [self](const T& value) { self.onNext(value); },
         [self](std::exception_ptr error) { self.onError(std::move(error)); }, [self] { self.onCompleted(); });
   }

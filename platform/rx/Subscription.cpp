@@ -14,7 +14,7 @@ Subscription::Subscription(std::shared_ptr<State> state) : state_(std::move(stat
 bool Subscription::isSubscribed() const { return state_->subscribed.load(std::memory_order_acquire); }
 
 void Subscription::unsubscribe() const {
-  std::vector<Entry> entries;
+  Entries entries;
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     if (!state_->subscribed.load(std::memory_order_relaxed)) {

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 namespace rx {
 
 // A shared handle to the lifetime of a subscription (or of a scheduled item, or of a worker). Copies share one
@@ -50,10 +52,13 @@ class Subscription {
     std::shared_ptr<State> child;
     std::function<void()> callback;
   };
+  // Most subscriptions hold one entry (the source's removal callback), kept inside the state: a mapping holds
+  // dozens of subscriptions, and a separate block for each entry list would add up.
+  using Entries = boost::container::small_vector<Entry, 1>;
   struct State {
     std::atomic<bool> subscribed{true};
     std::mutex mutex;
-    std::vector<Entry> entries;
+    Entries entries;
   };
 
   explicit Subscription(std::shared_ptr<State> state);

@@ -30,6 +30,31 @@ std::shared_ptr<Mapping> Mapping::createDefault(TargetContext targetContext, Own
                 true, true, std::move(name));
 }
 
+std::shared_ptr<Mapping> Mapping::createFromJson(TargetContext targetContext, Owner& owner,
+                                                 const picojson::object& json, std::string defaultName) {
+  JsonParts parts = readJsonParts(json, targetContext, owner);
+  const bool modeNeedsChoosing = !parts.mode && (parts.source || parts.target);
+  if (!parts.source) {
+    parts.source = createDefaultSource(owner);
+  }
+  if (!parts.target) {
+    parts.target = createDefaultTarget(targetContext);
+  }
+  if (!parts.mode) {
+    parts.mode = createDefaultMode();
+  }
+  std::shared_ptr<Mapping> mapping =
+      create(std::move(targetContext), owner, std::move(parts.source), std::move(parts.mode), std::move(parts.target),
+             parts.controlIsEnabled.value_or(true), parts.feedbackIsEnabled.value_or(true),
+             parts.name.value_or(std::move(defaultName)));
+  // Built whole, the mapping meets none of the replacements that would choose its mode and start its feedback.
+  if (modeNeedsChoosing) {
+    mapping->autoDetectMode();
+  }
+  mapping->updateSubscriptions();
+  return mapping;
+}
+
 std::shared_ptr<Mapping> Mapping::createCopy(const Mapping& other, std::string name) {
   return create(other.targetContext, other.owner, other.source.get()->clone(), other.mode.get()->clone(),
                 other.target.get()->clone(), other.controlIsEnabled.get(), other.feedbackIsEnabled.get(),
@@ -47,18 +72,19 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
       name(std::move(name)),
       targetContext(std::move(targetContext)),
       owner(owner) {
-  // Observers of one property run in subscription order: a replaced target gets its fitting mode before feedback
-  // is re-evaluated.
-  wireModeChoice();
-  wireProjectDirtyFlag();
+  wireOwnProperties();
+  subscribeToSourceSettings();
+  subscribeToModeSettings();
+  subscribeToTargetSettings();
   wireFeedbackConditions();
 }
 
 Mapping::~Mapping() {
   feedbackSubscriptions.unsubscribeAll();
-  feedbackConditionsSubscription.unsubscribe();
-  modeChoiceSubscription.unsubscribe();
-  projectDirtySubscription.unsubscribe();
+  feedbackConditionsSubscriptions.unsubscribeAll();
+  sourceSettingsSubscription.unsubscribe();
+  modeSettingsSubscription.unsubscribe();
+  targetSettingsSubscription.unsubscribe();
   ownPropertySubscriptions.unsubscribeAll();
 }
 
@@ -74,35 +100,59 @@ rx::Subscription Mapping::subscribeWhileAlive(const rx::Observable<T>& stream, F
   return subscription;
 }
 
-void Mapping::wireModeChoice() {
-  ownPropertySubscriptions.add(subscribeWhileAlive(rx::merge(source.changed(), target.changed()), [this] {
+// Each property and each settings stream is subscribed once, and its one reaction does all a change of it means,
+// in a fixed order: choose the mode, flag the project, re-evaluate feedback. A replaced target thus gets its fitting
+// mode before feedback is re-evaluated. (A mapping has many observers; separate subscriptions per concern would
+// multiply what a large list costs to build and to hold.)
+void Mapping::wireOwnProperties() {
+  ownPropertySubscriptions.add(subscribeWhileAlive(source.changed(), [this] {
     autoDetectMode();
-    subscribeToModeChoiceTriggers();
-  }));
-  subscribeToModeChoiceTriggers();
-}
-
-void Mapping::subscribeToModeChoiceTriggers() {
-  modeChoiceSubscription.unsubscribe();
-  modeChoiceSubscription = subscribeWhileAlive(rx::merge(source.get()->changed(), target.get()->changed()),
-                                               [this] { autoDetectMode(); });
-}
-
-void Mapping::wireProjectDirtyFlag() {
-  const rx::Observable<bool> configurationChanged = rx::merge(
-      source.changed(), mode.changed(), target.changed(), controlIsEnabled.changed(), feedbackIsEnabled.changed());
-  ownPropertySubscriptions.add(subscribeWhileAlive(configurationChanged, [this] {
+    subscribeToSourceSettings();
     owner.setProjectDirty();
-    subscribeToProjectDirtyTriggers();
   }));
-  subscribeToProjectDirtyTriggers();
+  ownPropertySubscriptions.add(subscribeWhileAlive(mode.changed(), [this] {
+    owner.setProjectDirty();
+    subscribeToModeSettings();
+  }));
+  ownPropertySubscriptions.add(subscribeWhileAlive(target.changed(), [this] {
+    autoDetectMode();
+    subscribeToTargetSettings();
+    owner.setProjectDirty();
+    updateSubscriptions();
+  }));
+  ownPropertySubscriptions.add(subscribeWhileAlive(controlIsEnabled.changed(), [this] { owner.setProjectDirty(); }));
+  ownPropertySubscriptions.add(subscribeWhileAlive(feedbackIsEnabled.changed(), [this] {
+    owner.setProjectDirty();
+    updateSubscriptions();
+  }));
 }
 
-void Mapping::subscribeToProjectDirtyTriggers() {
-  projectDirtySubscription.unsubscribe();
-  projectDirtySubscription = subscribeWhileAlive(
-      rx::merge(source.get()->changed(), mode.get()->changed(), target.get()->changed()),
-      [this] { owner.setProjectDirty(); });
+void Mapping::subscribeToSourceSettings() {
+  sourceSettingsSubscription.unsubscribe();
+  sourceSettingsSubscription = subscribeWhileAlive(source.get()->changed(), [this] {
+    // A replaced mode has flagged the project already.
+    if (!autoDetectMode()) {
+      owner.setProjectDirty();
+    }
+  });
+}
+
+void Mapping::subscribeToModeSettings() {
+  modeSettingsSubscription.unsubscribe();
+  modeSettingsSubscription = subscribeWhileAlive(mode.get()->changed(), [this] { owner.setProjectDirty(); });
+}
+
+void Mapping::subscribeToTargetSettings() {
+  targetSettingsSubscription.unsubscribe();
+  targetSettingsSubscription = subscribeWhileAlive(target.get()->changed(), [this] {
+    if (!autoDetectMode()) {
+      owner.setProjectDirty();
+    }
+    // A change of the target's settings (its track chosen) can make it available.
+    if (feedbackIsEvaluated) {
+      updateSubscriptions();
+    }
+  });
 }
 
 rx::Observable<bool> Mapping::containingTrackArmChanged() const {
@@ -118,18 +168,21 @@ rx::Observable<bool> Mapping::containingTrackArmChanged() const {
 
 void Mapping::wireFeedbackConditions() {
   // Arm events are delivered on the thread that emits them (REAPER's main thread), like every other trigger here.
-  const rx::Observable<bool> conditionsChanged =
-      rx::merge(owner.ownFxEnabledChanged(), owner.sendFeedbackOnlyIfArmedChanged(), feedbackIsEnabled.changed(),
-                target.changed(), owner.feedbackDeviceChanged(), containingTrackArmChanged());
-  feedbackConditionsSubscription = subscribeWhileAlive(conditionsChanged, [this] { updateSubscriptions(); });
+  // The mapping's own feedbackIsEnabled and target replacements are wired with its properties.
+  for (const rx::Observable<bool>& conditionChanged :
+       {owner.ownFxEnabledChanged(), owner.sendFeedbackOnlyIfArmedChanged(), owner.feedbackDeviceChanged(),
+        containingTrackArmChanged()}) {
+    feedbackConditionsSubscriptions.add(subscribeWhileAlive(conditionChanged, [this] { updateSubscriptions(); }));
+  }
 }
 
 void Mapping::updateSubscriptions() {
+  feedbackIsEvaluated = true;
   feedbackSubscriptions.unsubscribeAll();
-  const Target& currentTarget = *target.get();
-  // A change of the target's settings (its track chosen, or the instance's track located) can make it available.
-  feedbackSubscriptions.add(subscribeWhileAlive(rx::merge(currentTarget.conditionsChanged(), currentTarget.changed()),
-                                                [this] { updateSubscriptions(); }));
+  // A change of the target's conditions (the instance's track located) can make it available; changes of its
+  // settings come through the target's settings subscription.
+  feedbackSubscriptions.add(
+      subscribeWhileAlive(target.get()->conditionsChanged(), [this] { updateSubscriptions(); }));
   if (feedbackIsEffectivelyEnabled() && owner.isFeedbackAllowed()) {
     sendFeedbackUnconditionally();
     feedbackSubscriptions.add(subscribeToTargetValueChanges());
@@ -160,14 +213,16 @@ void Mapping::sendFeedbackUnconditionally() const { mode.get()->feedback(*source
 
 bool Mapping::feedbackIsEffectivelyEnabled() const { return feedbackIsEnabled.get() && target.get()->isAvailable(); }
 
-void Mapping::autoDetectMode() {
+bool Mapping::autoDetectMode() {
   if (owner.isLoadingState() || !owner.isAlwaysAutoDetectMode()) {
-    return;
+    return false;
   }
-  if (!modeFits()) {
+  const bool replacing = !modeFits();
+  if (replacing) {
     mode.set(createSuitableMode());
   }
   mode.get()->adjustToTarget(*source.get(), *target.get());
+  return replacing;
 }
 
 bool Mapping::modeFits() const {
@@ -229,40 +284,48 @@ picojson::object Mapping::toJson() const {
   return json;
 }
 
+Mapping::JsonParts Mapping::readJsonParts(const picojson::object& json, const TargetContext& targetContext,
+                                          Owner& owner) {
+  // The three objects are read where they stand (a state of many mappings is large).
+  const auto memberObject = [&json](const char* key) -> const picojson::object* {
+    const auto found = json.find(key);
+    return found == json.end() ? nullptr : &getJsonObject(found->second);
+  };
+  JsonParts parts;
+  if (const picojson::object* sourceJson = memberObject("source")) {
+    parts.source = sourceFromJson(*sourceJson, owner);
+  }
+  if (const picojson::object* targetJson = memberObject("target")) {
+    parts.target = targetFromJson(*targetJson, targetContext);
+  }
+  if (const picojson::object* modeJson = memberObject("mode")) {
+    parts.mode = modeFromJson(*modeJson);
+  }
+  parts.controlIsEnabled = getOptionalJsonBool(json, "controlIsEnabled");
+  parts.feedbackIsEnabled = getOptionalJsonBool(json, "feedbackIsEnabled");
+  parts.name = getOptionalJsonString(json, "name");
+  return parts;
+}
+
 void Mapping::updateFromJson(const picojson::object& json) {
-  // Everything is read before anything is set, so a malformed object leaves the mapping as it was.
-  std::unique_ptr<Source> newSource;
-  if (const boost::optional<picojson::object> sourceJson = getOptionalJsonObject(json, "source")) {
-    newSource = sourceFromJson(*sourceJson, owner);
+  JsonParts parts = readJsonParts(json, targetContext, owner);
+  if (parts.source) {
+    source.set(std::move(parts.source));
   }
-  std::unique_ptr<Target> newTarget;
-  if (const boost::optional<picojson::object> targetJson = getOptionalJsonObject(json, "target")) {
-    newTarget = targetFromJson(*targetJson, targetContext);
+  if (parts.target) {
+    target.set(std::move(parts.target));
   }
-  std::unique_ptr<Mode> newMode;
-  if (const boost::optional<picojson::object> modeJson = getOptionalJsonObject(json, "mode")) {
-    newMode = modeFromJson(*modeJson);
+  if (parts.mode) {
+    mode.set(std::move(parts.mode));
   }
-  const boost::optional<bool> newControlIsEnabled = getOptionalJsonBool(json, "controlIsEnabled");
-  const boost::optional<bool> newFeedbackIsEnabled = getOptionalJsonBool(json, "feedbackIsEnabled");
-  const boost::optional<std::string> newName = getOptionalJsonString(json, "name");
-  if (newSource) {
-    source.set(std::move(newSource));
+  if (parts.controlIsEnabled) {
+    controlIsEnabled.set(*parts.controlIsEnabled);
   }
-  if (newTarget) {
-    target.set(std::move(newTarget));
+  if (parts.feedbackIsEnabled) {
+    feedbackIsEnabled.set(*parts.feedbackIsEnabled);
   }
-  if (newMode) {
-    mode.set(std::move(newMode));
-  }
-  if (newControlIsEnabled) {
-    controlIsEnabled.set(*newControlIsEnabled);
-  }
-  if (newFeedbackIsEnabled) {
-    feedbackIsEnabled.set(*newFeedbackIsEnabled);
-  }
-  if (newName) {
-    name.set(*newName);
+  if (parts.name) {
+    name.set(*parts.name);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <picojson.h>
 
+#include <boost/optional.hpp>
+
 #include "platform/rx/rx.h"
 #include "tessaron/model/AliveToken.h"
 #include "tessaron/model/Mode.h"
@@ -39,6 +41,13 @@ class Mapping {
   // The mapping of a new list entry and of the state reader: a CC value source on channel 1, number 0, an absolute
   // mode and an FX parameter target on the instance's track, both directions on. Thread of the caller.
   static std::shared_ptr<Mapping> createDefault(TargetContext targetContext, Owner& owner, std::string name);
+  // The mapping of a saved mapping object, built whole: the keys present as updateFromJson reads them, the default
+  // content for the absent ones (the given name when "name" is absent). It is wired like a mapping whose target was
+  // just replaced: feedback is evaluated once (sending the current value when feedback is possible), and, when the
+  // object has a source or target but no mode, the mode is chosen as a replacement would choose it. A malformed
+  // object throws as updateFromJson does. Thread of the caller.
+  static std::shared_ptr<Mapping> createFromJson(TargetContext targetContext, Owner& owner,
+                                                 const picojson::object& json, std::string defaultName);
   // A duplicate: same context and owner, clones of the other's source, mode and target, the same flags, the given
   // name. Thread of the caller.
   static std::shared_ptr<Mapping> createCopy(const Mapping& other, std::string name);
@@ -84,19 +93,32 @@ class Mapping {
   Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Source> source, std::unique_ptr<Mode> mode,
           std::unique_ptr<Target> target, bool controlIsEnabled, bool feedbackIsEnabled, std::string name);
 
-  void wireModeChoice();
-  void wireProjectDirtyFlag();
+  // What a mapping object holds; an absent key leaves its part empty.
+  struct JsonParts {
+    std::unique_ptr<Source> source;
+    std::unique_ptr<Target> target;
+    std::unique_ptr<Mode> mode;
+    boost::optional<bool> controlIsEnabled;
+    boost::optional<bool> feedbackIsEnabled;
+    boost::optional<std::string> name;
+  };
+  // Reads every key before anything is built into a mapping, so a malformed object throws before any change.
+  static JsonParts readJsonParts(const picojson::object& json, const TargetContext& targetContext, Owner& owner);
+
+  void wireOwnProperties();
+  void subscribeToSourceSettings();
+  void subscribeToModeSettings();
+  void subscribeToTargetSettings();
   void wireFeedbackConditions();
   // The arm changes of the instance's containing track (dropped while the track is unknown).
   rx::Observable<bool> containingTrackArmChanged() const;
 
-  void subscribeToModeChoiceTriggers();
-  void subscribeToProjectDirtyTriggers();
   // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once.
   void updateSubscriptions();
   rx::Subscription subscribeToTargetValueChanges();
 
-  void autoDetectMode();
+  // Returns whether it replaced the mode.
+  bool autoDetectMode();
   bool modeFits() const;
   std::unique_ptr<Mode> createSuitableMode() const;
 
@@ -108,11 +130,18 @@ class Mapping {
   TargetContext targetContext;
   Owner& owner;
   AliveToken aliveToken;
-  rx::Subscription modeChoiceSubscription;
-  rx::Subscription projectDirtySubscription;
-  rx::Subscription feedbackConditionsSubscription;
+  // The settings streams of the current source, mode and target (renewed when the object is replaced).
+  rx::Subscription sourceSettingsSubscription;
+  rx::Subscription modeSettingsSubscription;
+  rx::Subscription targetSettingsSubscription;
+  // The mapping's own properties.
   rx::SubscriptionBag ownPropertySubscriptions;
+  // The instance-level feedback conditions and the arm changes of the containing track.
+  rx::SubscriptionBag feedbackConditionsSubscriptions;
+  // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;
+  // Feedback has been evaluated once (until then a change of the target's settings does not start it).
+  bool feedbackIsEvaluated = false;
   bool isSubscribing = false;
 };
 

@@ -23,10 +23,8 @@ std::vector<std::shared_ptr<Mapping>> readMappings(const picojson::array& elemen
   mappings.reserve(elements.size());
   for (const picojson::value& element : elements) {
     const picojson::object& json = getJsonObject(element);
-    std::shared_ptr<Mapping> mapping =
-        Mapping::createDefault(owner.createTargetContext(), owner, std::to_string(mappings.size() + 1));
-    mapping->updateFromJson(json);
-    mappings.push_back(std::move(mapping));
+    mappings.push_back(
+        Mapping::createFromJson(owner.createTargetContext(), owner, json, std::to_string(mappings.size() + 1)));
   }
   return mappings;
 }
@@ -75,8 +73,10 @@ StateChange readState(const picojson::value& state, StateAccess& access) {
   if (const boost::optional<std::string> id = getOptionalJsonString(json, "feedbackDeviceId")) {
     change.feedbackDevice = std::make_shared<kestrum::MidiOutputDevice>(stringToInt(*id));
   }
-  if (const boost::optional<picojson::array> mappings = getOptionalJsonArray(json, "mappings")) {
-    change.mappings = readMappings(*mappings, access.owner);
+  // Read where it stands: a copy of a large list would cost more than reading it.
+  const auto mappings = json.find("mappings");
+  if (mappings != json.end()) {
+    change.mappings = readMappings(getJsonArray(mappings->second), access.owner);
   }
   return change;
 }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 #include <picojson.h>
 
 #include "kestrum/Track.h"
+#include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/model/RelativeMode.h"
@@ -42,6 +44,10 @@ TEST_F(MappingJsonTest, anEmptyObjectLeavesTheDefaults) {
   EXPECT_EQ(read->source.get()->getType(), SourceType::CcValue);
   EXPECT_EQ(read->mode.get()->getType(), ModeType::Absolute);
   EXPECT_EQ(read->target.get()->getType(), TargetType::FxParameter);
+
+  const std::shared_ptr<Mapping> built =
+      Mapping::createFromJson(owner.createTargetContext(), owner, picojson::object(), "7");
+  EXPECT_EQ(text(*built), before) << "built whole";
 }
 
 TEST_F(MappingJsonTest, aWrittenMappingReadsBackWithTheSameSettings) {
@@ -69,6 +75,52 @@ TEST_F(MappingJsonTest, aWrittenMappingReadsBackWithTheSameSettings) {
   EXPECT_EQ(read->mode.get()->getType(), ModeType::Relative);
   EXPECT_FALSE(read->controlIsEnabled.get());
   EXPECT_EQ(read->name.get(), "Volume");
+
+  const std::shared_ptr<Mapping> built = Mapping::createFromJson(owner.createTargetContext(), owner, parse(written), "1");
+  EXPECT_EQ(text(*built), written) << "built whole";
+}
+
+// A mapping read from a saved state is built whole; it must still be wired like one whose target was replaced:
+// feedback of the current value (through its own mode, not the default one) and of every later change.
+TEST_F(MappingJsonTest, aMappingBuiltWholeSendsFeedbackThroughItsOwnMode) {
+  const kestrum::Track own(reaper.addTrack("own"), reaper.currentProject());
+  reaper.setTrackVolume(own.mediaTrack(), 1.0);
+  owner.containingTrack.onNext(own);
+  auto reversed = std::make_unique<AbsoluteMode>();
+  reversed->reverseIsEnabled.set(true);
+  const std::string written =
+      text(*Mapping::create(owner.createTargetContext(), owner, std::make_unique<CCValueSource>(owner, 0, 7),
+                            std::move(reversed), std::make_unique<TrackVolumeTarget>(owner.containingTrack, owner.project),
+                            true, true, "Volume"));
+  ASSERT_TRUE(owner.getFeedback().empty());
+
+  mapping = Mapping::createFromJson(owner.createTargetContext(), owner, parse(written), "1");
+  const double volume = mapping->target.get()->getCurrentValue();
+  ASSERT_EQ(owner.getFeedback().size(), 1u);
+  EXPECT_EQ(owner.getFeedback()[0].getMessages()[0].dataByte2(), static_cast<int>(std::lround((1 - volume) * 127)));
+
+  reaper.setTrackVolume(own.mediaTrack(), 0.25);
+  reaper.runMainLoopCycle();
+  ASSERT_EQ(owner.getFeedback().size(), 2u) << "a later volume change";
+  EXPECT_EQ(owner.getFeedback()[1].getMessages()[0].dataByte2(),
+            static_cast<int>(std::lround((1 - mapping->target.get()->getCurrentValue()) * 127)));
+
+  owner.clearFeedback();
+  owner.feedbackAllowed = false;
+  const std::shared_ptr<Mapping> silent = Mapping::createFromJson(owner.createTargetContext(), owner, parse(written), "1");
+  EXPECT_TRUE(owner.getFeedback().empty()) << "the instance allows no feedback";
+}
+
+// Without a mode the mode is chosen as a replaced source would choose it, unless a state is loading.
+TEST_F(MappingJsonTest, aMappingBuiltWholeWithoutAModeGetsOneThatFits) {
+  const std::string encoder =
+      R"({"source": )" +
+      picojson::value(CCValueSource(owner, 0, 1, SourceCharacter::Encoder1).toJson()).serialize() + "}";
+  EXPECT_EQ(Mapping::createFromJson(owner.createTargetContext(), owner, parse(encoder), "1")->mode.get()->getType(),
+            ModeType::Relative);
+  owner.loadingState = true;
+  EXPECT_EQ(Mapping::createFromJson(owner.createTargetContext(), owner, parse(encoder), "1")->mode.get()->getType(),
+            ModeType::Absolute);
 }
 
 TEST_F(MappingJsonTest, malformedObjectsFailWithTheirTextAndChangeNothing) {
@@ -106,6 +158,12 @@ TEST_F(MappingJsonTest, malformedObjectsFailWithTheirTextAndChangeNothing) {
       EXPECT_EQ(std::string(e.what()), c.error);
     }
     EXPECT_EQ(text(*read), before);
+    try {
+      Mapping::createFromJson(owner.createTargetContext(), owner, parse(c.json), "1");
+      ADD_FAILURE() << "no failure built whole";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << "built whole";
+    }
   }
 }
 

@@ -43,17 +43,6 @@ class ControlInputThreadedTest : public PluginInReaper {
 
   Tessaron& instance() { return plugin(effect); }
 
-  // What the host does on its audio thread: MIDI events for the block, then the block.
-  void hostBlock(const std::vector<VstMidiEvent>& events) {
-    std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<std::int32_t>(events.size());
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
-    }
-    effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
-    effect->processReplacing(effect, nullptr, nullptr, 64);
-  }
 
   static VstMidiEvent midiEvent(unsigned char status, unsigned char data1, unsigned char data2) {
     VstMidiEvent event{};
@@ -107,7 +96,7 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
                                               midiEvent(0xB0, 38, 1),  midiEvent(0xB0, 6, 64),
                                               midiEvent(0x80, 60, 0)};
     while (!stop.load()) {
-      hostBlock(events);
+      runHostBlock(effect, events);
       ++hostBlocks;
     }
   });

@@ -29,17 +29,6 @@ class LearnSourceThreadedTest : public PluginInReaper {
 
   tessaron::Tessaron& instance() { return plugin(effect); }
 
-  // The host's audio thread: the block's MIDI events, then the block.
-  void hostBlock(const std::vector<VstMidiEvent>& events) {
-    std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<std::int32_t>(events.size());
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
-    }
-    effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
-    effect->processReplacing(effect, nullptr, nullptr, 64);
-  }
 
   static VstMidiEvent controlChange(unsigned char number, unsigned char value) {
     VstMidiEvent event{};
@@ -70,7 +59,7 @@ TEST_F(LearnSourceThreadedTest, LearningStartsEndsAndFinishesWhileMidiArrives) {
       } else {
         for (int i = 0; i < 4; ++i) events.push_back(controlChange(20, static_cast<unsigned char>((n * 4 + i) % 128)));
       }
-      hostBlock(events);
+      runHostBlock(effect, events);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });

@@ -7,9 +7,12 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/iplug/IPlugVST.h"
+#include "platform/vst/vst.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
@@ -34,6 +37,19 @@ class PluginInReaper : public SimulatedReaper {
   // The instance behind an effect record.
   static tessaron::Tessaron& plugin(AEffect* effect) {
     return dynamic_cast<tessaron::Tessaron&>(*static_cast<IPlugVST*>(effect->object));
+  }
+
+  // What a host does for one block on its audio thread, without the simulated host's bookkeeping (concurrency
+  // tests): the block's MIDI events, then the block.
+  static void runHostBlock(AEffect* effect, const std::vector<VstMidiEvent>& events, int frameCount = 64) {
+    std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<std::int32_t>(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
+    }
+    effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
+    effect->processReplacing(effect, nullptr, nullptr, frameCount);
   }
 
   // Adds an instance to the track's chain and gives its effect record.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,62 @@ TEST(Subject, ObserverSubscribedDuringAnEmissionHearsOnlyLaterItems) {
   subject.onNext(2);
 
   EXPECT_EQ(late, (std::vector<int>{2}));
+}
+
+// The observer list is changed in place between emissions and copied while an emission walks it; either way the
+// observers left must hear the items in subscription order, each once.
+TEST(Subject, ObserversLeavingInAnyOrderLeaveTheOthersInSubscriptionOrder) {
+  rx::Subject<int> subject;
+  std::vector<std::string> log;
+  std::vector<rx::Subscription> subscriptions;
+  std::function<void()> duringTwo;
+  const auto observe = [&](const std::string& name) {
+    subscriptions.push_back(subject.observable().subscribe([&log, &duringTwo, name](int v) {
+      log.push_back(name + std::to_string(v));
+      if (name == "c" && v == 2) {
+        duringTwo();
+      }
+    }));
+  };
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    observe(name);
+  }
+  subscriptions[5].unsubscribe();
+  subscriptions[0].unsubscribe();
+  subject.onNext(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b1", "c1", "d1", "e1"}));
+
+  // c, while 2 is emitted: b leaves the part already walked, e the part still ahead, g joins.
+  duringTwo = [&] {
+    subscriptions[1].unsubscribe();
+    subscriptions[4].unsubscribe();
+    observe("g");
+  };
+  log.clear();
+  subject.onNext(2);
+  subject.onNext(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"b2", "c2", "d2", "c3", "d3", "g3"}));
+
+  subscriptions[3].unsubscribe();
+  subscriptions[3].unsubscribe();  // twice: nothing more happens
+  subscriptions[2].unsubscribe();
+  log.clear();
+  subject.onNext(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"g4"}));
+}
+
+TEST(Subject, AnUnsubscribedObserverReleasesWhatItsHandlerHolds) {
+  rx::Subject<int> subject;
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  rx::Subscription first = subject.observable().subscribe([held](int) {});
+  held.reset();
+  const rx::Subscription second = subject.observable().subscribe([](int) {});
+  first.unsubscribe();
+  EXPECT_TRUE(watch.expired()) << "the handler of an observer that left is kept";
+  EXPECT_TRUE(subject.hasObservers());
+  second.unsubscribe();
+  EXPECT_FALSE(subject.hasObservers());
 }
 
 TEST(Subject, CompletionReachesObserversAndLateSubscribersButDestructionDoesNot) {

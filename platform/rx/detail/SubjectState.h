@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,18 +15,33 @@
 
 namespace rx::detail {
 
-// The observer list shared by a subject and the observables taken from it. The list is copied on write: emitting
-// takes a snapshot by copying one shared pointer under the lock (no allocation) and runs the observers outside it,
-// so handlers may emit again, subscribe or unsubscribe. An observer removed during an emission is skipped for the
-// rest of it through its own isSubscribed() test.
+// The observer list shared by a subject and the observables taken from it. Emitting takes the current list by
+// copying one shared pointer under the lock and marking the list as walked (no allocation), then runs the observers
+// outside the lock, so handlers may emit again, subscribe or unsubscribe. Subscribing and unsubscribing change the
+// list in place unless an emission is walking it; only then is it copied (copy on write). An unsubscribed entry is
+// emptied where it stands and the empty entries are swept out once they are half the list, so that registering and
+// unregistering many observers costs linear, not quadratic, time. An observer removed during an emission is skipped
+// for the rest of it through its own isSubscribed() test.
 template <class T, class Mutex>
 class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>> {
  public:
   struct Entry {
     std::uint64_t id;
-    Subscriber<T> subscriber;
+    std::optional<Subscriber<T>> subscriber;  // empty: unsubscribed, not swept out yet
   };
-  using List = std::vector<Entry>;
+  // The entries in subscription order, which is also ascending id order.
+  struct List {
+    std::vector<Entry> entries;
+    std::size_t emptyEntries = 0;
+    // The emissions walking this list now. Raised under the lock; lowered after the walk, outside the lock, with
+    // release order, so that a writer reading 0 (acquire, under the lock) finds every walk of it finished.
+    std::atomic<int> walkers{0};
+  };
+  // Ends a walk however the walk is left.
+  struct WalkEnd {
+    List& list;
+    ~WalkEnd() { list.walkers.fetch_sub(1, std::memory_order_release); }
+  };
 
   // Registers the subscriber. `onRegistered(subscriber, active)` runs under the lock right after registration (or,
   // on a finished subject, before the end is delivered): behaviour and replay subjects hand over their values there,
@@ -42,9 +61,7 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
       return;
     }
     const std::uint64_t id = nextId_++;
-    auto list = std::make_shared<List>(*observers_);
-    list->push_back(Entry{id, subscriber});
-    observers_ = std::move(list);
+    writableList().entries.push_back(Entry{id, subscriber});
     onRegistered(subscriber, true);
     lock.unlock();
     std::weak_ptr<SubjectState> weak = this->shared_from_this();
@@ -55,25 +72,29 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
     });
   }
 
-  // `beforeEmit()` runs under the lock before the snapshot is taken (a behaviour subject stores its value there).
+  // `beforeEmit()` runs under the lock before the list is taken (a behaviour subject stores its value there).
   template <class BeforeEmit>
   void onNext(const T& value, BeforeEmit beforeEmit) {
-    std::shared_ptr<const List> snapshot;
+    std::shared_ptr<List> walked;
     {
       std::lock_guard<Mutex> lock(mutex_);
       if (finished_) {
         return;
       }
       beforeEmit();
-      snapshot = observers_;
+      walked = observers_;
+      walked->walkers.fetch_add(1, std::memory_order_relaxed);
     }
-    for (const Entry& entry : *snapshot) {
-      entry.subscriber.onNext(value);
+    const WalkEnd walkEnd{*walked};
+    for (const Entry& entry : walked->entries) {
+      if (entry.subscriber) {
+        entry.subscriber->onNext(value);
+      }
     }
   }
 
   void finish(std::exception_ptr error) {
-    std::shared_ptr<const List> snapshot;
+    std::shared_ptr<List> taken;
     {
       std::lock_guard<Mutex> lock(mutex_);
       if (finished_) {
@@ -81,39 +102,67 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
       }
       finished_ = true;
       error_ = error;
-      snapshot = std::exchange(observers_, std::make_shared<const List>());
+      // The taken list is no longer the subject's, so nobody writes to it while it is walked here.
+      taken = std::exchange(observers_, std::make_shared<List>());
     }
-    for (const Entry& entry : *snapshot) {
+    for (const Entry& entry : taken->entries) {
+      if (!entry.subscriber) {
+        continue;
+      }
       if (error) {
-        entry.subscriber.onError(error);
+        entry.subscriber->onError(error);
       } else {
-        entry.subscriber.onCompleted();
+        entry.subscriber->onCompleted();
       }
     }
   }
 
   bool hasObservers() const {
     std::lock_guard<Mutex> lock(mutex_);
-    return !observers_->empty();
+    return observers_->entries.size() != observers_->emptyEntries;
   }
 
   Mutex& mutex() const { return mutex_; }
 
  private:
-  void remove(std::uint64_t id) {
-    std::lock_guard<Mutex> lock(mutex_);
-    auto list = std::make_shared<List>();
-    list->reserve(observers_->size());
-    for (const Entry& entry : *observers_) {
-      if (entry.id != id) {
-        list->push_back(entry);
+  // The current list, ready to be changed: itself when no emission walks it, otherwise a copy without the empty
+  // entries that replaces it (the walkers finish on the old one). Under the lock.
+  List& writableList() {
+    if (observers_->walkers.load(std::memory_order_acquire) != 0) {
+      auto copy = std::make_shared<List>();
+      copy->entries.reserve(observers_->entries.size() - observers_->emptyEntries);
+      for (const Entry& entry : observers_->entries) {
+        if (entry.subscriber) {
+          copy->entries.push_back(entry);
+        }
       }
+      observers_ = std::move(copy);
     }
-    observers_ = std::move(list);
+    return *observers_;
+  }
+
+  void remove(std::uint64_t id) {
+    // Destroyed after the lock is released: the handlers may hold what unsubscribes from this subject in turn.
+    std::optional<Subscriber<T>> removed;
+    std::lock_guard<Mutex> lock(mutex_);
+    List& list = writableList();
+    const auto byId = [](const Entry& entry, std::uint64_t wanted) { return entry.id < wanted; };
+    const auto found = std::lower_bound(list.entries.begin(), list.entries.end(), id, byId);
+    if (found == list.entries.end() || found->id != id || !found->subscriber) {
+      return;
+    }
+    removed = std::move(found->subscriber);
+    found->subscriber.reset();
+    if (++list.emptyEntries * 2 > list.entries.size()) {
+      list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
+                                        [](const Entry& entry) { return !entry.subscriber; }),
+                         list.entries.end());
+      list.emptyEntries = 0;
+    }
   }
 
   mutable Mutex mutex_;
-  std::shared_ptr<const List> observers_ = std::make_shared<const List>();
+  std::shared_ptr<List> observers_ = std::make_shared<List>();
   std::uint64_t nextId_ = 0;
   bool finished_ = false;
   std::exception_ptr error_;

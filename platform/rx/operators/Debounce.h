@@ -39,7 +39,7 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
       }
       return item;
     };
-    source.subscribe(Subscriber<T>(
+    source.subscribe(makeSubscriber<T>(
         upstream,
         [dest, worker, state, quiet, takePending](const T& value) {
           std::uint64_t generation = 0;

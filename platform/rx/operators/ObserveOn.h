@@ -18,7 +18,7 @@ Observable<T> Observable<T>::observeOn(const Scheduler& scheduler) const {
     Worker worker = scheduler.createWorker(dest.subscription());
     Subscription upstream;
     dest.subscription().add(upstream);
-    source.subscribe(Subscriber<T>(
+    source.subscribe(makeSubscriber<T>(
         upstream, [dest, worker](const T& value) { worker.schedule([dest, value] { dest.onNext(value); }); },
         [dest, worker](std::exception_ptr error) { worker.schedule([dest, error] { dest.onError(error); }); },
         [dest, worker] { worker.schedule([dest] { dest.onCompleted(); }); }));

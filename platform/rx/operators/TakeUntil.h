@@ -18,7 +18,7 @@ Observable<T> Observable<T>::takeUntil(Observable<U> trigger) const {
   return create([source = *this, trigger](Subscriber<T> dest) {
     Subscription triggerLifetime;
     dest.subscription().add(triggerLifetime);
-    trigger.subscribe(Subscriber<U>(
+    trigger.subscribe(makeSubscriber<U>(
         triggerLifetime, [dest](const U&) { dest.onCompleted(); },
         [dest](std::exception_ptr error) { dest.onError(std::move(error)); },
         [dest, triggerLifetime] { dest.subscription().remove(triggerLifetime); }));
