@@ -11,6 +11,9 @@ namespace tessaron {
 AbsoluteMode::AbsoluteMode()
     : minTargetJump(0.0, makeRangeMinSanitiser(maxTargetJump)),
       maxTargetJump(1.0, makeRangeMaxSanitiser(minTargetJump)) {
+  announceChangesOf(minSourceValue, maxSourceValue, reverseIsEnabled, ignoreOutOfRangeSourceValuesIsEnabled,
+                    minTargetJump, maxTargetJump, eelControlTransformation, eelFeedbackTransformation, roundTargetValue,
+                    scaleModeEnabled);
   controlTransformation.compile(eelControlTransformation.get());
   feedbackTransformation.compile(eelFeedbackTransformation.get());
   controlTextSubscription = eelControlTransformation.changed().subscribe(
@@ -51,12 +54,7 @@ void AbsoluteMode::reset(const Source& source, const Target& target) {
   scaleModeEnabled.set(false);
 }
 
-rx::Observable<bool> AbsoluteMode::changed() const {
-  return rx::merge(Mode::changed(), sourceValueRangeChanged(), reverseIsEnabled.changed(),
-                    ignoreOutOfRangeSourceValuesIsEnabled.changed(), minTargetJump.changed(),
-                    maxTargetJump.changed(), eelControlTransformation.changed(),
-                    eelFeedbackTransformation.changed(), roundTargetValue.changed(), scaleModeEnabled.changed());
-}
+rx::Observable<bool> AbsoluteMode::changed() const { return Mode::changed(); }
 
 void AbsoluteMode::control(double controlValue, const Source&, Target& target) {
   const bool isInSourceRange = controlValue >= minSourceValue.get() && controlValue <= maxSourceValue.get();

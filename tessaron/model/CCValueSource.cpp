@@ -9,6 +9,7 @@ namespace tessaron {
 
 CCValueSource::CCValueSource(Owner& owner, int channel, int number, SourceCharacter character, bool is14Bit)
     : Data2Source(owner, channel, number), character(character) {
+  announceChangesOf(this->character, this->is14Bit);
   this->is14Bit.set(is14Bit);
 }
 
@@ -20,9 +21,7 @@ SourceCharacter CCValueSource::getCharacter() const {
   return is14Bit.get() ? SourceCharacter::KnobOrFader : character.get();
 }
 
-rx::Observable<bool> CCValueSource::changed() const {
-  return rx::merge(channel.changed(), number.changed(), is14Bit.changed(), character.changed());
-}
+rx::Observable<bool> CCValueSource::changed() const { return Source::changed(); }
 
 bool CCValueSource::equals(const Source& other) const {
   return Data2Source::equals(other) && static_cast<const CCValueSource&>(other).is14Bit.get() == is14Bit.get();

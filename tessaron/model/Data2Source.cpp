@@ -4,9 +4,9 @@
 
 namespace tessaron {
 
-Data2Source::Data2Source(Owner& owner, int channel, int number) : MidiChannelSource(owner, channel), number(number) {}
-
-rx::Observable<bool> Data2Source::changed() const { return rx::merge(channel.changed(), number.changed()); }
+Data2Source::Data2Source(Owner& owner, int channel, int number) : MidiChannelSource(owner, channel), number(number) {
+  announceChangesOf(this->number);
+}
 
 bool Data2Source::equals(const Source& other) const {
   return MidiChannelSource::equals(other) && static_cast<const Data2Source&>(other).number.get() == number.get();

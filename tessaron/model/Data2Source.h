@@ -9,7 +9,6 @@ class Data2Source : public MidiChannelSource {
  public:
   Property<int> number;
 
-  rx::Observable<bool> changed() const override;
   // Same class, channel and number.
   bool equals(const Source& other) const override;
   picojson::object toJson() const override;

@@ -6,9 +6,9 @@
 namespace tessaron {
 
 GlobalMidiSource::GlobalMidiSource(Owner& owner, boost::optional<kestrum::MidiInputDevice> inputDevice)
-    : Source(owner), inputDevice(inputDevice) {}
-
-rx::Observable<bool> GlobalMidiSource::changed() const { return inputDevice.changed(); }
+    : Source(owner), inputDevice(inputDevice) {
+  announceChangesOf(this->inputDevice);
+}
 
 bool GlobalMidiSource::equals(const Source& other) const {
   return other.getType() == getType() &&

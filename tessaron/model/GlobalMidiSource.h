@@ -14,7 +14,6 @@ class GlobalMidiSource : public Source {
  public:
   Property<boost::optional<kestrum::MidiInputDevice>> inputDevice;
 
-  rx::Observable<bool> changed() const override;
   // Same class and the same device (both none counts as equal).
   bool equals(const Source& other) const override;
   // Adds "inputDeviceId" (the device id as decimal text), only when a device is chosen.

@@ -7,9 +7,9 @@
 
 namespace tessaron {
 
-MidiChannelSource::MidiChannelSource(Owner& owner, int channel) : Source(owner), channel(channel) {}
-
-rx::Observable<bool> MidiChannelSource::changed() const { return channel.changed(); }
+MidiChannelSource::MidiChannelSource(Owner& owner, int channel) : Source(owner), channel(channel) {
+  announceChangesOf(this->channel);
+}
 
 bool MidiChannelSource::equals(const Source& other) const {
   return other.getType() == getType() && static_cast<const MidiChannelSource&>(other).channel.get() == channel.get();

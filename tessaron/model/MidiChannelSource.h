@@ -12,7 +12,6 @@ class MidiChannelSource : public Source {
  public:
   Property<int> channel;
 
-  rx::Observable<bool> changed() const override;
   // Same class and channel.
   bool equals(const Source& other) const override;
   picojson::object toJson() const override;

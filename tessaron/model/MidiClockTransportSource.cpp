@@ -8,14 +8,12 @@ namespace tessaron {
 
 MidiClockTransportSource::MidiClockTransportSource(Owner& owner, boost::optional<kestrum::MidiInputDevice> inputDevice,
                                                    MidiClockTransportMessageType message)
-    : GlobalMidiSource(owner, inputDevice), message(message) {}
+    : GlobalMidiSource(owner, inputDevice), message(message) {
+  announceChangesOf(this->message);
+}
 
 std::unique_ptr<Source> MidiClockTransportSource::clone() const {
   return std::make_unique<MidiClockTransportSource>(getOwner(), inputDevice.get(), message.get());
-}
-
-rx::Observable<bool> MidiClockTransportSource::changed() const {
-  return rx::merge(inputDevice.changed(), message.changed());
 }
 
 bool MidiClockTransportSource::equals(const Source& other) const {

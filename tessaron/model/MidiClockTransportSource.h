@@ -16,7 +16,6 @@ class MidiClockTransportSource : public GlobalMidiSource {
   std::unique_ptr<Source> clone() const override;
   SourceType getType() const override { return SourceType::MidiClockTransport; }
   SourceCharacter getCharacter() const override { return SourceCharacter::Switch; }
-  rx::Observable<bool> changed() const override;
   // Same device and the same message.
   bool equals(const Source& other) const override;
   bool matches(const SourceValue& value) const override;

@@ -7,13 +7,15 @@ namespace tessaron {
 
 Mode::Mode()
     : minTargetValue(0.0, makeRangeMinSanitiser(maxTargetValue)),
-      maxTargetValue(1.0, makeRangeMaxSanitiser(minTargetValue)) {}
+      maxTargetValue(1.0, makeRangeMaxSanitiser(minTargetValue)) {
+  announceChangesOf(minTargetValue, maxTargetValue);
+}
 
 void Mode::reset(const Source&, const Target&) { resetTargetRange(); }
 
 void Mode::adjustToTarget(const Source&, const Target&) {}
 
-rx::Observable<bool> Mode::changed() const { return rx::merge(minTargetValue.changed(), maxTargetValue.changed()); }
+rx::Observable<bool> Mode::changed() const { return settingsChanged.observable(); }
 
 picojson::object Mode::toJson() const {
   picojson::object json;

@@ -24,6 +24,9 @@ namespace tessaron {
 // Threads: `control` and `feedback` run on REAPER's main thread; settings are set on the thread of their caller
 // (the main thread, or the host's state-call thread while a state loads). Nothing is locked.
 class Mode {
+  // Declared before every setting, so it outlives them: each of them emits on it.
+  rx::Subject<bool> settingsChanged;
+
  public:
   Property<double> minTargetValue;
   Property<double> maxTargetValue;
@@ -39,7 +42,7 @@ class Mode {
   // Fits the settings to a new target; nothing by default.
   virtual void adjustToTarget(const Source& source, const Target& target);
   virtual ModeType getType() const = 0;
-  // Emits true whenever a setting changes; here the target range.
+  // Emits true whenever a setting changes: every setting of every class announces itself on one subject.
   virtual rx::Observable<bool> changed() const;
   // The control direction.
   virtual void control(double controlValue, const Source& source, Target& target) = 0;
@@ -53,6 +56,13 @@ class Mode {
 
  protected:
   Mode();
+
+  // Makes the given settings announce their changes through `changed`. Each class calls it for its own settings (and
+  // those of its parts) in its constructor.
+  template <class... Setting>
+  void announceChangesOf(Setting&... settings) {
+    (settings.alsoNotify(settingsChanged), ...);
+  }
 
   // Target range 0..1, min first.
   void resetTargetRange();

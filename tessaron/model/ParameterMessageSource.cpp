@@ -8,6 +8,7 @@ namespace tessaron {
 
 ParameterMessageSource::ParameterMessageSource(Owner& owner, int channel, int number, bool isRegistered, bool is14Bit)
     : MidiChannelSource(owner, channel), number(number), isRegistered(isRegistered) {
+  announceChangesOf(this->number, this->isRegistered, this->is14Bit);
   this->is14Bit.set(is14Bit);
 }
 
@@ -16,9 +17,7 @@ std::unique_ptr<Source> ParameterMessageSource::clone() const {
                                                   is14Bit.get());
 }
 
-rx::Observable<bool> ParameterMessageSource::changed() const {
-  return rx::merge(channel.changed(), is14Bit.changed(), number.changed(), isRegistered.changed());
-}
+rx::Observable<bool> ParameterMessageSource::changed() const { return Source::changed(); }
 
 bool ParameterMessageSource::equals(const Source& other) const {
   if (!MidiChannelSource::equals(other)) {

@@ -45,14 +45,27 @@ class Property {
     if (PropertyEquality<T>()(proposed, old)) {
       return;
     }
-    subject_.onNext(true);
+    notifyChange();
   }
 
   // Emits true on every effective set; subscribing replays nothing. Any thread.
   rx::Observable<bool> changed() const { return subject_.observable(); }
 
+  // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
+  // offers one change stream for all its settings without one inner subscription per setting. The subject must
+  // outlive the property. Owner's thread, before the property is first set.
+  void alsoNotify(rx::Subject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+
  private:
+  void notifyChange() {
+    subject_.onNext(true);
+    if (settingsChanged_) {
+      settingsChanged_->onNext(true);
+    }
+  }
+
   rx::Subject<bool> subject_;
+  rx::Subject<bool>* settingsChanged_ = nullptr;
   T value_;
   Sanitiser sanitiser_;
 };
@@ -82,14 +95,27 @@ class Property<std::unique_ptr<U, D>> {
       Pointer old = std::exchange(value_, std::move(object));
       old.reset();
     }
-    subject_.onNext(true);
+    notifyChange();
   }
 
   // Emits true on every set; subscribing replays nothing. Any thread.
   rx::Observable<bool> changed() const { return subject_.observable(); }
 
+  // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
+  // offers one change stream for all its settings without one inner subscription per setting. The subject must
+  // outlive the property. Owner's thread, before the property is first set.
+  void alsoNotify(rx::Subject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+
  private:
+  void notifyChange() {
+    subject_.onNext(true);
+    if (settingsChanged_) {
+      settingsChanged_->onNext(true);
+    }
+  }
+
   rx::Subject<bool> subject_;
+  rx::Subject<bool>* settingsChanged_ = nullptr;
   Pointer value_;
 };
 

@@ -27,7 +27,9 @@ double scaleRange(double v, double from, double to, double onto, double ontoEnd)
 }  // namespace
 
 RelativeMode::RelativeMode()
-    : minStepSize(0.01, makeRangeMinSanitiser(maxStepSize)), maxStepSize(0.01, makeRangeMaxSanitiser(minStepSize)) {}
+    : minStepSize(0.01, makeRangeMinSanitiser(maxStepSize)), maxStepSize(0.01, makeRangeMaxSanitiser(minStepSize)) {
+  announceChangesOf(reverseIsEnabled, minSourceValue, maxSourceValue, minStepSize, maxStepSize, rotateIsEnabled);
+}
 
 bool RelativeMode::usesStepCounts(const Source& source, const Target& target) {
   return target.wantsIncrements() ||
@@ -57,10 +59,7 @@ void RelativeMode::adjustToTarget(const Source&, const Target& target) {
   maxStepSize.set(defaultMaxStepSize(target));
 }
 
-rx::Observable<bool> RelativeMode::changed() const {
-  return rx::merge(Mode::changed(), reverseIsEnabled.changed(), sourceValueRangeChanged(), minStepSize.changed(),
-                    maxStepSize.changed(), rotateIsEnabled.changed());
-}
+rx::Observable<bool> RelativeMode::changed() const { return Mode::changed(); }
 
 void RelativeMode::control(double controlValue, const Source& source, Target& target) {
   if (source.emitsIncrements()) {

@@ -32,8 +32,8 @@ class Source {
   virtual std::unique_ptr<Source> clone() const = 0;
   virtual SourceType getType() const = 0;
   virtual SourceCharacter getCharacter() const = 0;
-  // Emits true whenever a setting changes.
-  virtual rx::Observable<bool> changed() const = 0;
+  // Emits true whenever a setting changes: every setting of every class announces itself on one subject.
+  virtual rx::Observable<bool> changed() const { return settingsChanged.observable(); }
   // Same class and the same identifying settings.
   virtual bool equals(const Source& other) const = 0;
   // MIDI thread. Whether the value is meant for this source. Never throws.
@@ -78,9 +78,17 @@ class Source {
  protected:
   explicit Source(Owner& owner);
 
+  // Makes the given settings announce their changes through `changed`. Each class calls it for its own settings (and
+  // those of its parts) in its constructor.
+  template <class... Setting>
+  void announceChangesOf(Setting&... settings) {
+    (settings.alsoNotify(settingsChanged), ...);
+  }
+
  private:
   Owner& owner;
   const std::uint64_t id;
+  rx::Subject<bool> settingsChanged;
 };
 
 }  // namespace tessaron

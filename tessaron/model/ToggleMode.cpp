@@ -18,7 +18,9 @@ void ToggleMode::reset(const Source& source, const Target& target) {
   resetSourceValueRange();
 }
 
-rx::Observable<bool> ToggleMode::changed() const { return rx::merge(Mode::changed(), sourceValueRangeChanged()); }
+ToggleMode::ToggleMode() { announceChangesOf(minSourceValue, maxSourceValue); }
+
+rx::Observable<bool> ToggleMode::changed() const { return Mode::changed(); }
 
 void ToggleMode::control(double controlValue, const Source&, Target& target) {
   if (!(controlValue > 0)) {

@@ -10,7 +10,7 @@ namespace tessaron {
 // range. Threads as for `Mode`.
 class ToggleMode : public Mode, public WithSourceValueRange {
  public:
-  ToggleMode() = default;
+  ToggleMode();
 
   std::unique_ptr<Mode> clone() const override;
   // Target and source range 0..1.

@@ -9,10 +9,6 @@ WithSourceValueRange::WithSourceValueRange()
     : minSourceValue(0.0, makeRangeMinSanitiser(maxSourceValue)),
       maxSourceValue(1.0, makeRangeMaxSanitiser(minSourceValue)) {}
 
-rx::Observable<bool> WithSourceValueRange::sourceValueRangeChanged() const {
-  return rx::merge(minSourceValue.changed(), maxSourceValue.changed());
-}
-
 void WithSourceValueRange::resetSourceValueRange() {
   minSourceValue.set(0.0);
   maxSourceValue.set(1.0);

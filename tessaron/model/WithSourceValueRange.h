@@ -24,7 +24,6 @@ class WithSourceValueRange {
   WithSourceValueRange();
   virtual ~WithSourceValueRange() = default;
 
-  rx::Observable<bool> sourceValueRangeChanged() const;
   // Source range 0..1, min first.
   void resetSourceValueRange();
   void copySourceValueRangeFrom(const WithSourceValueRange& other);

@@ -18,7 +18,9 @@ Action mainSectionAction(long commandId) {
 }  // namespace
 
 ActionTarget::ActionTarget(kestrum::Project project)
-    : commandId(-1), invocationType(ActionInvocationType::Trigger), project(std::move(project)) {}
+    : commandId(-1), invocationType(ActionInvocationType::Trigger), project(std::move(project)) {
+  announceChangesOf(commandId, invocationType);
+}
 
 boost::optional<Action> ActionTarget::getAction() const {
   if (commandId.get() == -1) {
@@ -101,9 +103,7 @@ rx::Observable<bool> ActionTarget::valueChanged() const {
       .map([](const Action&) { return true; });
 }
 
-rx::Observable<bool> ActionTarget::changed() const {
-  return rx::merge(invocationType.changed(), commandId.changed());
-}
+rx::Observable<bool> ActionTarget::changed() const { return anySettingChanged(); }
 
 std::string ActionTarget::getLabel() const { return "Action " + getCommandIdText() + "\n" + getActionName(); }
 

@@ -18,6 +18,7 @@ FXParameterTarget::FXParameterTarget(ContainingTrackSubject containingTrack, kes
 FXParameterTarget::FXParameterTarget(ContainingTrackSubject containingTrack, kestrum::Project project,
                                      const VirtualTrack& track, int fxIndex, int paramIndex, bool isInputFx)
     : FxTarget(std::move(containingTrack), std::move(project)), paramIndex(paramIndex) {
+  announceChangesOf(this->paramIndex);
   virtualTrack.set(track);
   this->isInputFx.set(isInputFx);
   this->fxIndex.set(fxIndex);
@@ -93,10 +94,6 @@ rx::Observable<bool> FXParameterTarget::valueChanged() const {
         }
       })
       .map([](const FxParameter&) { return true; });
-}
-
-rx::Observable<bool> FXParameterTarget::changed() const {
-  return rx::merge(paramIndex.changed(), FxTarget::changed());
 }
 
 std::string FXParameterTarget::getLabel() const {

@@ -40,7 +40,6 @@ class FXParameterTarget : public FxTarget {
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
   // REAPER's reports of this parameter's changes, while the FX condition holds.
   rx::Observable<bool> valueChanged() const override;
-  rx::Observable<bool> changed() const override;
   std::string getLabel() const override;
   // REAPER's text of the current value; the empty text without the parameter.
   std::string formatCurrentValue() const override;

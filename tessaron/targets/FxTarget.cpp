@@ -17,6 +17,7 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
       fxIndex(-1),
       isInputFx(false),
       enableOnlyIfFxHasFocus(false) {
+  announceChangesOf(fxIndex, isInputFx, enableOnlyIfFxHasFocus, fx);
   kestrum::Reaper& reaper = kestrum::Reaper::instance();
   const AliveToken token = acquireAliveToken();
   const auto whileAlive = [this, token](auto reaction) {
@@ -170,11 +171,6 @@ void FxTarget::updateFromJson(const picojson::object& json, const kestrum::Proje
   if (const boost::optional<bool> focus = getOptionalJsonBool(json, "enableOnlyIfFxHasFocus")) {
     enableOnlyIfFxHasFocus.set(*focus);
   }
-}
-
-rx::Observable<bool> FxTarget::changed() const {
-  return rx::merge(fx.changed(), enableOnlyIfFxHasFocus.changed(), isInputFx.changed(), fxIndex.changed(),
-                   TrackTarget::changed());
 }
 
 bool FxTarget::hasFx() const { return true; }

@@ -45,7 +45,6 @@ class FxTarget : public TrackTarget {
   picojson::object toJson() const override;
   // An "fxIndex" outside -1 up to the input-chain flag fails with "fxIndex out of range".
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
-  rx::Observable<bool> changed() const override;
   bool hasFx() const override;
   // Shows the FX in its floating window; the conditions are not consulted.
   void open() override;

@@ -93,8 +93,20 @@ class Target {
  protected:
   Target() = default;
 
+  // Makes the given settings announce their changes through `anySettingChanged`. Each class calls it for its own
+  // settings in its constructor.
+  template <class... Setting>
+  void announceChangesOf(Setting&... settings) {
+    (settings.alsoNotify(settingsChanged), ...);
+  }
+  // Emits true whenever an announced setting changes: one subject for all of them, so a subscriber costs one inner
+  // subscription however many settings the class has.
+  rx::Observable<bool> anySettingChanged() const { return settingsChanged.observable(); }
+
  private:
   AliveToken aliveToken;
+  // Declared before every setting of the subclasses, so it outlives them: each of them emits on it.
+  rx::Subject<bool> settingsChanged;
 };
 
 }  // namespace tessaron

@@ -11,7 +11,9 @@ namespace tessaron {
 using kestrum::Track;
 
 TrackSelectionTarget::TrackSelectionTarget(ContainingTrackSubject containingTrack, kestrum::Project project)
-    : TrackSwitchTarget(std::move(containingTrack), std::move(project)), selectExclusively(false) {}
+    : TrackSwitchTarget(std::move(containingTrack), std::move(project)), selectExclusively(false) {
+  announceChangesOf(selectExclusively);
+}
 
 std::unique_ptr<Target> TrackSelectionTarget::clone() const {
   auto copy = std::make_unique<TrackSelectionTarget>(getContainingTrack(), getProject());
@@ -31,10 +33,6 @@ void TrackSelectionTarget::updateFromJson(const picojson::object& json, const ke
   if (const boost::optional<bool> exclusively = getOptionalJsonBool(json, "selectExclusively")) {
     selectExclusively.set(*exclusively);
   }
-}
-
-rx::Observable<bool> TrackSelectionTarget::changed() const {
-  return rx::merge(TrackSwitchTarget::changed(), selectExclusively.changed());
 }
 
 std::unique_ptr<kestrum::Parameter> TrackSelectionTarget::createParameterFor(const Track& track) const {

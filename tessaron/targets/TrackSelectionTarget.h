@@ -20,7 +20,6 @@ class TrackSelectionTarget : public TrackSwitchTarget {
   // The track keys, then "selectExclusively" (always written; an absent key keeps the setting).
   picojson::object toJson() const override;
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
-  rx::Observable<bool> changed() const override;
 
  protected:
   std::string getLabelHead() const override { return "Track selection"; }

@@ -10,7 +10,9 @@ using kestrum::Track;
 using kestrum::TrackSend;
 
 TrackSendTarget::TrackSendTarget(ContainingTrackSubject containingTrack, kestrum::Project project)
-    : TrackTarget(std::move(containingTrack), std::move(project)), sendIndex(-1) {}
+    : TrackTarget(std::move(containingTrack), std::move(project)), sendIndex(-1) {
+  announceChangesOf(sendIndex);
+}
 
 boost::optional<TrackSend> TrackSendTarget::getTrackSend() const {
   const int index = sendIndex.get();
@@ -56,10 +58,6 @@ void TrackSendTarget::updateFromJson(const picojson::object& json, const kestrum
   if (const boost::optional<double> index = getOptionalJsonNumber(json, "sendIndex")) {
     sendIndex.set(jsonNumberToInt(*index, -1, 0x7fffffff, "sendIndex"));
   }
-}
-
-rx::Observable<bool> TrackSendTarget::changed() const {
-  return rx::merge(sendIndex.changed(), TrackTarget::changed());
 }
 
 bool TrackSendTarget::equals(const Target& other) const {

@@ -29,7 +29,6 @@ class TrackSendTarget : public TrackTarget {
 
   picojson::object toJson() const override;
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
-  rx::Observable<bool> changed() const override;
   // TrackTarget equality and the same send index.
   bool equals(const Target& other) const override;
 

@@ -17,6 +17,7 @@ TrackTarget::TrackTarget(ContainingTrackSubject containingTrack, kestrum::Projec
       enableOnlyIfTrackIsSelected(false),
       containingTrack(std::move(containingTrack)),
       project(std::move(project)) {
+  announceChangesOf(virtualTrack, enableOnlyIfTrackIsSelected);
   subscriptions.add(kestrum::Reaper::instance().trackRemoved().subscribe(
       [this, token = acquireAliveToken()](const Track& removedTrack) {
         if (token.isAlive()) {
@@ -174,7 +175,7 @@ void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Pr
 }
 
 rx::Observable<bool> TrackTarget::changed() const {
-  return rx::merge(virtualTrack.changed(), enableOnlyIfTrackIsSelected.changed(),
+  return rx::merge(anySettingChanged(),
                    containingTrack.observable().map([](const boost::optional<Track>&) { return true; }));
 }
 
