@@ -2,22 +2,13 @@
 
 #include <exception>
 
+#include "kestrum/FailureReporting.h"
+
 namespace tessaron {
 
 namespace {
 
 constexpr std::size_t reservedBlocks = 32;
-
-std::string failureText(const Mapping& mapping, std::exception_ptr failure) {
-  std::string reason = "unknown failure";
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    reason = e.what();
-  } catch (...) {
-  }
-  return "Tessaron could not apply a MIDI value to mapping \"" + mapping.name.get() + "\": " + reason + "\n";
-}
 
 }  // namespace
 
@@ -40,7 +31,8 @@ std::size_t ControlQueue::processControlQueue(const FailureReport& report) {
         pair.first->processSourceValue(pair.second);
       }
     } catch (...) {
-      report(failureText(*pair.first, std::current_exception()));
+      report(kestrum::describeFailure(
+          "Tessaron could not apply a MIDI value to mapping \"" + pair.first->name.get() + "\"", std::current_exception()));
     }
     pair.first.reset();
   }
