@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "kestrum/HostUtilities.h"
@@ -103,7 +104,7 @@ StartupStatus ReaperVstPlug::checkHost() {
 }
 
 bool ReaperVstPlug::isBridgeSettingOff(const std::string& key) const {
-  const boost::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
+  const std::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
   if (reaperFolder.empty()) {
     return true;
   }

@@ -7,11 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -23,6 +22,7 @@
 #include "platform/vst/vst.h"
 #include "platform/win32/win32.h"
 #include "sim/FunctionTable.h"
+#include "sim/TemporaryFolder.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
@@ -180,8 +180,8 @@ class PlugInReaper : public SimulatedReaper {
   void SetUp() override {
     SimulatedReaper::SetUp();
     reaperSide() = &side;
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zorvantic-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("zorvantic");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
   }
 
@@ -191,8 +191,8 @@ class PlugInReaper : public SimulatedReaper {
     }
     plugs.clear();
     reaperSide() = nullptr;
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
     SimulatedReaper::TearDown();
   }
 
@@ -230,7 +230,7 @@ class PlugInReaper : public SimulatedReaper {
 
   ReaperSide side;
   zorvantic::InstanceRegistry registry{"Tessaron", 0};
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
   std::vector<TestPlug*> plugs;
 
  private:
