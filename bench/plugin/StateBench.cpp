@@ -2,11 +2,11 @@
 // run on REAPER's main thread while the user waits, so a state of 1000 mappings must save and load in at most 50 ms
 // each. An idle mapping's heap footprint tells what a large list costs in memory.
 // Figures to reach (Release): save and load of 1000 mappings at most 50 ms each.
-// Measured on the 8-core session machine (load average 2 to 8, other builds running), medians of 3: save 9 to 24 ms;
-// load about 106 ms replacing a list of 1000, about 48 ms into a new instance; an idle mapping holds 36 KB in 328 heap
-// blocks. Replacing a list misses its goal: most of the time goes to the heap (building and tearing down the reactive
-// wiring of 2000 mappings; each source, mode and target announces its changes through a merge of one stream per
-// setting), not to the reading of the state.
+// Measured since each source, mode and target has one change subject, on the shared 8-core machine under a
+// load average of 25 to 30 (medians of 3 and of 5 runs, CPU time; wall time is higher under such load): save 27 to
+// 38 ms; load 79 to 99 ms replacing a list of 1000, 39 to 48 ms into a new instance; an idle mapping holds 24 KB in
+// 224 heap blocks. Replacing a list still misses its goal. Times vary with the machine's load; the heap figures do
+// not.
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <boost/filesystem.hpp>
 
 #include <picojson.h>
 
@@ -28,6 +27,7 @@
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
@@ -45,16 +45,16 @@ class HostedInstances {
   HostedInstances() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-bench-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("tessaron-bench");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
     track = reaper.addTrack("controlled");
   }
   ~HostedInstances() {
     host.closeAll();
     reaper.reset();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
   }
 
   // A new instance in the track's chain, its track found (so it no longer counts as loading).
@@ -78,7 +78,7 @@ class HostedInstances {
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
   MediaTrack* track = nullptr;
 };
 
