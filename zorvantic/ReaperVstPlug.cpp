@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "kestrum/FailureReporting.h"
@@ -107,7 +108,7 @@ StartupStatus ReaperVstPlug::checkHost() {
 }
 
 bool ReaperVstPlug::isBridgeSettingOff(const std::string& key) const {
-  const boost::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
+  const std::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
   if (reaperFolder.empty()) {
     return true;
   }

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
-
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/reaper/reaper.h"
 #include "platform/vst/vst.h"
 #include "platform/win32/win32.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 #include "zorvantic/InstanceRegistry.h"
@@ -56,15 +56,15 @@ class ReaperTestPlugs : public SimulatedReaper {
  protected:
   void SetUp() override {
     SimulatedReaper::SetUp();
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zorvantic-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("zorvantic");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
   }
 
   void TearDown() override {
     host.closeAll();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
     SimulatedReaper::TearDown();
   }
 
@@ -107,5 +107,5 @@ class ReaperTestPlugs : public SimulatedReaper {
 
   zorvantic::InstanceRegistry& registry = ReaperTestPlug::registry();
   sim::VstHost host{&ReaperTestPlug::entry};
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
 };
