@@ -11,7 +11,8 @@
 
 namespace rx {
 
-namespace {
+// Named, not anonymous: the state below (a type with linkage) holds these, also when sources are compiled in batches.
+namespace detail {
 
 // What unsubscribing a subscription ends: a child subscription's state, or a callback.
 struct Entry {
@@ -61,7 +62,10 @@ class Entries {
   std::vector<Entry> more_;
 };
 
-}  // namespace
+}  // namespace detail
+
+using detail::Entries;
+using detail::Entry;
 
 struct detail::SubscriptionState {
   std::atomic<bool> subscribed{true};
