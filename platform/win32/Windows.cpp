@@ -174,11 +174,9 @@ bool destroyWindow(HWND handle) {
   window->destroying = true;
   const bool child = (window->style & WS_CHILD) != 0;
   const HWND parent = window->parent;
-  // Hidden first, so the focus leaves while every dialog above still handles messages.
+  // Hidden first, so the focus leaves (and cannot come back) while every dialog above still handles messages.
+  window->style &= ~static_cast<DWORD>(WS_VISIBLE);
   moveFocusOutOf(handle, child && find(parent) != nullptr && !find(parent)->destroying ? parent : nullptr);
-  if (Window* hidden = find(handle)) {
-    hidden->style &= ~static_cast<DWORD>(WS_VISIBLE);
-  }
   std::vector<HWND> owned;
   for (const auto& entry : windowSystem().windows) {
     if (entry.second->owner == handle) {

@@ -1,4 +1,4 @@
-#include "platform/win32/win32.h"
+#include "platform/win32/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +60,33 @@ TEST(Window, ActiveWindowBelongsToTheThreadThatMadeIt) {
   EXPECT_EQ(seenElsewhere, nullptr);
   EXPECT_EQ(activatedElsewhere, nullptr);
   EXPECT_EQ(GetActiveWindow(), main);
+  DestroyWindow(main);
+}
+
+TEST(Window, CallsFromAnotherThreadThanTheCreatorsAreRecorded) {
+  const HWND main = createWindow("REAPER");
+  Headless_ClearCrossThreadCalls();
+  DWORD otherThread = 0;
+  std::thread other([&] {
+    otherThread = GetCurrentThreadId();
+    SetWindowTextA(main, "from elsewhere");
+    SendMessageA(main, WM_NULL, 0, 0);
+    IsWindow(main);
+    PostMessageA(main, WM_NULL, 0, 0);  // the way meant for other threads
+  });
+  other.join();
+  const std::vector<HeadlessCrossThreadCall> calls = Headless_CrossThreadCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].function, "SetWindowTextA");
+  EXPECT_EQ(calls[1].function, "SendMessageA");
+  EXPECT_EQ(calls[0].window, main);
+  EXPECT_EQ(calls[0].creatorThread, GetCurrentThreadId());
+  EXPECT_EQ(calls[0].callingThread, otherThread);
+  MSG posted;
+  EXPECT_TRUE(PeekMessageA(&posted, nullptr, 0, 0, PM_REMOVE)) << "posted to the creator's queue";
+  EXPECT_EQ(posted.hwnd, main);
+  Headless_ClearCrossThreadCalls();
+  EXPECT_TRUE(Headless_CrossThreadCalls().empty());
   DestroyWindow(main);
 }
 

@@ -1,12 +1,17 @@
 #include "platform/win32/rcgen/Expressions.h"
 
+#include <algorithm>
+#include <map>
+
 namespace rcgen {
 
 namespace {
 
-// Binary operators from the loosest binding to the tightest.
-const char* const levels[] = {"|", "^", "&", "+-", "*/%"};
-const int levelCount = 5;
+// Binary operators from the loosest binding to the tightest, as in C.
+const std::vector<std::vector<std::string>> levels{
+    {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"},
+    {"*", "/", "%"}};
+const int barLevel = 2;
 
 const Token& at(const std::vector<Token>& tokens, std::size_t index) {
   if (index >= tokens.size()) {
@@ -16,29 +21,39 @@ const Token& at(const std::vector<Token>& tokens, std::size_t index) {
 }
 
 bool isOperatorOf(const Token& token, int level) {
-  return token.kind == Token::Kind::Punctuation && std::string(levels[level]).find(token.text) != std::string::npos;
+  const std::vector<std::string>& operators = levels[static_cast<std::size_t>(level)];
+  return token.kind == Token::Kind::Punctuation &&
+         std::find(operators.begin(), operators.end(), token.text) != operators.end();
 }
 
-long long apply(char operation, long long left, long long right, const Place& place) {
-  switch (operation) {
-    case '|':
-      return left | right;
-    case '^':
-      return left ^ right;
-    case '&':
-      return left & right;
-    case '+':
-      return left + right;
-    case '-':
-      return left - right;
-    case '*':
-      return left * right;
-    default:
-      if (right == 0) {
-        throw ScriptError(place, "division by zero");
-      }
-      return operation == '/' ? left / right : left % right;
+long long apply(const std::string& operation, long long left, long long right, const Place& place) {
+  using Operation = long long (*)(long long, long long);
+  static const std::map<std::string, Operation> operations{
+      {"||", [](long long a, long long b) -> long long { return a != 0 || b != 0; }},
+      {"&&", [](long long a, long long b) -> long long { return a != 0 && b != 0; }},
+      {"|", [](long long a, long long b) { return a | b; }},
+      {"^", [](long long a, long long b) { return a ^ b; }},
+      {"&", [](long long a, long long b) { return a & b; }},
+      {"==", [](long long a, long long b) -> long long { return a == b; }},
+      {"!=", [](long long a, long long b) -> long long { return a != b; }},
+      {"<", [](long long a, long long b) -> long long { return a < b; }},
+      {">", [](long long a, long long b) -> long long { return a > b; }},
+      {"<=", [](long long a, long long b) -> long long { return a <= b; }},
+      {">=", [](long long a, long long b) -> long long { return a >= b; }},
+      {"<<", [](long long a, long long b) { return a << (b & 63); }},
+      {">>", [](long long a, long long b) { return a >> (b & 63); }},
+      {"+", [](long long a, long long b) { return a + b; }},
+      {"-", [](long long a, long long b) { return a - b; }},
+      {"*", [](long long a, long long b) { return a * b; }},
+  };
+  const auto found = operations.find(operation);
+  if (found != operations.end()) {
+    return found->second(left, right);
   }
+  if (right == 0) {
+    throw ScriptError(place, "division by zero");
+  }
+  return operation == "/" ? left / right : left % right;
 }
 
 }  // namespace
@@ -47,18 +62,18 @@ Expressions::Expressions(const Symbols& symbols, bool unknownNamesAreZero)
     : symbols_(symbols), unknownNamesAreZero_(unknownNamesAreZero) {}
 
 long long Expressions::read(const std::vector<Token>& tokens, std::size_t& at, bool stopAtBar) const {
-  // Level 0 is '|': a style list reads its parts one level further in.
-  return binary(tokens, at, stopAtBar ? 1 : 0);
+  // A style list reads each of its parts below the level of '|'.
+  return binary(tokens, at, stopAtBar ? barLevel + 1 : 0);
 }
 
 long long Expressions::binary(const std::vector<Token>& tokens, std::size_t& index, int level) const {
-  if (level == levelCount) {
+  if (level == static_cast<int>(levels.size())) {
     return unary(tokens, index);
   }
   long long value = binary(tokens, index, level + 1);
   while (index < tokens.size() && isOperatorOf(tokens[index], level)) {
     const Token& operation = tokens[index++];
-    value = apply(operation.text[0], value, binary(tokens, index, level + 1), operation.place);
+    value = apply(operation.text, value, binary(tokens, index, level + 1), operation.place);
   }
   return value;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Integer expressions of a resource script and its #if lines: numbers, names (expanded), parentheses, unary - ~ !,
-// and * / % + - & ^ | with C's precedence.
+// and C's binary operators (arithmetic, shifts, comparisons, bitwise and logical) with C's precedence.
 
 #include "platform/win32/rcgen/Symbols.h"
 

@@ -54,6 +54,16 @@ char escaped(const std::string& line, std::size_t& at, const Place& place) {
   }
 }
 
+bool isTwoCharacterOperator(const std::string& line, std::size_t at) {
+  static const char* const operators[] = {"&&", "||", "==", "!=", "<=", ">=", "<<", ">>"};
+  for (const char* candidate : operators) {
+    if (line.compare(at, 2, candidate) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Token readString(const std::string& line, std::size_t& at, const Place& place) {
   std::string text;
   ++at;  // the opening quote
@@ -111,7 +121,10 @@ std::vector<Token> tokenize(const std::string& line, const Place& place) {
         ++at;
       }
       tokens.push_back(Token{Token::Kind::Name, line.substr(start, at - start), 0, place});
-    } else if (std::string(",|&^+-*/%~!(){}<>=").find(c) != std::string::npos) {
+    } else if (isTwoCharacterOperator(line, at)) {
+      tokens.push_back(Token{Token::Kind::Punctuation, line.substr(at, 2), 0, place});
+      at += 2;
+    } else if (std::string(",|&^+-*/%~!(){}<>").find(c) != std::string::npos) {
       tokens.push_back(Token{Token::Kind::Punctuation, std::string(1, c), 0, place});
       ++at;
     } else {
