@@ -1,3 +1,4 @@
+#include "DialogModulePath.h"
 #include "platform/win32/headless.h"
 
 #include <gtest/gtest.h>
