@@ -113,17 +113,7 @@ LRESULT comboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETTEXT: {
       // The box shows its selected item.
       const std::string shown = box->selection >= 0 ? box->items[box->selection].text : "";
-      if (message == WM_GETTEXTLENGTH) {
-        return static_cast<LRESULT>(shown.size());
-      }
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (buffer == nullptr || wParam == 0) {
-        return 0;
-      }
-      const std::size_t copied = std::min<std::size_t>(shown.size(), wParam - 1);
-      std::memcpy(buffer, shown.data(), copied);
-      buffer[copied] = '\0';
-      return static_cast<LRESULT>(copied);
+      return message == WM_GETTEXTLENGTH ? static_cast<LRESULT>(shown.size()) : copyText(shown, wParam, lParam);
     }
     case CB_ADDSTRING:
       return addItem(*box, textArgument(lParam));

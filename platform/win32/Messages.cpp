@@ -48,16 +48,8 @@ LRESULT defaultProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(window->text.size());
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (buffer == nullptr || wParam == 0) {
-        return 0;
-      }
-      const std::size_t copied = std::min<std::size_t>(window->text.size(), wParam - 1);
-      std::memcpy(buffer, window->text.data(), copied);
-      buffer[copied] = '\0';
-      return static_cast<LRESULT>(copied);
-    }
+    case WM_GETTEXT:
+      return copyText(window->text, wParam, lParam);
     case WM_CLOSE:
       destroyWindow(handle);
       return 0;
@@ -67,6 +59,17 @@ LRESULT defaultProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     default:
       return 0;
   }
+}
+
+LRESULT copyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  char* characters = reinterpret_cast<char*>(buffer);
+  if (characters == nullptr || size == 0) {
+    return 0;
+  }
+  const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
+  std::memcpy(characters, text.data(), copied);
+  characters[copied] = '\0';
+  return static_cast<LRESULT>(copied);
 }
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -173,6 +173,8 @@ bool isReachable(HWND window);    // visible, and itself and every ancestor enab
 bool isAncestorOrSelf(HWND ancestor, HWND window);
 HWND topLevelOf(HWND window);
 void showWindow(HWND window, bool show);
+// WM_GETTEXT's answer: the text cut to fit a buffer of `size` bytes with its terminating zero; the count copied.
+LRESULT copyText(const std::string& text, WPARAM size, LPARAM buffer);
 bool setText(HWND window, const std::string& text);  // WM_SETTEXT
 std::string textOf(HWND window);                     // WM_GETTEXT
 

@@ -15,9 +15,8 @@ struct PredefinedClass {
 
 // The controls dialogs are made of, and the dialog class itself.
 const PredefinedClass predefinedClasses[] = {
-    {"Button", Kind::Button},     {"Static", Kind::Static},
-    {"Edit", Kind::Edit},         {"ComboBox", Kind::ComboBox},
-    {TRACKBAR_CLASSA, Kind::TrackBar}, {"#32770", Kind::Dialog},
+    {"Button", Kind::Button},     {"Static", Kind::Static},          {"Edit", Kind::Edit},
+    {"ComboBox", Kind::ComboBox}, {TRACKBAR_CLASSA, Kind::TrackBar}, {"#32770", Kind::Dialog},
 };
 
 std::string classNameOf(const char* name) {
@@ -110,8 +109,8 @@ void finishDestroy(HWND handle) {
 
 }  // namespace
 
-HWND createWindow(DWORD exStyle, const char* className, const char* text, DWORD style, RECT rect, HWND parent,
-                  int id, HINSTANCE instance, LPVOID parameter) {
+HWND createWindow(DWORD exStyle, const char* className, const char* text, DWORD style, RECT rect, HWND parent, int id,
+                  HINSTANCE instance, LPVOID parameter) {
   System& system = windowSystem();
   if (parent != nullptr && find(parent) == nullptr) {
     return nullptr;
@@ -244,8 +243,8 @@ BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE) {
   return TRUE;
 }
 
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                     int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
   Entry entry;
   touch(hWndParent, "CreateWindowExA");
   const RECT rect{X, Y, X + nWidth, Y + nHeight};
@@ -343,13 +342,11 @@ BOOL IsChild(HWND hWndParent, HWND hWnd) {
 int GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) {
   Entry entry;
   const Window* window = touch(hWnd, "GetClassNameA");
-  if (window == nullptr || lpClassName == nullptr || nMaxCount <= 0) {
+  if (window == nullptr || nMaxCount <= 0) {
     return 0;
   }
-  const std::size_t copied = std::min<std::size_t>(window->className.size(), nMaxCount - 1);
-  std::memcpy(lpClassName, window->className.data(), copied);
-  lpClassName[copied] = '\0';
-  return static_cast<int>(copied);
+  return static_cast<int>(
+      copyText(window->className, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpClassName)));
 }
 
 void Headless_DestroyAllWindows() {

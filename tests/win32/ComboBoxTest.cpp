@@ -89,9 +89,13 @@ TEST_F(ComboBoxTest, MessagesChangeTheBoxWithoutTellingTheParent) {
     int selectionAfter;
   };
   const Case cases[] = {
-      {CB_SETCURSEL, 0, 0, 0, 0},         {CB_SETCURSEL, 5, 0, CB_ERR, -1},  {CB_GETITEMDATA, 9, 0, CB_ERR, 1},
-      {CB_DELETESTRING, 0, 0, 2, 0},      {CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("2. PADS"), 2, 1},
-      {CB_INITSTORAGE, 17, 0, 20, 1},     {CB_RESETCONTENT, 0, 0, CB_OKAY, -1},
+      {CB_SETCURSEL, 0, 0, 0, 0},
+      {CB_SETCURSEL, 5, 0, CB_ERR, -1},
+      {CB_GETITEMDATA, 9, 0, CB_ERR, 1},
+      {CB_DELETESTRING, 0, 0, 2, 0},
+      {CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("2. PADS"), 2, 1},
+      {CB_INITSTORAGE, 17, 0, 20, 1},
+      {CB_RESETCONTENT, 0, 0, CB_OKAY, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

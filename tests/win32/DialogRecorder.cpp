@@ -16,15 +16,14 @@ std::string messageName(UINT message) {
 
 std::string describe(HWND dialog, UINT message, WPARAM wParam) {
   const auto label = labels().find(dialog);
-  std::string line =
-      (label == labels().end() ? std::to_string(Headless_TemplateId(dialog)) : label->second) + " " + messageName(message);
+  std::string line = (label == labels().end() ? std::to_string(Headless_TemplateId(dialog)) : label->second) + " " +
+                     messageName(message);
   if (message == WM_COMMAND) {
-    static const std::map<int, std::string> codes{{BN_CLICKED, "CLICKED"},       {CBN_SELCHANGE, "CBN_SELCHANGE"},
-                                                  {CBN_DROPDOWN, "CBN_DROPDOWN"}, {CBN_CLOSEUP, "CBN_CLOSEUP"},
-                                                  {CBN_SELENDOK, "CBN_SELENDOK"}, {CBN_SELENDCANCEL, "CBN_SELENDCANCEL"},
-                                                  {CBN_SETFOCUS, "CBN_SETFOCUS"}, {CBN_KILLFOCUS, "CBN_KILLFOCUS"},
-                                                  {EN_SETFOCUS, "EN_SETFOCUS"},   {EN_KILLFOCUS, "EN_KILLFOCUS"},
-                                                  {EN_CHANGE, "EN_CHANGE"},       {EN_UPDATE, "EN_UPDATE"}};
+    static const std::map<int, std::string> codes{
+        {BN_CLICKED, "CLICKED"},        {CBN_SELCHANGE, "CBN_SELCHANGE"}, {CBN_DROPDOWN, "CBN_DROPDOWN"},
+        {CBN_CLOSEUP, "CBN_CLOSEUP"},   {CBN_SELENDOK, "CBN_SELENDOK"},   {CBN_SELENDCANCEL, "CBN_SELENDCANCEL"},
+        {CBN_SETFOCUS, "CBN_SETFOCUS"}, {CBN_KILLFOCUS, "CBN_KILLFOCUS"}, {EN_SETFOCUS, "EN_SETFOCUS"},
+        {EN_KILLFOCUS, "EN_KILLFOCUS"}, {EN_CHANGE, "EN_CHANGE"},         {EN_UPDATE, "EN_UPDATE"}};
     const auto code = codes.find(HIWORD(wParam));
     line += " " + std::to_string(LOWORD(wParam)) + " " +
             (code == codes.end() ? std::to_string(HIWORD(wParam)) : code->second);

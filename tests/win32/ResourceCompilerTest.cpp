@@ -48,14 +48,15 @@ class ResourceCompilerTest : public ::testing::Test {
 const char* const header = "#include <windows.h>\n#include \"ids.h\"\n";
 
 TEST_F(ResourceCompilerTest, StylesGetTheDefaultsWindresGives) {
-  const std::vector<rcgen::DialogResource> dialogs = compile(std::string(header) +
-                                                             "IDD_MAIN DIALOGEX 0, 0, 449, 78\n"
-                                                             "CAPTION \"Edit \"\"it\"\"\"\n"
-                                                             "FONT 8, \"MS Shell Dlg\", 0, 0, 0x1\n"
-                                                             "BEGIN\n"
-                                                             "  CONTROL \"A\\r\\nB\", IDC_FIRST, \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP, 44, 5, 99, 8\n"
-                                                             "  CONTROL \"\", -1, STATIC, SS_CENTER | NOT WS_VISIBLE, 1, 2, 3, 4, WS_EX_CLIENTEDGE\n"
-                                                             "END\n");
+  const std::vector<rcgen::DialogResource> dialogs =
+      compile(std::string(header) +
+              "IDD_MAIN DIALOGEX 0, 0, 449, 78\n"
+              "CAPTION \"Edit \"\"it\"\"\"\n"
+              "FONT 8, \"MS Shell Dlg\", 0, 0, 0x1\n"
+              "BEGIN\n"
+              "  CONTROL \"A\\r\\nB\", IDC_FIRST, \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP, 44, 5, 99, 8\n"
+              "  CONTROL \"\", -1, STATIC, SS_CENTER | NOT WS_VISIBLE, 1, 2, 3, 4, WS_EX_CLIENTEDGE\n"
+              "END\n");
   ASSERT_EQ(dialogs.size(), 1u);
   const rcgen::DialogResource& dialog = dialogs[0];
   EXPECT_EQ(dialog.id, 104);
@@ -65,8 +66,7 @@ TEST_F(ResourceCompilerTest, StylesGetTheDefaultsWindresGives) {
   ASSERT_EQ(dialog.controls.size(), 2u);
   EXPECT_EQ(dialog.controls[0].id, 40004);
   EXPECT_EQ(dialog.controls[0].text, "A\r\nB");
-  EXPECT_EQ(dialog.controls[0].style,
-            static_cast<std::uint32_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX));
+  EXPECT_EQ(dialog.controls[0].style, static_cast<std::uint32_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX));
   EXPECT_EQ(dialog.controls[1].className, "Static");
   EXPECT_EQ(dialog.controls[1].style, static_cast<std::uint32_t>(WS_CHILD | SS_CENTER));
   EXPECT_EQ(dialog.controls[1].exStyle, static_cast<std::uint32_t>(WS_EX_CLIENTEDGE));

@@ -82,12 +82,9 @@ std::vector<Line> Preprocessor::run(const std::string& file) {
   return lines;
 }
 
-bool Preprocessor::active() const {
-  return conditions_.empty() || conditions_.back().active;
-}
+bool Preprocessor::active() const { return conditions_.empty() || conditions_.back().active; }
 
-void Preprocessor::readFile(const std::string& path, const Place& includedFrom, std::vector<Line>& lines,
-                            int depth) {
+void Preprocessor::readFile(const std::string& path, const Place& includedFrom, std::vector<Line>& lines, int depth) {
   if (depth > 32) {
     throw ScriptError(includedFrom, "includes nest too deep");
   }
@@ -135,8 +132,7 @@ void Preprocessor::directive(const std::string& text, const Place& place, const 
     if (active()) {
       std::size_t word = 0;
       const std::string subject = wordAt(rest, word);
-      holds = name == "if" ? condition(tokenize(rest, place), place)
-                           : symbols_.isDefined(subject) == (name == "ifdef");
+      holds = name == "if" ? condition(tokenize(rest, place), place) : symbols_.isDefined(subject) == (name == "ifdef");
     }
     conditions_.push_back(Condition{active() && holds, holds, active()});
     return;
@@ -150,7 +146,8 @@ void Preprocessor::directive(const std::string& text, const Place& place, const 
       conditions_.pop_back();
       return;
     }
-    const bool holds = !current.taken && (name == "else" || (current.outerActive && condition(tokenize(rest, place), place)));
+    const bool holds =
+        !current.taken && (name == "else" || (current.outerActive && condition(tokenize(rest, place), place)));
     current.active = current.outerActive && holds;
     current.taken = current.taken || holds;
     return;

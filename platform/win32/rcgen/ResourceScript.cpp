@@ -122,15 +122,20 @@ class Parser {
     }
   }
 
+  // "x, y, cx, cy" in dialog units.
+  void placeAndSize(int& x, int& y, int& cx, int& cy) {
+    int* const values[] = {&x, &y, &cx, &cy};
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) {
+        expect(",");
+      }
+      *values[i] = static_cast<int>(number());
+    }
+  }
+
   DialogResource dialog(long long id, bool extended) {
     DialogResource dialog{id, 0, 0, 0, 0, 0, 0, "", 0, "", {}};
-    dialog.x = static_cast<int>(number());
-    expect(",");
-    dialog.y = static_cast<int>(number());
-    expect(",");
-    dialog.cx = static_cast<int>(number());
-    expect(",");
-    dialog.cy = static_cast<int>(number());
+    placeAndSize(dialog.x, dialog.y, dialog.cx, dialog.cy);
     if (extended && isPunctuation(",")) {
       ++at_;
       number();  // the help id
@@ -211,13 +216,7 @@ class Parser {
     expect(",");
     control.style = styles(WS_CHILD | WS_VISIBLE);
     expect(",");
-    control.x = static_cast<int>(number());
-    expect(",");
-    control.y = static_cast<int>(number());
-    expect(",");
-    control.cx = static_cast<int>(number());
-    expect(",");
-    control.cy = static_cast<int>(number());
+    placeAndSize(control.x, control.y, control.cx, control.cy);
     if (isPunctuation(",")) {
       ++at_;
       control.exStyle = styles(0);
