@@ -441,8 +441,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
 // Destroys the window tree as Win32 does: the window is hidden first (so a focused edit inside still gets
 // EN_KILLFOCUS), the windows it owns are destroyed, then WM_DESTROY goes to the window and to its children, first to
 // last, depth first; a child already destroyed by a WM_DESTROY handler is skipped. Then WM_NCDESTROY, children first.
-// Handles are never reused, so a stale handle stays invalid. When the active window goes, its parent or owner (if
-// alive) becomes active.
+// Handles are never reused, so a stale handle stays invalid. When the active window goes, its owner (if alive)
+// becomes active.
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 // The parent of a child window; the owner of a top-level window.
