@@ -41,13 +41,11 @@ EffectConfig configureEffect(int parameterCount, int presetCount, const Instance
   return config;
 }
 
-// The host's main window: the top-level window above the active one; null when there is none.
+// The host's main window: the window that owns the active one (a floating FX window, say), or the active window
+// itself; null when there is none. GetParent would stop at an owned window that is not a popup.
 HWND hostMainWindow() {
-  HWND window = GetActiveWindow();
-  while (window && GetParent(window)) {
-    window = GetParent(window);
-  }
-  return window;
+  const HWND active = GetActiveWindow();
+  return active ? GetAncestor(active, GA_ROOTOWNER) : nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/win32/win32.h"
+#include "platform/win32/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 
 namespace {
 
-HWND createWindow(const char* title, HWND parent = nullptr) {
-  return CreateWindowExA(0, "window", title, 0, 0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+HWND createWindow(const char* title, HWND parent = nullptr, DWORD style = WS_OVERLAPPEDWINDOW) {
+  return CreateWindowExA(0, "window", title, style, 0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
 }
 
 TEST(Window, LivesFromCreationToDestructionAndTakesItsChildrenAlong) {
   const HWND main = createWindow("REAPER");
-  const HWND fxWindow = createWindow("VST: Tessaron", main);
-  const HWND grandChild = createWindow("panel", fxWindow);
+  const HWND fxWindow = createWindow("VST: Tessaron", main, WS_CHILD);
+  const HWND grandChild = createWindow("panel", fxWindow, WS_CHILD);
   ASSERT_NE(main, nullptr);
   EXPECT_NE(main, fxWindow);
   EXPECT_TRUE(IsWindow(main));
@@ -34,13 +34,13 @@ TEST(Window, LivesFromCreationToDestructionAndTakesItsChildrenAlong) {
 
 TEST(Window, ActiveWindowFollowsActivationAndDestruction) {
   const HWND main = createWindow("REAPER");
-  const HWND fxWindow = createWindow("VST: Tessaron", main);
+  const HWND fxWindow = createWindow("VST: Tessaron", main, WS_POPUP | WS_CAPTION);
   SetActiveWindow(main);
   EXPECT_EQ(SetActiveWindow(fxWindow), main);
   EXPECT_EQ(GetActiveWindow(), fxWindow);
 
   DestroyWindow(fxWindow);
-  EXPECT_EQ(GetActiveWindow(), main) << "closing the active window activates its parent";
+  EXPECT_EQ(GetActiveWindow(), main) << "closing the active window activates its owner";
   EXPECT_EQ(SetActiveWindow(fxWindow), nullptr);
   EXPECT_EQ(GetActiveWindow(), main);
   DestroyWindow(main);
@@ -60,6 +60,33 @@ TEST(Window, ActiveWindowBelongsToTheThreadThatMadeIt) {
   EXPECT_EQ(seenElsewhere, nullptr);
   EXPECT_EQ(activatedElsewhere, nullptr);
   EXPECT_EQ(GetActiveWindow(), main);
+  DestroyWindow(main);
+}
+
+TEST(Window, CallsFromAnotherThreadThanTheCreatorsAreRecorded) {
+  const HWND main = createWindow("REAPER");
+  Headless_ClearCrossThreadCalls();
+  DWORD otherThread = 0;
+  std::thread other([&] {
+    otherThread = GetCurrentThreadId();
+    SetWindowTextA(main, "from elsewhere");
+    SendMessageA(main, WM_NULL, 0, 0);
+    IsWindow(main);
+    PostMessageA(main, WM_NULL, 0, 0);  // the way meant for other threads
+  });
+  other.join();
+  const std::vector<HeadlessCrossThreadCall> calls = Headless_CrossThreadCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].function, "SetWindowTextA");
+  EXPECT_EQ(calls[1].function, "SendMessageA");
+  EXPECT_EQ(calls[0].window, main);
+  EXPECT_EQ(calls[0].creatorThread, GetCurrentThreadId());
+  EXPECT_EQ(calls[0].callingThread, otherThread);
+  MSG posted;
+  EXPECT_TRUE(PeekMessageA(&posted, nullptr, 0, 0, PM_REMOVE)) << "posted to the creator's queue";
+  EXPECT_EQ(posted.hwnd, main);
+  Headless_ClearCrossThreadCalls();
+  EXPECT_TRUE(Headless_CrossThreadCalls().empty());
   DestroyWindow(main);
 }
 

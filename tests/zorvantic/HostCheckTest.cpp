@@ -63,11 +63,15 @@ TEST_P(HostCheckTest, StatusBridgeFilesAndStartupMessage) {
   if (c.bridge64Before != absent) writeIni("reaper-vstbridge64.ini", "vst_dll_options", "Tessaron.dll", c.bridge64Before);
   if (c.bridge32Before != absent) writeIni("reaper-vstbridge32.ini", "vst_dll_options", "Tessaron.dll", c.bridge32Before);
   if (!c.hasAppDataFolder) reaper.setAppDataFolder("");
+  // The message box belongs to REAPER's main window, also while a window it owns is the active one.
   const HWND mainWindow = sim::Host::instance().mainWindow();
-  SetActiveWindow(mainWindow);
+  const HWND floatingWindow = CreateWindowExA(0, "FxFloatingWindow", "FX", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0,
+                                              0, 400, 300, mainWindow, nullptr, nullptr, nullptr);
+  SetActiveWindow(floatingWindow);
   reaper.clearCallLog();
 
   ReaperTestPlug* plug = create();
+  DestroyWindow(floatingWindow);
 
   EXPECT_EQ(ReaperVstPlug::startupStatus(), c.expectedStatus);
   EXPECT_EQ(ReaperVstPlug::isRunningInReaper(), c.expectedStatus == StartupStatus::Ok);
