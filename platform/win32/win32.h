@@ -26,6 +26,17 @@ typedef char CHAR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
+typedef std::uintptr_t ULONG_PTR;
+typedef WORD ATOM;
+
+// Calling conventions: Win32's own callbacks (window and dialog procedures) are CALLBACK, its functions WINAPI; both
+// are stdcall on 32-bit Windows and nothing on Linux, so code declaring them compiles both ways.
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+#ifndef WINAPI
+#define WINAPI
+#endif
 
 #ifndef TRUE
 #define TRUE 1
@@ -42,7 +53,17 @@ typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 struct HMENU__;
 typedef HMENU__* HMENU;
+struct HDC__;
+typedef HDC__* HDC;
+struct HFONT__;
+typedef HFONT__* HFONT;
+struct HICON__;
+typedef HICON__* HICON;
+typedef HICON HCURSOR;
+struct HBRUSH__;
+typedef HBRUSH__* HBRUSH;
 typedef void* HANDLE;
+typedef INT_PTR(WINAPI* FARPROC)();
 
 struct GUID {
   std::uint32_t Data1;
@@ -85,21 +106,10 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
 // E_INVALIDARG for a folder id this system does not know.
 HRESULT SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
 
-// Windows. A headless window is a handle with a title, a parent and the thread that created it (class, style,
-// position and size are accepted and ignored); handles are never reused, so a stale handle stays invalid.
-
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
-// Destroys the window and its children; when it was active, its parent (if any) becomes active.
-BOOL DestroyWindow(HWND hWnd);
-BOOL IsWindow(HWND hWnd);
-HWND GetParent(HWND hWnd);
-int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
-BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
-// The active window as the calling thread sees it: null unless the active window was created by this thread.
-HWND GetActiveWindow();
-// Activates a window of the calling thread; returns the previously active window, null on failure.
-HWND SetActiveWindow(HWND hWnd);
+// Windows, messages, dialogs and their controls; device contexts and system colours; modules.
+#include "platform/win32/user32.h"
+#include "platform/win32/gdi32.h"
+#include "platform/win32/modules.h"
 
 // Message boxes. Nothing is shown: each call is recorded and answered with the next scripted answer, or else with
 // the default button of its type (the first one). A null caption reads "Error", as Windows shows it.
@@ -124,6 +134,7 @@ HWND SetActiveWindow(HWND hWnd);
 #define IDNO 7
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+#define MessageBox MessageBoxA
 
 // Global memory, as the clipboard takes it. A block lives until GlobalFree, or until the clipboard that was handed
 // it lets it go. A fixed block's handle is its address; a movable block's handle is reached through GlobalLock.
