@@ -80,9 +80,7 @@ void Driver::clearFxFocus() {
 }
 
 HWND Driver::showFxWindow(MediaTrack* track, int fx) {
-  const FxLocation found = existingFx(host(), track, fx, "showFxWindow");
-  showFloatingWindow(host(), found);
-  return found.fx->liveFloatingWindow();
+  return showFloatingWindow(host(), existingFx(host(), track, fx, "showFxWindow"));
 }
 
 HWND Driver::fxWindow(MediaTrack* track, int fx) {

@@ -8,8 +8,8 @@
 namespace sim {
 
 // Opens the window when it is not open (with the plug-in's editor, if it has one) and makes it the active window
-// (REAPER's focused FX stays as it is); announces it open.
-void showFloatingWindow(Host& host, const FxLocation& fx);
+// (REAPER's focused FX stays as it is); announces it open. Gives the window.
+HWND showFloatingWindow(Host& host, const FxLocation& fx);
 // Closes an open window and announces it closed; nothing for a closed one.
 void closeFloatingWindow(Host& host, const FxLocation& fx);
 // Destroys a floating window, closing the plug-in editor shown in it first; announces nothing.

@@ -137,6 +137,7 @@ private:
   bool hostIsClassified = false;
   std::atomic<double> currentSampleRate{44100.0};
   std::atomic<int> currentBlockSize{1024};
-  // Last, so that its window goes first when the plug-in is destroyed.
+  // Last, so that a window still open goes before the rest of the framework (the plug-in itself is gone by then:
+  // a plug-in whose objects handle that window's messages closes it in its own destructor).
   std::unique_ptr<IGraphicsWin> graphics;
 };
