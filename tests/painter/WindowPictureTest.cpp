@@ -69,9 +69,12 @@ protected:
 
   HWND control(int id) { return GetDlgItem(dialog, id); }
 
-  // A rectangle in dialog units of `owner`'s font, in pixels relative to the painted dialog's top-left corner.
+  // A place in dialog units of `owner`'s font (x, y, width, height as a template gives them), as the dialog manager
+  // maps it (position and size each), in pixels relative to the painted dialog's top-left corner.
   RECT expected(HWND owner, RECT units) {
     MapDialogRect(owner, &units);
+    units.right += units.left;
+    units.bottom += units.top;
     RECT outer{};
     GetWindowRect(dialog, &outer);
     POINT client{0, 0};
@@ -126,13 +129,13 @@ TEST_F(WindowPictureTest, ControlsShowTheirTextsAndStatesWhereTheTemplatePutsThe
     bool enabled;
   };
   const Case cases[] = {
-      {ItemKind::groupBox, "Source", {4, 4, 204, 64}, false, true},
-      {ItemKind::button, "Learn source", {10, 16, 70, 30}, false, true},
-      {ItemKind::button, "OK", {76, 16, 126, 30}, true, true},  // the default push button
-      {ItemKind::checkBox, "Let matched events through", {10, 34, 130, 44}, true, true},
-      {ItemKind::checkBox, "Send feedback only if track armed", {10, 46, 160, 56}, false, false},
-      {ItemKind::edit, "0.5", {120, 70, 160, 84}, false, true},
-      {ItemKind::text, "CC 7\r\nChannel 1", {10, 90, 70, 110}, false, true},
+      {ItemKind::groupBox, "Source", {4, 4, 200, 60}, false, true},
+      {ItemKind::button, "Learn source", {10, 16, 60, 14}, false, true},
+      {ItemKind::button, "OK", {76, 16, 50, 14}, true, true},  // the default push button
+      {ItemKind::checkBox, "Let matched events through", {10, 34, 120, 10}, true, true},
+      {ItemKind::checkBox, "Send feedback only if track armed", {10, 46, 150, 10}, false, false},
+      {ItemKind::edit, "0.5", {120, 70, 40, 14}, false, true},
+      {ItemKind::text, "CC 7\r\nChannel 1", {10, 90, 60, 20}, false, true},
   };
   std::vector<DrawnItem> controls;
   for (const DrawnItem& item : painter::drawnItems(dialog)) {
@@ -159,7 +162,7 @@ TEST_F(WindowPictureTest, ControlsShowTheirTextsAndStatesWhereTheTemplatePutsThe
   const DrawnItem& combo = controls[5];
   EXPECT_EQ(combo.kind, ItemKind::comboBox);
   EXPECT_EQ(combo.text, "Keyboard") << "the selected item";
-  const RECT comboUnits = expected(dialog, RECT{10, 70, 110, 130});
+  const RECT comboUnits = expected(dialog, RECT{10, 70, 100, 60});
   EXPECT_EQ(combo.left, comboUnits.left);
   EXPECT_EQ(combo.top, comboUnits.top);
   EXPECT_EQ(combo.right, comboUnits.right);
@@ -170,7 +173,7 @@ TEST_F(WindowPictureTest, ControlsShowTheirTextsAndStatesWhereTheTemplatePutsThe
   EXPECT_EQ(trackBar.position, 45);
   EXPECT_EQ(trackBar.minimum, 0);
   EXPECT_EQ(trackBar.maximum, 100);
-  expectRect(rectOf(trackBar), expected(dialog, RECT{80, 90, 180, 105}), "track bar");
+  expectRect(rectOf(trackBar), expected(dialog, RECT{80, 90, 100, 15}), "track bar");
 }
 
 TEST_F(WindowPictureTest, AChildDialogComesWithItsScrollBarWhileItIsShown) {
