@@ -29,11 +29,14 @@ constexpr Colour light{1.0, 1.0, 1.0};          // raised edges, lit side
 constexpr Colour shadow{0.63, 0.63, 0.63};      // raised edges, shaded side
 constexpr Colour darkShadow{0.41, 0.41, 0.41};
 constexpr Colour activeCaption{0.6, 0.71, 0.82};
-constexpr Colour scrollTrack{0.9, 0.9, 0.9};
+constexpr Colour scrollTrack{0.8, 0.8, 0.8};
 
 // Debian's fonts-dejavu-core. Loaded from its file rather than looked up, so that no font configuration is involved.
 constexpr const char* fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr double fontPixels = 10.0;  // as wide as the 8-point dialog font at 96 DPI
+// The 8-point dialog font at 96 DPI is 11 pixels high; DejaVu Sans is wider than it, so its letters are narrowed to
+// take about the room the dialogs were laid out for.
+constexpr double fontPixels = 11.0;
+constexpr double fontNarrowing = 0.72;
 constexpr int checkBoxSize = 13;
 constexpr int checkBoxTextGap = 4;
 constexpr int thumbWidth = 11;
@@ -66,7 +69,9 @@ class Canvas {
 public:
   explicit Canvas(cairo_t* cr) : cr(cr) {
     cairo_set_font_face(cr, dialogFont());
-    cairo_set_font_size(cr, fontPixels);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, fontPixels * fontNarrowing, fontPixels);
+    cairo_set_font_matrix(cr, &size);
     cairo_set_line_width(cr, 1.0);
   }
 
@@ -158,6 +163,16 @@ public:
 
   void setColour(Colour colour) { cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue); }
 
+  // A small filled triangle pointing down or up, centred on the point.
+  void arrow(double middleX, double middleY, bool down) {
+    const double tip = down ? 2 : -2;
+    cairo_move_to(cr, middleX - 4, middleY - tip);
+    cairo_line_to(cr, middleX + 4, middleY - tip);
+    cairo_line_to(cr, middleX, middleY + tip);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+
   cairo_t* cr;
 };
 
@@ -235,14 +250,8 @@ void drawComboBox(Canvas& canvas, const DrawnItem& item) {
   const int buttonLeft = item.right - 2 - arrowHeight;
   canvas.fill(buttonLeft, item.top + 2, item.right - 2, item.bottom - 2, face);
   canvas.edges(buttonLeft, item.top + 2, item.right - 2, item.bottom - 2, light, darkShadow);
-  const double middleX = buttonLeft + arrowHeight / 2.0;
-  const double middleY = item.top + item.height() / 2.0;
   canvas.setColour(labelColour(item));
-  cairo_move_to(canvas.cr, middleX - 4, middleY - 2);
-  cairo_line_to(canvas.cr, middleX + 4, middleY - 2);
-  cairo_line_to(canvas.cr, middleX, middleY + 2);
-  cairo_close_path(canvas.cr);
-  cairo_fill(canvas.cr);
+  canvas.arrow(buttonLeft + arrowHeight / 2.0, item.top + item.height() / 2.0, true);
   canvas.text(item, item.text, item.left + 4, buttonLeft - 2, false, true, labelColour(item));
 }
 
@@ -285,6 +294,8 @@ void drawScrollBar(Canvas& canvas, const DrawnItem& item) {
   for (int top : {item.top, item.bottom - arrow}) {
     canvas.fill(item.left, top, item.right, top + arrow, face);
     canvas.edges(item.left, top, item.right, top + arrow, light, darkShadow);
+    canvas.setColour(textColour);
+    canvas.arrow((item.left + item.right) / 2.0, top + arrow / 2.0, top != item.top);
   }
   const int track = item.height() - 2 * arrow;
   const int items = item.maximum - item.minimum + 1;
