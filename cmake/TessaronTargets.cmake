@@ -5,26 +5,63 @@ function(tessaron_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# When set, only the suites marked THREADED are configured (the ThreadSanitizer build).
+# When set, only the suites of files named <Behaviour>ThreadedTest.cpp are configured (the ThreadSanitizer build),
+# and only what they link is built by the target threaded_tests.
 option(TESSARON_ONLY_THREADED "Configure only the test suites that use several threads" OFF)
 if(NOT TARGET threaded_tests)
   add_custom_target(threaded_tests)
 endif()
 
-# tessaron_test(<name> SOURCES <files...> LIBS <targets...> [THREADED])
-# A GoogleTest suite; THREADED suites also run in the ThreadSanitizer build (ctest label "threaded").
-function(tessaron_test name)
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LIBS" ${ARGN})
-  if(TESSARON_ONLY_THREADED AND NOT ARG_THREADED)
-    return()
-  endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  tessaron_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  if(ARG_THREADED)
-    set_tests_properties(${name} PROPERTIES LABELS threaded)
-    add_dependencies(threaded_tests ${name})
+# The GoogleTest suites a source defines: the first argument of each TEST, TEST_F, TEST_P, TYPED_TEST and
+# TYPED_TEST_P. Parameterised instances run under the same suite (Prefix/Suite.Name/0, Suite/0.Name), so the
+# instantiations need not be read.
+function(tessaron_suites_of file out)
+  file(STRINGS ${file} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+  set(suites "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*$" "\\1" suite "${line}")
+    list(APPEND suites ${suite})
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  set(${out} ${suites} PARENT_SCOPE)
+endfunction()
+
+# tessaron_test_program(<name> SOURCES <files...> LIBS <targets...> [PCH <headers...>])
+# One GoogleTest program, registered in ctest once per suite as <name>.<Suite> (one process per suite rather than
+# per test, so start-up is paid once a suite); suites of *ThreadedTest.cpp files carry the label "threaded". After
+# each link the program's own list of suites is checked against the registered ones, so that no suite is built
+# without being run.
+function(tessaron_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
+  set(target tests_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  tessaron_warnings(${target})
+  set(registered "")
+  foreach(file IN LISTS ARG_SOURCES)
+    tessaron_suites_of(${file} suites)
+    foreach(suite IN LISTS suites)
+      if(suite IN_LIST registered)
+        continue()
+      endif()
+      list(APPEND registered ${suite})
+      # Plain, typed (Suite/0.Name) and parameterised (Prefix/Suite.Name/0, Prefix/Suite/0.Name) tests of the suite.
+      add_test(NAME ${name}.${suite}
+               COMMAND ${target} --gtest_filter=${suite}.*:${suite}/*:*/${suite}.*:*/${suite}/*)
+      if(file MATCHES "ThreadedTest\\.cpp$")
+        set_tests_properties(${name}.${suite} PROPERTIES LABELS threaded)
+      endif()
+    endforeach()
+  endforeach()
+  string(REPLACE ";" "," registered "${registered}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DSUITES=${registered}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckSuites.cmake
+    VERBATIM)
+  if(TESSARON_ONLY_THREADED)
+    add_dependencies(threaded_tests ${target})
   endif()
 endfunction()
 
@@ -40,28 +77,51 @@ function(tessaron_benchmark name)
   tessaron_warnings(${name})
 endfunction()
 
-# tessaron_test_folder(LIBS <targets...>)
-# Every <Behaviour>Test.cpp of the calling folder becomes one suite linked with LIBS; files named
-# <Behaviour>ThreadedTest.cpp are THREADED suites.
+# tessaron_test_folder(LIBS <targets...> [PCH <headers...>])
+# Every <Behaviour>Test.cpp of the calling folder joins one test program, tests_<folder> (<folder> is the path below
+# tests/ with "_" for "/"), linked with LIBS; PCH names the heavy headers its sources share, precompiled with
+# GoogleTest's. Files named <Behaviour>ThreadedTest.cpp hold the THREADED suites; in the ThreadSanitizer build the
+# program holds only those. A file that replaces the global allocation functions becomes a program of its own,
+# tests_<folder>_<Behaviour>, so that the replacement reaches no other suite. The program's name is returned in
+# TESSARON_TEST_PROGRAMS (all of them) for folders that add to it.
 function(tessaron_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(TESSARON_ONLY_THREADED)
+    list(FILTER files INCLUDE REGEX "ThreadedTest\\.cpp$")
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
+  set(programs "")
+  set(shared "")
   foreach(file IN LISTS files)
-    get_filename_component(stem ${file} NAME_WE)
-    set(threaded "")
-    if(stem MATCHES "ThreadedTest$")
-      set(threaded THREADED)
+    file(STRINGS ${file} replacesAllocation REGEX "^void\\* operator new\\(")
+    if(replacesAllocation)
+      get_filename_component(stem ${file} NAME_WE)
+      tessaron_test_program(${folder}_${stem} SOURCES ${file} LIBS ${ARG_LIBS} PCH ${ARG_PCH})
+      list(APPEND programs tests_${folder}_${stem})
+    else()
+      list(APPEND shared ${file})
     endif()
-    tessaron_test(${folder}_${stem} SOURCES ${file} LIBS ${ARG_LIBS} ${threaded})
   endforeach()
+  if(shared)
+    tessaron_test_program(${folder} SOURCES ${shared} LIBS ${ARG_LIBS} PCH ${ARG_PCH})
+    list(APPEND programs tests_${folder})
+  endif()
+  set(TESSARON_TEST_PROGRAMS ${programs} PARENT_SCOPE)
 endfunction()
 
-# tessaron_library(<name> <STATIC|SHARED> LIBS <targets...> [FOLDERS <subfolders...>])
+# A full build (scripts/test) compiles each library in batches of sources, so that a batch parses the shared headers
+# and instantiates the shared templates once; day-to-day builds compile each source alone, which rebuilds less and
+# shows a missing include.
+option(TESSARON_UNITY_BUILD "Compile the libraries in batches of sources" OFF)
+
+# tessaron_library(<name> <STATIC|SHARED> LIBS <targets...> [FOLDERS <subfolders...>] [PCH <headers...>])
 # A library of every .cpp file in the calling folder (and the named subfolders); the repository root is its
-# include root, so headers are included as "kestrum/Track.h".
+# include root, so headers are included as "kestrum/Track.h". PCH names the heavy headers most of its sources
+# include (as <path/from/root.h>), compiled once for the library.
 function(tessaron_library name kind)
-  cmake_parse_arguments(ARG "" "" "LIBS;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;FOLDERS;PCH" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub IN LISTS ARG_FOLDERS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
@@ -77,5 +137,11 @@ function(tessaron_library name kind)
   add_library(${name} ${kind} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+  if(TESSARON_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   tessaron_warnings(${name})
 endfunction()

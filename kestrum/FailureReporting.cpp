@@ -1,25 +1,20 @@
 #include "kestrum/FailureReporting.h"
 
-#include <atomic>
-
+#include <boost/exception/diagnostic_information.hpp>
 #include <concurrentqueue/concurrentqueue.h>
 
+#include "kestrum/MainThread.h"
 #include "platform/reaper/reaper.h"
 
 namespace kestrum {
 
 namespace {
 
-// Process-wide and never tied to a wrapper object, so a report from another thread can never reach an object
-// that the main thread is destroying.
-struct PendingReports {
-  std::atomic<DWORD> mainThreadId{0};
-  moodycamel::ConcurrentQueue<std::string> texts;
-};
-
-PendingReports& pendingReports() {
-  static PendingReports reports;
-  return reports;
+// Process-wide and never tied to a wrapper object, so text from another thread can never reach an object that the
+// main thread is destroying.
+moodycamel::ConcurrentQueue<std::string>& pendingTexts() {
+  static moodycamel::ConcurrentQueue<std::string> texts;
+  return texts;
 }
 
 }  // namespace
@@ -35,24 +30,34 @@ std::string describeFailure(const std::string& context, std::exception_ptr failu
   return context + ": " + reason + "\n";
 }
 
-void reportFailure(const std::string& context, std::exception_ptr failure) {
-  std::string text = describeFailure(context, failure);
-  if (GetCurrentThreadId() == pendingReports().mainThreadId.load()) {
+std::string failureDiagnostic(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (...) {
+    return boost::current_exception_diagnostic_information(true);
+  }
+}
+
+void showOnConsole(std::string text) {
+  if (isMainThread()) {
     ShowConsoleMsg(text.c_str());
   } else {
-    pendingReports().texts.enqueue(std::move(text));
+    pendingTexts().enqueue(std::move(text));
   }
 }
 
-void showPendingFailureReports() {
+void reportFailure(const std::string& context, std::exception_ptr failure) {
+  showOnConsole(describeFailure(context, failure));
+}
+
+void showPendingConsoleText() {
   std::string text;
-  while (pendingReports().texts.try_dequeue(text)) {
+  while (pendingTexts().try_dequeue(text)) {
     ShowConsoleMsg(text.c_str());
   }
 }
 
-rx::UnhandledErrorHandler routeUnhandledStreamErrorsToConsole(DWORD mainThreadId) {
-  pendingReports().mainThreadId.store(mainThreadId);
+rx::UnhandledErrorHandler routeUnhandledStreamErrorsToConsole() {
   return rx::setUnhandledErrorHandler(
       [](std::exception_ptr failure) { reportFailure("Unhandled error", failure); });
 }

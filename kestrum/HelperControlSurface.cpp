@@ -80,7 +80,7 @@ void HelperControlSurface::executeLaterInMainThreadFast(Task task) {
 
 void HelperControlSurface::onTick() {
   mainLoopTick_.onNext(true);
-  showPendingFailureReports();
+  showPendingConsoleText();
   runQueuedTasks();
   mainThreadRunLoop_.runDispatchPhase(dispatchBudget);
 }

@@ -3,11 +3,10 @@
 #include "platform/reaper/reaper.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/filesystem.hpp>
-
+#include <filesystem>
 #include <fstream>
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 namespace kestrum {
 
@@ -54,17 +53,17 @@ fs::path reaperExePath() { return pathOf(GetExePath()); }
 fs::path commonAppDataPath() { return shellFolder(CSIDL_COMMON_APPDATA); }
 
 bool isPortableInstallation() {
-  boost::system::error_code error;
+  std::error_code error;
   return fs::exists(reaperExePath() / "reaper.ini", error);
 }
 
 bool fileExists(const std::string& filePath) {
-  boost::system::error_code error;
+  std::error_code error;
   return fs::exists(fs::path(filePath), error);
 }
 
 bool ensureFileExists(const fs::path& filePath) {
-  boost::system::error_code error;
+  std::error_code error;
   if (filePath.has_parent_path()) {
     fs::create_directories(filePath.parent_path(), error);
     if (error) {

@@ -4,9 +4,8 @@
 
 #include "platform/win32/win32.h"
 
-#include <boost/filesystem/path.hpp>
-
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,25 +16,25 @@ namespace kestrum {
 std::string readIniValue(const std::string& filePath, const std::string& section, const std::string& key);
 
 // The user's application-data folder; the empty path when the system has none.
-boost::filesystem::path userAppDataPath();
+std::filesystem::path userAppDataPath();
 // REAPER's folder in it; empty when userAppDataPath is.
-boost::filesystem::path reaperAppDataPath();
+std::filesystem::path reaperAppDataPath();
 // REAPER's bridge settings files; empty when reaperAppDataPath is.
 std::string vstBridge32IniPath();
 std::string vstBridge64IniPath();
 
 // REAPER's resource folder (main thread).
-boost::filesystem::path reaperResourcePath();
+std::filesystem::path reaperResourcePath();
 // REAPER's program folder (main thread).
-boost::filesystem::path reaperExePath();
+std::filesystem::path reaperExePath();
 // The application-data folder shared by all users; empty when the system has none.
-boost::filesystem::path commonAppDataPath();
+std::filesystem::path commonAppDataPath();
 // REAPER keeps its settings next to its program (main thread).
 bool isPortableInstallation();
 bool fileExists(const std::string& filePath);
 // Creates the missing parent folders and the file (an existing file keeps its content); true when the file could be
 // opened.
-bool ensureFileExists(const boost::filesystem::path& filePath);
+bool ensureFileExists(const std::filesystem::path& filePath);
 // The empty part occurs in every text.
 bool containsIgnoringCase(const std::string& text, const std::string& part);
 

@@ -4,6 +4,7 @@
 
 #include "kestrum/FailureReporting.h"
 #include "kestrum/HelperControlSurface.h"
+#include "kestrum/MainThread.h"
 
 namespace kestrum {
 
@@ -48,16 +49,23 @@ Reaper& Reaper::instance() {
   return *holder;
 }
 
-void Reaper::destroyInstance() { reaperHolder().reset(); }
+void Reaper::destroyInstance() {
+  expectMainThread("Reaper::destroyInstance");
+  reaperHolder().reset();
+}
 
-HelperControlSurface& Reaper::activateHelperControlSurface() { return HelperControlSurface::instance(); }
+HelperControlSurface& Reaper::activateHelperControlSurface() {
+  expectMainThread("Reaper::activateHelperControlSurface");
+  return HelperControlSurface::instance();
+}
 
 Reaper::Reaper()
     : mainThreadId_(GetCurrentThreadId()),
       audioHookRegistration_(),
       projectConfigRegistration_(),
       sampleCounter_(0),
-      previousUnhandledErrorHandler_(routeUnhandledStreamErrorsToConsole(mainThreadId_)) {
+      previousUnhandledErrorHandler_(routeUnhandledStreamErrorsToConsole()) {
+  recordMainThread();
   projectConfigRegistration_.ProcessExtensionLine = &Reaper::readProjectConfigLine;
   projectConfigRegistration_.SaveExtensionConfig = &Reaper::writeProjectConfig;
   projectConfigRegistration_.BeginLoadProjectState = &Reaper::beginLoadProjectConfig;
@@ -146,6 +154,7 @@ boost::optional<Track> trackByFxQueryNumber(const Project& project, int trackNum
 }  // namespace
 
 boost::optional<FxParameter> Reaper::lastTouchedFxParameter() const {
+  expectMainThread("Reaper::lastTouchedFxParameter");
   int trackNumber = 0;
   int fxNumber = 0;
   int parameterIndex = 0;
@@ -168,6 +177,7 @@ boost::optional<FxParameter> Reaper::lastTouchedFxParameter() const {
 }
 
 boost::optional<Fx> Reaper::focusedFx() const {
+  expectMainThread("Reaper::focusedFx");
   int trackNumber = 0;
   int itemNumber = 0;
   int fxNumber = 0;
@@ -202,6 +212,7 @@ rx::Observable<Project> Reaper::projectsWithCurrentOneFirst() const {
 }
 
 Project Reaper::createEmptyProjectInNewTab() const {
+  expectMainThread("Reaper::createEmptyProjectInNewTab");
   mainSection().actionByCommandId(41929).invoke(boost::none);
   return currentProject();
 }
@@ -214,6 +225,7 @@ Action Reaper::actionByCommandName(std::string commandName) const { return Actio
 
 RegisteredAction Reaper::registerAction(const std::string& commandName, const std::string& description,
                                         std::function<void()> operation, std::function<bool()> toggleState) {
+  expectMainThread("Reaper::registerAction");
   const int commandIndex = plugin_register("command_id", const_cast<char*>(commandName.c_str()));
   if (commandIndex == 0) {
     // REAPER's refusal: index 0 names no command, and an accelerator for it would stand for nothing.
@@ -239,6 +251,7 @@ void Reaper::unregisterAction(int commandIndex) {
 void RegisteredAction::unregister() const { Reaper::instance().unregisterAction(commandIndex_); }
 
 void Reaper::registerProjectConfigHandler(ProjectConfigHandler handler) {
+  expectMainThread("Reaper::registerProjectConfigHandler");
   projectConfigHandlers_.push_back(std::move(handler));
 }
 
@@ -349,11 +362,18 @@ void Reaper::readAudioBlock(int blockLength) {
 
 // Console, user interface and global values -----------------------------------------------------------------------
 
-void Reaper::showConsoleMessage(const std::string& text) const { ShowConsoleMsg(text.c_str()); }
+void Reaper::showConsoleMessage(const std::string& text) const {
+  expectMainThread("Reaper::showConsoleMessage");
+  ShowConsoleMsg(text.c_str());
+}
 
-void Reaper::clearConsole() const { ClearConsole(); }
+void Reaper::clearConsole() const {
+  expectMainThread("Reaper::clearConsole");
+  ClearConsole();
+}
 
 int Reaper::showMessageBox(const std::string& message, const std::string& title, int type) const {
+  expectMainThread("Reaper::showMessageBox");
   return ShowMessageBox(message.c_str(), title.c_str(), type);
 }
 
@@ -367,7 +387,10 @@ Guid Reaper::generateGuid() const {
 
 int Reaper::globalAutomationOverride() const { return GetGlobalAutomationOverride(); }
 
-HWND Reaper::mainWindow() const { return GetMainHwnd(); }
+HWND Reaper::mainWindow() const {
+  expectMainThread("Reaper::mainWindow");
+  return GetMainHwnd();
+}
 
 // Events ----------------------------------------------------------------------------------------------------------
 

@@ -43,7 +43,8 @@ class HelperControlSurface;
 // Created on first use of instance(), destroyed by destroyInstance() (or at process exit). Both happen on REAPER's
 // main thread, which becomes mainThreadId(), and only after REAPER's function table is complete. While it lives,
 // instance() may be used from any thread. Unless said otherwise, operations call REAPER functions of the main
-// thread and belong there.
+// thread and belong there; the registrations, the console, message boxes, the main window and the focus queries
+// check it in Debug builds (MainThread.h).
 class Reaper {
  public:
   using Task = std::function<void()>;

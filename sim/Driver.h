@@ -99,6 +99,8 @@ class Driver {
   int addFx(MediaTrack* track, const std::string& name, bool inputChain = false);  // appended; -1: unknown plug-in
   void removeFx(MediaTrack* track, int fx);
   void moveFx(MediaTrack* track, int fx, int newIndex);  // within its chain
+  // Dragged to the end of another track's chain: the same FX (the same plug-in instance, GUID and values).
+  void moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain = false);
   void setFxEnabled(MediaTrack* track, int fx, bool enabled);
   // The user moves a parameter: it becomes the last touched one, then its change is announced.
   void touchFxParameter(MediaTrack* track, int fx, int param, double value);

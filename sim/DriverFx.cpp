@@ -47,6 +47,16 @@ void Driver::moveFx(MediaTrack* track, int fx, int newIndex) {
   announceFxChainChange(host(), *found.track, found.isInput);
 }
 
+void Driver::moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain) {
+  const FxLocation found = existingFx(host(), track, fx, "moveFxToTrack");
+  SimTrack& target = liveTrack(destination);
+  SimFx moving = *found.fx;
+  found.chain->fx.erase(found.chain->fx.begin() + found.index);
+  announceFxChainChange(host(), *found.track, found.isInput);
+  chainOf(target, inputChain).fx.push_back(moving);
+  announceFxChainChange(host(), target, inputChain);
+}
+
 void Driver::setFxEnabled(MediaTrack* track, int fx, bool enabled) {
   const FxLocation found = existingFx(host(), track, fx, "setFxEnabled");
   found.fx->enabled = enabled;

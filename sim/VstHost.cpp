@@ -189,6 +189,11 @@ void VstHost::closeInstance(AEffect* effect) {
   instances_.erase(found);
   effect->user = nullptr;
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+  // A later instance may get the same address.
+  std::lock_guard<std::mutex> lock(automationMutex_);
+  automations_.erase(std::remove_if(automations_.begin(), automations_.end(),
+                                    [effect](const auto& automation) { return automation.first == effect; }),
+                     automations_.end());
 }
 
 void VstHost::closeAll() {
@@ -246,6 +251,10 @@ int VstHost::parentTrackAnswers(AEffect* effect) const {
 }
 
 void VstHost::automate(AEffect* effect, int index, float value) {
+  {
+    std::lock_guard<std::mutex> lock(automationMutex_);
+    automations_.emplace_back(effect, std::make_pair(index, value));
+  }
   Instance* instance = instanceOf(effect);
   if (!instance) return;  // reported during creation, before the host knows the effect
   SimFx* fx = fxOf(*instance);
@@ -365,6 +374,15 @@ std::vector<std::vector<unsigned char>> VstHost::midiOutput(AEffect* effect) {
   if (!instance) return {};
   std::lock_guard<std::mutex> lock(instance->midiMutex);
   return instance->sentMidi;
+}
+
+std::vector<std::pair<int, float>> VstHost::automations(AEffect* effect) const {
+  std::lock_guard<std::mutex> lock(automationMutex_);
+  std::vector<std::pair<int, float>> reported;
+  for (const auto& automation : automations_) {
+    if (automation.first == effect) reported.push_back(automation.second);
+  }
+  return reported;
 }
 
 void VstHost::setTransportPlaying(bool playing) {

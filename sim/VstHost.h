@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -69,6 +70,9 @@ class VstHost {
   void runAudioBlock(int length = 512);
   // Everything the instance sent at its MIDI output, in order. Any thread.
   std::vector<std::vector<unsigned char>> midiOutput(AEffect* effect);
+  // The parameter values the instance reported to REAPER (audioMasterAutomate), in order, from its creation on.
+  // Any thread.
+  std::vector<std::pair<int, float>> automations(AEffect* effect) const;
   // The transport that time queries report (stopped at first).
   void setTransportPlaying(bool playing);
 
@@ -118,6 +122,8 @@ class VstHost {
   std::string fileName_;
   std::unique_ptr<PluginModel> model_;
   std::vector<std::unique_ptr<Instance>> instances_;
+  mutable std::mutex automationMutex_;
+  std::vector<std::pair<AEffect*, std::pair<int, float>>> automations_;  // by effect, also before it is known
   std::mutex timeMutex_;
   VstTimeInfo time_{};  // the transport position; each time query gets a copy
   bool transportPlaying_ = false;

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
+#include "kestrum/FailureReporting.h"
 #include "kestrum/HostUtilities.h"
+#include "kestrum/MainThread.h"
 #include "platform/win32/win32.h"
 
 namespace zorvantic {
@@ -60,7 +63,9 @@ void* getReaperApiFunction(const char* name) {
 
 ReaperVstPlug::ReaperVstPlug(int parameterCount, int presetCount, audioMasterCallback hostCallback,
                              InstanceRegistry& registry)
-    : IPlugVST(configureEffect(parameterCount, presetCount, registry), hostCallback), registry_(registry) {}
+    : IPlugVST(configureEffect(parameterCount, presetCount, registry), hostCallback), registry_(registry) {
+  kestrum::recordMainThread();
+}
 
 ReaperVstPlug::~ReaperVstPlug() {
   if (registry_.instanceIdParamIndex() != -1) {
@@ -103,7 +108,7 @@ StartupStatus ReaperVstPlug::checkHost() {
 }
 
 bool ReaperVstPlug::isBridgeSettingOff(const std::string& key) const {
-  const boost::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
+  const std::filesystem::path reaperFolder = kestrum::reaperAppDataPath();
   if (reaperFolder.empty()) {
     return true;
   }
@@ -214,6 +219,8 @@ bool ReaperVstPlug::getNamedConfigParam(const char* name, void* buffer, int buff
 // --- Own FX ---
 
 FxLocation ReaperVstPlug::getFxLocation() {
+  // Also reached from the host's state thread while a state loads (its targets look for the own FX).
+  kestrum::expectMainOrStateThread("ReaperVstPlug::getFxLocation");
   refreshFxLocation();
   return fxLocation_;
 }
@@ -245,7 +252,7 @@ FxLocation ReaperVstPlug::findFxLocation() {
   auto* track = reinterpret_cast<MediaTrack*>(
       callback(&effect(), kReaperHostOpcode, kReaperGetFxContext, kReaperFxContextParentTrack, nullptr, 0.0f));
   if (callback(&effect(), kReaperHostOpcode, kReaperGetFxContext, kReaperFxContextParentTake, nullptr, 0.0f) != 0) {
-    ShowConsoleMsg(("Currently " + registry_.productName() + " is not going to work properly as take FX.\n").c_str());
+    kestrum::showOnConsole("Currently " + registry_.productName() + " is not going to work properly as take FX.\n");
   }
   return registry_.findFxOnTrack(track, instanceId_);
 }

@@ -19,8 +19,9 @@ namespace zorvantic {
 // query of this class goes through the last host callback.
 class ReaperVstPlug : public IPlugVST {
  public:
-  // Configures the effect. startUp must follow once the derived class has built its members. The creating thread
-  // (inside the VST entry point's mutex).
+  // Configures the effect; the first instance of the process records its thread as REAPER's main thread. startUp
+  // must follow once the derived class has built its members. The creating thread (inside the VST entry point's
+  // mutex), which is REAPER's main thread.
   ReaperVstPlug(int parameterCount, int presetCount, audioMasterCallback hostCallback, InstanceRegistry& registry);
   // Leaves the registry.
   ~ReaperVstPlug() override;
@@ -37,7 +38,8 @@ class ReaperVstPlug : public IPlugVST {
 
   // Where the instance's own FX sits now: the cached location when REAPER still has the same FX there, else the
   // result of a new search (only the cached track is searched again; a track-less cache starts from scratch). The
-  // empty location for an instance that is not registered. REAPER's main thread.
+  // empty location for an instance that is not registered. REAPER's main thread; while a state loads also the host's
+  // state thread (checked in Debug builds, see kestrum/MainThread.h).
   FxLocation getFxLocation();
 
  protected:

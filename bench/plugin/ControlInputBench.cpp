@@ -11,17 +11,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <boost/filesystem.hpp>
-
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/plugin/ControlQueue.h"
@@ -45,8 +45,8 @@ class InstanceWithMappings {
   InstanceWithMappings() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-bench-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("tessaron-bench");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
     MediaTrack* track = reaper.addTrack("controlled");
     const int fx = host.addInstance(track);
@@ -62,15 +62,15 @@ class InstanceWithMappings {
   ~InstanceWithMappings() {
     host.closeAll();
     reaper.reset();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
   }
 
   Tessaron& instance() { return dynamic_cast<Tessaron&>(*static_cast<IPlugVST*>(effect->object)); }
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
   AEffect* effect = nullptr;
 };
 

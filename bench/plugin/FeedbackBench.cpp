@@ -10,9 +10,8 @@
 
 #include "bench/support/HeapCounter.h"
 
-#include <boost/filesystem.hpp>
-
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/FeedbackMessageFromSource.h"
 #include "tessaron/plugin/FeedbackQueue.h"
@@ -44,7 +44,7 @@ class InstanceInReaper {
   InstanceInReaper() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    boost::filesystem::create_directories(appData / "REAPER");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
     reaper.setMidiOutput(feedbackOutput, "Controller", true, false);
     MediaTrack* track = reaper.addTrack("Synth");
@@ -56,8 +56,8 @@ class InstanceInReaper {
   ~InstanceInReaper() {
     host.closeAll();
     reaper.reset();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
   }
 
   Tessaron& instance() { return dynamic_cast<Tessaron&>(*static_cast<IPlugVST*>(effect->object)); }
@@ -70,8 +70,7 @@ class InstanceInReaper {
 
  private:
   sim::Driver reaper;
-  boost::filesystem::path appData =
-      boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-bench-%%%%-%%%%");
+  std::filesystem::path appData = sim::makeTemporaryFolder("tessaron-bench");
   sim::VstHost host{&createPluginEffect};
   AEffect* effect = nullptr;
 };

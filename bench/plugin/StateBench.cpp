@@ -16,11 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <boost/filesystem.hpp>
 
 #include <picojson.h>
 
@@ -28,6 +27,7 @@
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
@@ -45,16 +45,16 @@ class HostedInstances {
   HostedInstances() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-bench-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("tessaron-bench");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
     track = reaper.addTrack("controlled");
   }
   ~HostedInstances() {
     host.closeAll();
     reaper.reset();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
   }
 
   // A new instance in the track's chain, its track found (so it no longer counts as loading).
@@ -78,7 +78,7 @@ class HostedInstances {
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
   MediaTrack* track = nullptr;
 };
 

@@ -208,6 +208,18 @@ std::intptr_t IPlugVST::answerText(std::int32_t opcode, std::int32_t index, void
   }
 }
 
+void IPlugVST::putStateChunkHeader(ByteChunk& chunk) {
+  chunk.putInt32(stateChunkMagic);
+  chunk.putInt32(stateChunkVersion);
+}
+
+int IPlugVST::stateChunkBodyPosition(const ByteChunk& chunk) {
+  std::int32_t magic = 0;
+  std::int32_t version = 0;
+  const int position = chunk.getInt32(version, chunk.getInt32(magic, 0));
+  return position >= 0 && magic == stateChunkMagic && version == stateChunkVersion ? position : -1;
+}
+
 std::intptr_t IPlugVST::getChunk(void* ptr) {
   if (!ptr) {
     return 0;
@@ -218,8 +230,7 @@ std::intptr_t IPlugVST::getChunk(void* ptr) {
   if (!config().statesAsChunks) {
     return 0;
   }
-  savedChunk.putInt32(stateChunkMagic);
-  savedChunk.putInt32(stateChunkVersion);
+  putStateChunkHeader(savedChunk);
   if (!serializeState(savedChunk)) {
     savedChunk.clear();
     return 0;
@@ -236,13 +247,7 @@ std::intptr_t IPlugVST::setChunk(std::intptr_t size, const void* data) {
   if (data && size > 0 && size <= INT_MAX) {
     chunk.putBytes(data, static_cast<int>(size));
   }
-  std::int32_t magic = 0;
-  std::int32_t version = 0;
-  int position = chunk.getInt32(magic, 0);
-  position = chunk.getInt32(version, position);
-  if (magic != stateChunkMagic || version != stateChunkVersion) {
-    position = -1;
-  }
+  const int position = stateChunkBodyPosition(chunk);
   unserializeState(chunk, position);
   return position >= 0 ? 1 : 0;
 }

@@ -33,6 +33,13 @@ class IPlugVST : public IPlugBase {
 public:
   static constexpr std::int32_t stateChunkMagic = 0x70666674;
   static constexpr std::int32_t stateChunkVersion = 0x00010000;
+  // The header's size in bytes: the magic word and the version word.
+  static constexpr int stateChunkHeaderSize = 2 * static_cast<int>(sizeof(std::int32_t));
+
+  // Appends the header that effGetChunk puts in front of the plug-in's state. Any thread.
+  static void putStateChunkHeader(ByteChunk& chunk);
+  // The position behind the header, or -1 when the chunk does not start with this version's header. Any thread.
+  static int stateChunkBodyPosition(const ByteChunk& chunk);
 
   // Configures the effect record from `config`. `hostCallback` may be null (no host: every question gets 0).
   IPlugVST(const EffectConfig& config, audioMasterCallback hostCallback);

@@ -3,7 +3,7 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 
 #include <algorithm>
 #include <memory>

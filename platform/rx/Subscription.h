@@ -1,15 +1,14 @@
 #pragma once
 
-#include <atomic>
-#include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
-
-#include <boost/container/small_vector.hpp>
 
 namespace rx {
+
+namespace detail {
+// A subscription's flag, its lock and its children and callbacks; defined where they are used (Subscription.cpp).
+struct SubscriptionState;
+}  // namespace detail
 
 // A shared handle to the lifetime of a subscription (or of a scheduled item, or of a worker). Copies share one
 // state. It is composite: children and callbacks added to it are unsubscribed, or run, once when it is
@@ -47,19 +46,7 @@ class Subscription {
   }
 
  private:
-  struct State;
-  struct Entry {
-    std::shared_ptr<State> child;
-    std::function<void()> callback;
-  };
-  // Most subscriptions hold one entry (the source's removal callback), kept inside the state: a mapping holds
-  // dozens of subscriptions, and a separate block for each entry list would add up.
-  using Entries = boost::container::small_vector<Entry, 1>;
-  struct State {
-    std::atomic<bool> subscribed{true};
-    std::mutex mutex;
-    Entries entries;
-  };
+  using State = detail::SubscriptionState;
 
   explicit Subscription(std::shared_ptr<State> state);
 

@@ -1,8 +1,7 @@
 #pragma once
 // tessaron-sim's command line.
 
-#include <boost/optional.hpp>
-
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@ struct DemoOptions {
   std::string module;
   std::string project;
   // Where to add an instance of the plug-in; none: add one to track 1 only when the project brings no instance.
-  boost::optional<int> track;
+  std::optional<int> track;
   bool inputChain = false;
   std::string hostProduct;
   std::vector<std::string> withheld;

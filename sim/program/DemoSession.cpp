@@ -6,19 +6,20 @@
 #include "sim/Host.h"
 #include "sim/PluginModule.h"
 #include "sim/ProjectFile.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "sim/program/ControllerScript.h"
 #include "sim/program/EditorPicture.h"
 #include "sim/program/MidiText.h"
 #include "sim/program/ReaperSnapshot.h"
 #include "sim/program/ScriptPlayer.h"
-#include "sim/program/StateFile.h"
 #include "sim/program/Timeline.h"
-
-#include <boost/filesystem.hpp>
+#include "tessaron/plugin/StateFile.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -26,6 +27,9 @@
 namespace sim {
 
 namespace {
+
+using tessaron::StateFile;
+using tessaron::stateTextOfChunk;
 
 constexpr int inputChainFlag = 0x1000000;
 
@@ -40,8 +44,8 @@ std::string readFile(const std::string& path) {
 // The input files, read and checked before REAPER boots.
 struct Inputs {
   std::string project;
-  boost::optional<StateFile> state;
-  boost::optional<ControllerScript> script;
+  std::optional<StateFile> state;
+  std::optional<ControllerScript> script;
 };
 
 Inputs readInputs(const DemoOptions& options) {
@@ -203,17 +207,17 @@ bool saysNotValid(const std::vector<std::string>& messages, size_t seen) {
 class AppDataFolder {
  public:
   AppDataFolder()
-      : path_(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-sim-%%%%-%%%%")) {
-    boost::filesystem::create_directories(path_ / "REAPER");
+      : path_(makeTemporaryFolder("tessaron-sim")) {
+    std::filesystem::create_directories(path_ / "REAPER");
   }
   ~AppDataFolder() {
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(path_, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
   std::string path() const { return path_.string(); }
 
  private:
-  boost::filesystem::path path_;
+  std::filesystem::path path_;
 };
 
 // The simulated REAPER, reset when the session ends, however it ends.

@@ -17,7 +17,7 @@ struct StateRejected : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes everything to `out`. Bad input files throw before REAPER boots: ScriptError, StateFileError,
+// Writes everything to `out`. Bad input files throw before REAPER boots: ScriptError, tessaron::StateFileError,
 // ProjectFileError (each naming the file and line), std::runtime_error for a file that cannot be read;
 // StateRejected after the start-up is shown. Leaves the simulated REAPER reset.
 void runDemo(const DemoOptions& options, std::ostream& out);

@@ -33,23 +33,25 @@ namespace tessaron {
 // synchronously. Only the shared handle is touched from the MIDI side.
 class Mapping {
  public:
-  // Takes ownership of source, mode and target and wires them (the wiring itself sends no feedback yet). Thread of
-  // the caller.
+  // Takes ownership of source, mode and target and wires them (the wiring itself sends no feedback yet). Main
+  // thread, or the host's state thread while a state loads.
   static std::shared_ptr<Mapping> create(TargetContext targetContext, Owner& owner, std::unique_ptr<Source> source,
                                          std::unique_ptr<Mode> mode, std::unique_ptr<Target> target,
                                          bool controlIsEnabled, bool feedbackIsEnabled, std::string name);
   // The mapping of a new list entry and of the state reader: a CC value source on channel 1, number 0, an absolute
-  // mode and an FX parameter target on the instance's track, both directions on. Thread of the caller.
+  // mode and an FX parameter target on the instance's track, both directions on. Main thread (the editor's new
+  // entry, learning), or the host's state thread while a state loads.
   static std::shared_ptr<Mapping> createDefault(TargetContext targetContext, Owner& owner, std::string name);
   // The mapping of a saved mapping object, built whole: the keys present as updateFromJson reads them, the default
   // content for the absent ones (the given name when "name" is absent). It is wired like a mapping whose target was
   // just replaced: feedback is evaluated once (sending the current value when feedback is possible), and, when the
   // object has a source or target but no mode, the mode is chosen as a replacement would choose it. A malformed
-  // object throws as updateFromJson does. Thread of the caller.
+  // object throws as updateFromJson does. Main thread (clipboard import), or the host's state thread while a state
+  // loads.
   static std::shared_ptr<Mapping> createFromJson(TargetContext targetContext, Owner& owner,
                                                  const picojson::object& json, std::string defaultName);
   // A duplicate: same context and owner, clones of the other's source, mode and target, the same flags, the given
-  // name. Thread of the caller.
+  // name. Main thread (the editor's duplicate).
   static std::shared_ptr<Mapping> createCopy(const Mapping& other, std::string name);
 
   Mapping(const Mapping&) = delete;
@@ -75,13 +77,13 @@ class Mapping {
   bool feedbackIsEffectivelyEnabled() const;
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
-  // Never throws. Thread of the caller.
+  // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.
   picojson::object toJson() const;
   // Reads the keys present and sets them, in the order "source", "target", "mode", "controlIsEnabled",
   // "feedbackIsEnabled", "name", each through its property (so each replacement notifies as usual); an absent key
   // leaves its part as it is. Saved state is outside input: a malformed key throws (the JSON accessors' errors, those
-  // of the source, target and mode readers) before anything is set, so the mapping stays as it was. Thread of the
-  // caller.
+  // of the source, target and mode readers) before anything is set, so the mapping stays as it was. Main thread, or
+  // the host's state thread while a state loads (through createFromJson).
   void updateFromJson(const picojson::object& json);
 
   const TargetContext& getTargetContext() const { return targetContext; }

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
+#include "kestrum/FailureReporting.h"
+
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/StringToInt.h"
-#include "tessaron/plugin/ExceptionDiagnostic.h"
 
 namespace tessaron {
 
@@ -121,7 +122,7 @@ void applyState(const StateChange& change, StateAccess& access) {
 
 bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report) {
   const auto reportFailure = [&report] {
-    report("Data in the clipboard is not valid:\n" + exceptionDiagnostic(std::current_exception()));
+    report("Data in the clipboard is not valid:\n" + kestrum::failureDiagnostic(std::current_exception()));
   };
   StateChange change;
   try {

@@ -27,8 +27,8 @@ namespace tessaron {
 // the instance changes: a bad state changes nothing.
 
 // What a state covers of an instance, and what it needs to rebuild mappings. The instance hands out one of these;
-// the functions below run on the thread of the caller (the main thread, or the host's state-call thread) with the
-// framework mutex held.
+// the functions below run on the host's state thread (project save and load) or the main thread (clipboard export
+// and import), with the framework mutex held.
 struct StateAccess {
   Property<bool>& letMatchedEventsThrough;
   Property<bool>& letUnmatchedEventsThrough;

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/iplug/IPlugVST.h"
+
 namespace tessaron {
-
-namespace {
-
-// The framework's header in front of the plug-in's part: its magic word and its version word.
-constexpr int frameworkHeaderSize = 2 * static_cast<int>(sizeof(std::int32_t));
-
-}  // namespace
 
 void writeStateTextToChunk(ByteChunk& chunk, const std::string& text) {
   chunk.putInt32(static_cast<std::int32_t>(text.size()));
@@ -28,7 +23,7 @@ std::string readStateTextFromChunk(const ByteChunk& chunk, int position) {
 
 std::vector<std::uint8_t> rawStateFromChunk(const ByteChunk& chunk, int position) {
   if (position < 0) {
-    position = frameworkHeaderSize;
+    position = IPlugVST::stateChunkHeaderSize;
   }
   if (position >= chunk.size()) {
     return {};

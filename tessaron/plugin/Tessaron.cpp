@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "kestrum/FailureReporting.h"
 #include "kestrum/HelperControlSurface.h"
+#include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
 #include "tessaron/plugin/ClipboardText.h"
-#include "tessaron/plugin/ExceptionDiagnostic.h"
 #include "tessaron/plugin/StateChunk.h"
 
 namespace tessaron {
@@ -15,8 +16,6 @@ namespace {
 
 // The lookup gives up after this many attempts, each in a later main-loop tick.
 constexpr int containingTrackLookupAttempts = 4;
-
-void showOnConsole(const std::string& text) { kestrum::Reaper::instance().showConsoleMessage(text); }
 
 }  // namespace
 
@@ -204,6 +203,7 @@ void Tessaron::processDoubleReplacing(double**, double**, int) {
 }
 
 bool Tessaron::serializeState(ByteChunk& chunk) {
+  kestrum::recordStateThread();
   if (!isRunningInReaper()) {
     return false;
   }
@@ -217,6 +217,7 @@ bool Tessaron::serializeState(ByteChunk& chunk) {
 }
 
 int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
+  kestrum::recordStateThread();
   if (!isRunningInReaper()) {
     return startPos;
   }
@@ -225,12 +226,13 @@ int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
   try {
     loaded = loadState(parseStateText(readStateTextFromChunk(chunk, startPos)));
   } catch (...) {
-    showOnConsole("Data in the clipboard is not valid:\n" + exceptionDiagnostic(std::current_exception()));
+    kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
+                           kestrum::failureDiagnostic(std::current_exception()));
   }
   if (!loaded) {
     // The project holds the only copy of this state: saving over it would lose the user's mappings.
     unreadState_ = rawStateFromChunk(chunk, startPos);
-    showOnConsole(
+    kestrum::showOnConsole(
         "Tessaron keeps the saved state it could not read and saves it unchanged until its settings or mappings "
         "change.\n");
   }
@@ -254,7 +256,7 @@ bool Tessaron::loadState(const picojson::value& state) {
   std::lock_guard<RecursiveMutex> lock(mutex());
   isLoadingState_.store(true);
   StateAccess access = stateAccess();
-  const bool loaded = tessaron::loadState(state, access, showOnConsole);
+  const bool loaded = tessaron::loadState(state, access, kestrum::showOnConsole);
   if (loaded) {
     unreadState_ = boost::none;
   }
@@ -265,13 +267,15 @@ bool Tessaron::loadState(const picojson::value& state) {
 }
 
 void Tessaron::exportToClipboard() {
-  tessaron::exportToClipboard(kestrum::Reaper::instance().mainWindow(), stateAsText(true), showOnConsole);
+  kestrum::expectMainThread("Tessaron::exportToClipboard");
+  tessaron::exportToClipboard(kestrum::Reaper::instance().mainWindow(), stateAsText(true), kestrum::showOnConsole);
 }
 
 void Tessaron::importFromClipboard() {
+  kestrum::expectMainThread("Tessaron::importFromClipboard");
   const bool imported = tessaron::importFromClipboard(
       kestrum::Reaper::instance().mainWindow(), [this](const picojson::value& state) { return loadState(state); },
-      showOnConsole);
+      kestrum::showOnConsole);
   if (imported) {
     // Every change of the import happened while loading, which flags nothing; the project has changed all the same.
     kestrum::Reaper::instance().currentProject().markAsDirty();

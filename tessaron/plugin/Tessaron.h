@@ -49,7 +49,8 @@ namespace tessaron {
 //
 // Threads: construction and destruction on the host's creating thread (REAPER's main thread); the accessors and the
 // owner operations on REAPER's main thread unless a comment says otherwise; the audio block on the host's audio
-// thread.
+// thread. The user's operations below that belong to the main thread check it in Debug builds
+// (kestrum/MainThread.h); the host's state calls record their thread there.
 class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
  public:
   // The minimum REAPER version the start-up message names.
@@ -107,15 +108,16 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // Looks for the own FX's track; attempts 0 to 3, each in a later tick. Any thread (inside REAPER only).
   void scheduleContainingTrackLookup(int attempt);
   // Flags REAPER's current project as changed, unless a state is loading; the change supersedes a saved state that
-  // could not be read. Main thread.
+  // could not be read. Main thread, or the host's state thread while a state loads (then it flags nothing).
   void markProjectDirtyUnlessLoading();
 
   // --- State and clipboard ---
-  // The state as JSON text: compact for the project, pretty for the clipboard. Thread of the caller; takes mutex().
+  // The state as JSON text: compact for the project, pretty for the clipboard. The host's state thread (project
+  // save) or the main thread (clipboard export); takes mutex().
   std::string stateAsText(bool pretty);
   // Applies a whole state, all or nothing, under mutex(); a failure is reported on REAPER's console and changes
-  // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. Thread of the
-  // caller (inside REAPER only).
+  // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. The host's state
+  // thread (project load) or the main thread (clipboard import); inside REAPER only.
   bool loadState(const picojson::value& state);
   // The editor's header buttons; the clipboard is opened for REAPER's main window. A successful import marks the
   // project dirty. Main thread.

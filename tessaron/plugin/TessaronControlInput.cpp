@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
+#include "kestrum/FailureReporting.h"
 #include "kestrum/Reaper.h"
 #include "tessaron/model/MidiClockTempoMessage.h"
 #include "tessaron/model/MidiClockTransportMessage.h"
 #include "tessaron/model/MidiClockTransportMessageType.h"
-#include "tessaron/plugin/ExceptionDiagnostic.h"
 #include "tessaron/plugin/Tessaron.h"
 
 namespace tessaron {
@@ -31,8 +31,6 @@ constexpr unsigned int midiClockTicksPerBeat = 24;
 bool isChannelMessage(const IMidiMsg& message) { return message.status >= 0x80 && message.status <= 0xEF; }
 
 bool isNoteOff(const IMidiMsg& message) { return (message.status & 0xF0) == 0x80; }
-
-void showOnConsole(const std::string& text) { kestrum::Reaper::instance().showConsoleMessage(text); }
 
 }  // namespace
 
@@ -178,8 +176,7 @@ void Tessaron::subscribeToDeviceMidiReportingFailures() {
   try {
     subscribeToDeviceMidi();
   } catch (...) {
-    showOnConsole("Tessaron could not follow its MIDI input devices:\n" +
-                  exceptionDiagnostic(std::current_exception()));
+    kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
   }
 }
 
@@ -322,8 +319,7 @@ void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
     try {
       followSourceReplacement(current);
     } catch (...) {
-      showOnConsole("Tessaron could not follow its MIDI input devices:\n" +
-                    exceptionDiagnostic(std::current_exception()));
+      kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
     }
     publishControlRoutes();
   }));
@@ -392,7 +388,7 @@ void Tessaron::publishControlRoutesOnListChanges() {
 
 void Tessaron::processControlQueueEveryTick() {
   instanceSubscriptions_.add(kestrum::Reaper::instance().mainLoopTick().subscribe(
-      [this](bool) { controlQueue_.processControlQueue(showOnConsole); }));
+      [this](bool) { controlQueue_.processControlQueue(kestrum::showOnConsole); }));
 }
 
 }  // namespace tessaron

@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
-#include "tessaron/plugin/ExceptionDiagnostic.h"
+#include "kestrum/FailureReporting.h"
 #include "zorvantic/rx_operators/WaitForSomeMoreItems.h"
 
 namespace tessaron {
@@ -50,6 +51,7 @@ bool Tessaron::isFeedbackAllowed() const {
 }
 
 void Tessaron::sendAllFeedback() {
+  kestrum::expectMainThread("Tessaron::sendAllFeedback");
   if (!isFeedbackAllowed()) {
     return;
   }
@@ -81,8 +83,7 @@ void Tessaron::enqueueFeedback(const std::vector<FeedbackMessageFromSource>& bat
       feedbackQueue_.enqueueNewestPerSource(batch, *device);
     }
   } catch (...) {
-    kestrum::Reaper::instance().showConsoleMessage("Tessaron could not send feedback:\n" +
-                                                   exceptionDiagnostic(std::current_exception()));
+    kestrum::reportFailure("Tessaron could not send feedback", std::current_exception());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrum/FailureReporting.h"
+#include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
 #include "tessaron/model/ShortMessageKind.h"
 #include "tessaron/model/SourceCharacterGuess.h"
@@ -70,6 +71,7 @@ void Tessaron::unregisterLearnAction() {
 // --- Source learning ---
 
 void Tessaron::toggleLearnSource(const std::shared_ptr<Mapping>& mapping) {
+  kestrum::expectMainThread("Tessaron::toggleLearnSource");
   Property<std::shared_ptr<Mapping>>& learned = mappings_.mappingBeingSourceLearned;
   learned.set(learned.get() == mapping ? nullptr : mapping);
 }
@@ -159,6 +161,7 @@ void Tessaron::applyLearnedSource(const Source& source) {
 }
 
 rx::Observable<std::shared_ptr<Source>> Tessaron::learnSources(rx::Observable<bool> until) {
+  kestrum::expectMainThread("Tessaron::learnSources");
   rx::Subject<std::shared_ptr<Source>> learned;
   takeOverControlInput();
   const auto giveControlInputBack = [this, alive = aliveToken_.acquire()] {
@@ -185,6 +188,7 @@ rx::Observable<std::shared_ptr<Source>> Tessaron::learnSources(rx::Observable<bo
 // --- Target learning ---
 
 void Tessaron::toggleLearnTarget(const std::shared_ptr<Mapping>& mapping) {
+  kestrum::expectMainThread("Tessaron::toggleLearnTarget");
   Property<std::shared_ptr<Mapping>>& learned = mappings_.mappingBeingTargetLearned;
   learned.set(learned.get() == mapping ? nullptr : mapping);
 }
@@ -220,6 +224,7 @@ void Tessaron::applyLearnedTarget(const Target& target) {
 }
 
 rx::Observable<std::shared_ptr<Target>> Tessaron::learnTargets(rx::Observable<bool> until) {
+  kestrum::expectMainThread("Tessaron::learnTargets");
   rx::Subject<std::shared_ptr<Target>> learned;
   targetLearning_.unsubscribe();
   targetLearning_ = learnableTargets()
@@ -244,6 +249,7 @@ std::shared_ptr<Mapping> Tessaron::findMappingWithTargetParameter(const kestrum:
 }
 
 void Tessaron::learnSourceForTarget(const kestrum::Parameter& parameter) {
+  kestrum::expectMainThread("Tessaron::learnSourceForTarget");
   std::shared_ptr<Mapping> mapping = findMappingWithTargetParameter(parameter);
   if (!mapping) {
     mapping = mappings_.addMapping();
@@ -257,6 +263,7 @@ void Tessaron::learnSourceForTarget(const kestrum::Parameter& parameter) {
 }
 
 void Tessaron::showInFloatingWindow() {
+  kestrum::expectMainThread("Tessaron::showInFloatingWindow");
   if (const boost::optional<kestrum::Fx> fx = ownFx()) {
     fx->showInFloatingWindow();
   }

@@ -2,20 +2,20 @@
 // module, how its timeline tells MIDI that repeats, and what it says about input files it cannot use.
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
-
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/TemporaryFolder.h"
 #include "sim/program/ControllerScript.h"
 #include "sim/program/DemoSession.h"
 #include "sim/program/ScriptPlayer.h"
-#include "sim/program/StateFile.h"
 #include "sim/program/Timeline.h"
+#include "tessaron/plugin/StateFile.h"
 
 namespace {
 
@@ -277,10 +277,10 @@ TEST(DemoScriptTest, RepeatsExpandAndEventsOfOneTimeKeepTheirLineOrder) {
 class DemoInputFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("demo-input-%%%%-%%%%");
-    boost::filesystem::create_directories(folder);
+    folder = sim::makeTemporaryFolder("demo-input");
+    std::filesystem::create_directories(folder);
   }
-  void TearDown() override { boost::filesystem::remove_all(folder); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::string file(const std::string& name, const std::string& text) {
     const std::string path = (folder / name).string();
@@ -288,7 +288,7 @@ class DemoInputFileTest : public testing::Test {
     return path;
   }
 
-  boost::filesystem::path folder;
+  std::filesystem::path folder;
 };
 
 TEST_F(DemoInputFileTest, TheProjectsSendIsLoadedAndSavedBack) {
@@ -316,7 +316,7 @@ TEST_F(DemoInputFileTest, AStateThatIsNoJsonNamesItsLine) {
   try {
     sim::runDemo(options, out);
     FAIL() << "ran";
-  } catch (const sim::StateFileError& e) {
+  } catch (const tessaron::StateFileError& e) {
     EXPECT_NE(std::string(e.what()).find("state.json: syntax error at line 3"), std::string::npos) << e.what();
   }
   EXPECT_EQ(out.str(), "");

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
-
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "sim/PluginModule.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 
@@ -23,16 +23,16 @@ class ModuleInReaper : public SimulatedReaper {
 
   void SetUp() override {
     SimulatedReaper::SetUp();
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-e2e-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("tessaron-e2e");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
     host = std::make_unique<sim::VstHost>(module().entry());
   }
 
   void TearDown() override {
     host.reset();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
     SimulatedReaper::TearDown();
   }
 
@@ -44,6 +44,6 @@ class ModuleInReaper : public SimulatedReaper {
 
   std::string iniPath(const std::string& fileName) const { return (appData / "REAPER" / fileName).string(); }
 
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
   std::unique_ptr<sim::VstHost> host;
 };

@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kestrum/FailureReporting.h"
 #include "kestrum/Reaper.h"
 #include "tests/kestrum/WrapperSingletons.h"
 
@@ -55,6 +57,19 @@ TEST_F(FailureReportingTest, aFailureOfAnotherKindIsStillReported) {
   reaper.runMainLoopCycle();
 
   EXPECT_EQ("Error in a main-thread task: unknown error\n", reaper.consoleText());
+}
+
+TEST_F(FailureReportingTest, consoleTextFromAnotherThreadWaitsForTheNextTickAndMainThreadTextGoesAtOnce) {
+  std::thread([] {
+    showOnConsole("from the state thread\n");
+    reportFailure("From the audio thread", std::make_exception_ptr(std::runtime_error("overrun")));
+  }).join();
+  showOnConsole("from the main thread\n");
+  EXPECT_EQ("from the main thread\n", reaper.consoleText());
+
+  reaper.runMainLoopCycle();
+
+  EXPECT_EQ("from the main thread\nfrom the state thread\nFrom the audio thread: overrun\n", reaper.consoleText());
 }
 
 TEST_F(FailureReportingTest, theSingletonPutsBackTheHandlerItFound) {

@@ -2,16 +2,17 @@
 
 #include "platform/reaper/reaper.h"
 #include "platform/win32/headless.h"
+#include "sim/TemporaryFolder.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 using namespace kestrum;
 
 namespace {
@@ -61,7 +62,7 @@ TEST(ContainsIgnoringCase, ComparesInUpperCase) {
 class HostFiles : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / fs::unique_path("host-files-%%%%-%%%%");
+    folder_ = sim::makeTemporaryFolder("host-files");
     fs::create_directories(folder_);
   }
   void TearDown() override {
@@ -121,7 +122,7 @@ class ReaperFolders : public SimulatedReaper {
  protected:
   void SetUp() override {
     SimulatedReaper::SetUp();
-    folder_ = fs::temp_directory_path() / fs::unique_path("reaper-folders-%%%%-%%%%");
+    folder_ = sim::makeTemporaryFolder("reaper-folders");
     fs::create_directories(folder_);
   }
   void TearDown() override {

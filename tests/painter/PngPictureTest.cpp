@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
+#include "sim/TemporaryFolder.h"
+
+#include <filesystem>
 
 #include <stdexcept>
 
@@ -12,14 +14,15 @@ namespace {
 
 class PngPictureTest : public ::testing::Test {
 protected:
-  void TearDown() override { boost::filesystem::remove_all(folder); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
 
-  boost::filesystem::path folder =
-      boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("png-picture-%%%%-%%%%");
+  std::filesystem::path folder = sim::makeTemporaryFolder("png-picture");
 };
 
 TEST_F(PngPictureTest, WritesAPngOfTheAskedSizeWithEveryKindOfItem) {
-  boost::filesystem::create_directories(folder);
   std::vector<painter::DrawnItem> items;
   for (painter::ItemKind kind :
        {painter::ItemKind::frame, painter::ItemKind::caption, painter::ItemKind::window, painter::ItemKind::groupBox,

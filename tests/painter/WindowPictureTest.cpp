@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
+#include "sim/TemporaryFolder.h"
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -63,8 +65,8 @@ protected:
   }
   ~WindowPictureTest() override {
     DestroyWindow(dialog);
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(folder, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
 
   HWND control(int id) { return GetDlgItem(dialog, id); }
@@ -89,8 +91,7 @@ protected:
   const HeadlessDialogResources resources{templates, static_cast<int>(std::size(templates))};
   HWND dialog = nullptr;
   HWND list = nullptr;
-  boost::filesystem::path folder =
-      boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("window-picture-%%%%-%%%%");
+  std::filesystem::path folder = sim::makeTemporaryFolder("window-picture");
 };
 
 void expectRect(const RECT& actual, const RECT& wanted, const std::string& what) {
@@ -217,7 +218,6 @@ TEST_F(WindowPictureTest, HiddenWindowsAndTheirChildrenAreNotDrawn) {
 }
 
 TEST_F(WindowPictureTest, ThePictureIsAsLargeAsTheWindow) {
-  boost::filesystem::create_directories(folder);
   const std::string path = (folder / "dialog.png").string();
   painter::writeWindowPicture(dialog, path);
   RECT outer{};

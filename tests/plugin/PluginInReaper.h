@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
-
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/iplug/IPlugVST.h"
 #include "platform/vst/vst.h"
+#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
@@ -22,15 +22,15 @@ class PluginInReaper : public SimulatedReaper {
  protected:
   void SetUp() override {
     SimulatedReaper::SetUp();
-    appData = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("tessaron-%%%%-%%%%");
-    boost::filesystem::create_directories(appData / "REAPER");
+    appData = sim::makeTemporaryFolder("tessaron");
+    std::filesystem::create_directories(appData / "REAPER");
     reaper.setAppDataFolder(appData.string());
   }
 
   void TearDown() override {
     host.closeAll();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(appData, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(appData, ignored);
     SimulatedReaper::TearDown();
   }
 
@@ -60,5 +60,5 @@ class PluginInReaper : public SimulatedReaper {
   }
 
   sim::VstHost host{&tessaron::createPluginEffect};
-  boost::filesystem::path appData;
+  std::filesystem::path appData;
 };

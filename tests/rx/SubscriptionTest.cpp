@@ -48,6 +48,26 @@ TEST(Subscription, RemovedChildAndDroppedHandleStaySubscribed) {
   EXPECT_TRUE(child.isSubscribed());
 }
 
+// Whichever child goes, the others still end in the order they were added, and one added later ends last.
+TEST(Subscription, RemovingAChildKeepsTheOrderOfTheOthers) {
+  for (int removed = 0; removed < 3; ++removed) {
+    rx::Subscription parent;
+    std::vector<rx::Subscription> children(4);
+    std::vector<int> ended;
+    for (int i = 0; i < 4; ++i) children[i].add([&ended, i] { ended.push_back(i); });
+    for (int i = 0; i < 3; ++i) parent.add(children[i]);
+    parent.remove(children[removed]);
+    parent.add(children[3]);
+
+    parent.unsubscribe();
+
+    std::vector<int> expected{0, 1, 2, 3};
+    expected.erase(expected.begin() + removed);
+    EXPECT_EQ(ended, expected) << "removed child " << removed;
+    EXPECT_TRUE(children[removed].isSubscribed());
+  }
+}
+
 TEST(Subscription, CallbackMayUnsubscribeItsOwnSubscriptionAgain) {
   rx::Subscription subscription;
   int calls = 0;

@@ -1,20 +1,21 @@
 #include "platform/win32/win32.h"
+#include "sim/TemporaryFolder.h"
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 namespace {
 
 class ProfileFile : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / fs::unique_path("profile-%%%%-%%%%");
+    folder_ = sim::makeTemporaryFolder("profile");
     fs::create_directories(folder_);
     file_ = (folder_ / "test.ini").string();
   }

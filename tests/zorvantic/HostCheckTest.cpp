@@ -6,7 +6,7 @@
 
 #include "platform/win32/headless.h"
 #include "sim/Host.h"
-#include "tests/zorvantic/PlugInReaper.h"
+#include "tests/zorvantic/ReaperTestPlugs.h"
 
 namespace {
 
@@ -48,14 +48,15 @@ struct HostCase {
   const std::string* expectedText;
 };
 
-class HostCheckTest : public PlugInReaper, public testing::WithParamInterface<HostCase> {};
+class HostCheckTest : public ReaperTestPlugs, public testing::WithParamInterface<HostCase> {};
 
 TEST_P(HostCheckTest, StatusBridgeFilesAndStartupMessage) {
   const HostCase& c = GetParam();
-  side.productString = c.product;
+  reaper.setHostProductString(c.product);
   if (!c.apiComplete) {
     // Any call of a function that did not load would crash here.
-    side.withheldFunctions = {"EnumProjects", "ShowConsoleMsg"};
+    reaper.withholdFunction("EnumProjects");
+    reaper.withholdFunction("ShowConsoleMsg");
   }
   if (c.vstbr32 != absent) writeIni("REAPER.ini", "REAPER", "vstbr32", c.vstbr32);
   if (c.vstbr64 != absent) writeIni("REAPER.ini", "REAPER", "vstbr64", c.vstbr64);
@@ -66,7 +67,7 @@ TEST_P(HostCheckTest, StatusBridgeFilesAndStartupMessage) {
   SetActiveWindow(mainWindow);
   reaper.clearCallLog();
 
-  TestPlug* plug = create();
+  ReaperTestPlug* plug = create();
 
   EXPECT_EQ(ReaperVstPlug::startupStatus(), c.expectedStatus);
   EXPECT_EQ(ReaperVstPlug::isRunningInReaper(), c.expectedStatus == StartupStatus::Ok);
@@ -78,7 +79,7 @@ TEST_P(HostCheckTest, StatusBridgeFilesAndStartupMessage) {
   EXPECT_EQ(plug->reaperProject(), ok ? reaper.currentProject() : nullptr);
   EXPECT_EQ(plug->instanceId(), ok ? 0 : -1);
   EXPECT_EQ(registry.instances().size(), ok ? 1u : 0u);
-  EXPECT_EQ(side.automations.size(), ok ? 1u : 0u);
+  EXPECT_EQ(host.automations(&plug->effect()).size(), ok ? 1u : 0u);
 
   const std::vector<HeadlessMessageBox> boxes = reaper.messageBoxes();
   if (!c.expectedCaption) {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-class EffectSetupTest : public PlugInReaper {};
+class EffectSetupTest : public ReaperTestPlugs {};
 
 TEST_F(EffectSetupTest, TheHostSeesTheProduct) {
   AEffect& effect = create()->effect();
@@ -157,10 +158,10 @@ TEST_F(EffectSetupTest, TheHostSeesTheProduct) {
   EXPECT_EQ(effect.dispatcher(&effect, effCanDo, 0, 0, const_cast<char*>(kCanDoSendVstMidiEvent), 0.0f), 1);
 }
 
-class StartupMessageTest : public PlugInReaper {};
+class StartupMessageTest : public ReaperTestPlugs {};
 
 TEST_F(StartupMessageTest, HasNoOwnerWhenTheHostHasNoWindowOfItsOwn) {
-  side.productString = "Some Other Host";
+  reaper.setHostProductString("Some Other Host");
   create();
   ASSERT_EQ(reaper.messageBoxes().size(), 1u);
   EXPECT_EQ(reaper.messageBoxes()[0].owner, nullptr);

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/zorvantic/PlugInReaper.h"
+#include "tests/zorvantic/ReaperTestPlugs.h"
 
 namespace {
 
-class InstanceIdTest : public PlugInReaper {
+class InstanceIdTest : public ReaperTestPlugs {
  protected:
-  static std::string parameterText(TestPlug* plug, std::int32_t opcode) {
+  static std::string parameterText(ReaperTestPlug* plug, std::int32_t opcode) {
     char text[kVstTextBufferSize] = {};
     AEffect& effect = plug->effect();
     effect.dispatcher(&effect, opcode, 0, 0, text, 0.0f);
@@ -18,9 +19,9 @@ class InstanceIdTest : public PlugInReaper {
 };
 
 TEST_F(InstanceIdTest, IdsAreOneMoreThanTheHighestLiveId) {
-  TestPlug* first = create();
-  TestPlug* second = create();
-  TestPlug* third = create();
+  ReaperTestPlug* first = create();
+  ReaperTestPlug* second = create();
+  ReaperTestPlug* third = create();
   EXPECT_EQ(first->instanceId(), 0);
   EXPECT_EQ(second->instanceId(), 1);
   EXPECT_EQ(third->instanceId(), 2);
@@ -35,9 +36,9 @@ TEST_F(InstanceIdTest, IdsAreOneMoreThanTheHighestLiveId) {
 
 TEST_F(InstanceIdTest, RegistryHoldsExactlyOneOnlyBetweenFirstAndSecondInstance) {
   EXPECT_FALSE(registry.holdsExactlyOne());
-  TestPlug* first = create();
+  ReaperTestPlug* first = create();
   EXPECT_TRUE(registry.holdsExactlyOne());
-  TestPlug* second = create();
+  ReaperTestPlug* second = create();
   EXPECT_FALSE(registry.holdsExactlyOne());
   destroy(first);
   EXPECT_TRUE(registry.holdsExactlyOne());
@@ -47,34 +48,38 @@ TEST_F(InstanceIdTest, RegistryHoldsExactlyOneOnlyBetweenFirstAndSecondInstance)
 }
 
 TEST_F(InstanceIdTest, ParameterZeroShowsTheIdAndSnapsBackToIt) {
-  create();
-  TestPlug* plug = create();
+  MediaTrack* track = reaper.addTrack();
+  ReaperTestPlug* first = add(track);
+  ReaperTestPlug* plug = add(track);
   AEffect& effect = plug->effect();
   EXPECT_EQ(parameterText(plug, effGetParamName), "Instance ID");
   EXPECT_EQ(parameterText(plug, effGetParamDisplay), "1");
   EXPECT_FLOAT_EQ(effect.getParameter(&effect, 0), 1.0f / 100000);
   // The registration itself was reported, once per instance.
-  ASSERT_EQ(side.automations.size(), 2u);
-  EXPECT_FLOAT_EQ(side.automations[1].second, 1.0f / 100000);
+  EXPECT_EQ(host.automations(&first->effect()), (std::vector<std::pair<int, float>>{{0, 0.0f}}));
+  EXPECT_EQ(host.automations(&effect), (std::vector<std::pair<int, float>>{{0, 1.0f / 100000}}));
 
   for (float value : {0.5f, 0.0f, 1.0f}) {
-    side.automations.clear();
+    const std::size_t reported = host.automations(&effect).size();
     effect.setParameter(&effect, 0, value);
     EXPECT_FLOAT_EQ(effect.getParameter(&effect, 0), 1.0f / 100000) << value;
-    ASSERT_EQ(side.automations.size(), 1u) << value;
-    EXPECT_EQ(side.automations[0].first, 0);
-    EXPECT_FLOAT_EQ(side.automations[0].second, 1.0f / 100000);
+    const std::vector<std::pair<int, float>> automations = host.automations(&effect);
+    ASSERT_EQ(automations.size(), reported + 1) << value;
+    EXPECT_EQ(automations.back().first, 0);
+    EXPECT_FLOAT_EQ(automations.back().second, 1.0f / 100000);
+    // REAPER's view of the FX parameter follows the report.
+    EXPECT_FLOAT_EQ(TrackFX_GetParamNormalized(track, 1, 0), 1.0f / 100000) << value;
   }
 }
 
 TEST_F(InstanceIdTest, ParameterZeroIsLeftAloneOutsideReaper) {
-  side.productString = "Some Other Host";
-  TestPlug* plug = create();
+  reaper.setHostProductString("Some Other Host");
+  ReaperTestPlug* plug = create();
   AEffect& effect = plug->effect();
   EXPECT_EQ(parameterText(plug, effGetParamName), "");
   effect.setParameter(&effect, 0, 0.5f);
   EXPECT_FLOAT_EQ(effect.getParameter(&effect, 0), 0.5f);
-  EXPECT_TRUE(side.automations.empty());
+  EXPECT_TRUE(host.automations(&effect).empty());
 }
 
 struct NamedParamCase {
@@ -89,7 +94,7 @@ TEST_F(InstanceIdTest, NamedParameterAnswersTheWholeIdAsText) {
   for (int i = 0; i < 300; ++i) {
     create();
   }
-  TestPlug* plug = create();
+  ReaperTestPlug* plug = create();
   ASSERT_EQ(plug->instanceId(), 300);
 
   const std::vector<NamedParamCase> cases = {

@@ -1,25 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "tests/zorvantic/PlugInReaper.h"
+#include "kestrum/HostUtilities.h"
+#include "tests/zorvantic/ReaperTestPlugs.h"
 
 namespace {
 
 using zorvantic::FxLocation;
 
-class OwnFxLocationTest : public PlugInReaper {
+class OwnFxLocationTest : public ReaperTestPlugs {
  protected:
   void SetUp() override {
-    PlugInReaper::SetUp();
+    ReaperTestPlugs::SetUp();
     trackA = reaper.addTrack("A");
     trackB = reaper.addTrack("B");
   }
 
-  ChainSlot slotOf(TestPlug* plug) { return side.slot(&plug->effect()); }
-  ChainSlot foreignFx() { return side.slot(nullptr); }
+  // The instance's parent-track questions that REAPER answered with a track.
+  int trackQueries(ReaperTestPlug* plug) { return host.parentTrackAnswers(&plug->effect()); }
 
   static void expectAt(const FxLocation& location, MediaTrack* track, int fxIndex, bool isInputFx) {
     EXPECT_EQ(location.track(), track);
@@ -38,28 +38,29 @@ class OwnFxLocationTest : public PlugInReaper {
 };
 
 TEST_F(OwnFxLocationTest, EachInstanceFindsItsOwnSlotAgainAfterTheyAreSwapped) {
-  TestPlug* first = create();
-  TestPlug* second = create();
-  side.chains[trackA].normal = {foreignFx(), slotOf(first), slotOf(second)};
+  addForeignFx(trackA);
+  ReaperTestPlug* first = add(trackA);
+  ReaperTestPlug* second = add(trackA);
 
   const FxLocation firstLocation = first->getFxLocation();
   expectAt(firstLocation, trackA, 1, false);
-  EXPECT_EQ(firstLocation.guid(), "00000002-0000-0000-0000-000000000000");
+  EXPECT_EQ(firstLocation.guid(), kestrum::formatGuidWithoutBraces(*TrackFX_GetFXGUID(trackA, 1)));
   expectAt(second->getFxLocation(), trackA, 2, false);
 
-  std::swap(side.chains[trackA].normal[1], side.chains[trackA].normal[2]);
-  side.fxContextQueries = 0;
+  reaper.moveFx(trackA, 1, 2);
+  const int queriesBefore = trackQueries(first) + trackQueries(second);
   expectAt(first->getFxLocation(), trackA, 2, false);
   expectAt(second->getFxLocation(), trackA, 1, false);
   // The same track is searched again; the host is not asked for the track.
-  EXPECT_EQ(side.fxContextQueries, 0);
+  EXPECT_EQ(trackQueries(first) + trackQueries(second), queriesBefore);
 }
 
 TEST_F(OwnFxLocationTest, InputChainIsSearchedAfterTheNormalChain) {
-  create();
-  TestPlug* plug = create();
-  side.chains[trackA].normal = {foreignFx(), slotOf(plugs[0])};
-  side.chains[trackA].input = {foreignFx(), foreignFx(), slotOf(plug)};
+  addForeignFx(trackA);
+  add(trackA);
+  addForeignFx(trackA, true);
+  addForeignFx(trackA, true);
+  ReaperTestPlug* plug = add(trackA, true);
 
   const FxLocation location = plug->getFxLocation();
   expectAt(location, trackA, 2, true);
@@ -67,19 +68,16 @@ TEST_F(OwnFxLocationTest, InputChainIsSearchedAfterTheNormalChain) {
 }
 
 TEST_F(OwnFxLocationTest, AMoveToAnotherTrackIsFoundByTheSecondLook) {
-  TestPlug* plug = create();
-  side.chains[trackA].normal = {slotOf(plug)};
+  ReaperTestPlug* plug = add(trackA);
   expectAt(plug->getFxLocation(), trackA, 0, false);
 
-  side.chains[trackB].input = {side.chains[trackA].normal[0]};
-  side.chains[trackA].normal.clear();
+  reaper.moveFxToTrack(trackA, 0, trackB, true);
   expectEmpty(plug->getFxLocation());
   expectAt(plug->getFxLocation(), trackB, 0, true);
 }
 
 TEST_F(OwnFxLocationTest, ATakeFxIsReportedOnEveryLookAndNeverLocated) {
-  TestPlug* plug = create();
-  side.takeFx.insert(&plug->effect());
+  ReaperTestPlug* plug = plugOf(host.addTakeInstance(trackA));
   for (int attempt = 0; attempt < 4; ++attempt) {
     expectEmpty(plug->getFxLocation());
   }
@@ -88,35 +86,39 @@ TEST_F(OwnFxLocationTest, ATakeFxIsReportedOnEveryLookAndNeverLocated) {
 }
 
 TEST_F(OwnFxLocationTest, AChainThatShrinksDuringTheSearchIsNeverOverrun) {
-  TestPlug* plug = create();
-  create();
-  side.chains[trackA].normal = {foreignFx(), foreignFx(), foreignFx(), slotOf(plug)};
-  int counts = 0;
-  side.beforeCount = [&] {
-    if (++counts == 2) side.chains[trackA].normal.resize(1);
+  // While the search asks the first FX, every FX after it goes: the searched one among them.
+  ReaperTestPlug* first = add(trackA);
+  addForeignFx(trackA);
+  addForeignFx(trackA);
+  ReaperTestPlug* plug = add(trackA);
+  first->whileAsked = [this] {
+    while (TrackFX_GetCount(trackA) > 1) reaper.removeFx(trackA, 1);
   };
   expectEmpty(plug->getFxLocation());
-  EXPECT_EQ(side.namedParamQueriesOutOfRange, 0);
+  // A query past the end of the chain would be a misuse of REAPER's functions.
+  EXPECT_TRUE(reaper.misuses().empty());
 }
 
 TEST_F(OwnFxLocationTest, IdsFarApartNeverTakeEachOthersSlot) {
   // IDs 0 and 256 share their low byte.
-  for (int i = 0; i <= 256; ++i) {
+  ReaperTestPlug* idZero = create();
+  for (int i = 1; i < 256; ++i) {
     create();
   }
-  TestPlug* idZero = plugs.front();
-  TestPlug* id256 = plugs.back();
+  ReaperTestPlug* id256 = plugOf(host.createInstance());
   ASSERT_EQ(id256->instanceId(), 256);
-  side.chains[trackA].normal = {slotOf(id256), slotOf(idZero)};
+  host.insertInstance(&id256->effect(), trackA);
+  host.insertInstance(&idZero->effect(), trackA);
 
   expectAt(idZero->getFxLocation(), trackA, 1, false);
   expectAt(id256->getFxLocation(), trackA, 0, false);
 }
 
 TEST_F(OwnFxLocationTest, AnyIdFindsTheFirstInstanceOfTheChain) {
-  create();
-  TestPlug* plug = create();
-  side.chains[trackA].normal = {foreignFx(), slotOf(plug), slotOf(plugs[0])};
+  ReaperTestPlug* firstMade = create();
+  addForeignFx(trackA);
+  add(trackA);
+  host.insertInstance(&firstMade->effect(), trackA);
   expectAt(registry.findFxOnTrack(trackA, -1), trackA, 1, false);
   expectEmpty(registry.findFxOnTrack(trackB, -1));
   EXPECT_EQ(registry.readInstanceId(trackA, 0, false), -1);
@@ -124,11 +126,10 @@ TEST_F(OwnFxLocationTest, AnyIdFindsTheFirstInstanceOfTheChain) {
 }
 
 TEST_F(OwnFxLocationTest, AnUnregisteredInstanceLooksForNothing) {
-  side.productString = "Some Other Host";
-  TestPlug* plug = create();
-  side.chains[trackA].normal = {slotOf(plug)};
+  reaper.setHostProductString("Some Other Host");
+  ReaperTestPlug* plug = add(trackA);
   expectEmpty(plug->getFxLocation());
-  EXPECT_EQ(side.fxContextQueries, 0);
+  EXPECT_EQ(trackQueries(plug), 0);
 }
 
 }  // namespace

@@ -1,18 +1,16 @@
 #pragma once
-// A plug-in state kept as a JSON file, and the state chunk through which REAPER hands such a state to the plug-in
-// when it opens a project (effSetChunk) and gets it back when it saves one (effGetChunk). The chunk is what a
-// project saved by the plug-in holds: the plug-in framework's header (magic 0x70666674, version 0x00010000), the
-// length of the JSON text, then the compact JSON text; integers 32-bit little-endian.
+// A plug-in state kept as a JSON file, and the state chunk through which the host hands such a state to the plug-in
+// when it opens a project (effSetChunk) and gets it back when it saves one (effGetChunk): the framework's header,
+// then the plug-in's part (StateChunk.h). tessaron-sim plays state files through it. Any thread; a plain value.
 
 #include <picojson.h>
 
-#include <boost/optional.hpp>
-
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace tessaron {
 
 // A state file that is no JSON object; the message names the file (and the line of a syntax error).
 struct StateFileError : std::runtime_error {
@@ -29,7 +27,7 @@ class StateFile {
   // The MIDI devices the state names (as far as their ids can be read): the control device and the input devices
   // of the mappings' sources, ascending; the feedback device.
   std::vector<int> inputDevices() const;
-  boost::optional<int> feedbackDevice() const;
+  std::optional<int> feedbackDevice() const;
   int mappingCount() const;
 
  private:
@@ -39,4 +37,4 @@ class StateFile {
 // The JSON text in a chunk the plug-in gave, pretty-printed; throws std::runtime_error when the chunk holds none.
 std::string stateTextOfChunk(const std::vector<unsigned char>& chunk);
 
-}  // namespace sim
+}  // namespace tessaron

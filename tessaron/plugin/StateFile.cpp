@@ -1,36 +1,25 @@
-#include "sim/program/StateFile.h"
+#include "tessaron/plugin/StateFile.h"
 
-#include <cstdint>
 #include <set>
 
-namespace sim {
+#include "platform/iplug/ByteChunk.h"
+#include "platform/iplug/IPlugVST.h"
+#include "tessaron/plugin/StateChunk.h"
+
+namespace tessaron {
 
 namespace {
 
-constexpr std::uint32_t chunkMagic = 0x70666674;
-constexpr std::uint32_t chunkVersion = 0x00010000;
-constexpr int headerSize = 12;  // magic, version, length
-
-void putUint32(std::vector<unsigned char>& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-std::uint32_t uint32At(const std::vector<unsigned char>& bytes, size_t position) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | bytes[position + i];
-  return value;
-}
-
 // A device id as the state writes it (decimal text); none when it is not one REAPER can have.
-boost::optional<int> deviceId(const picojson::object& object, const std::string& key) {
+std::optional<int> deviceId(const picojson::object& object, const std::string& key) {
   const auto found = object.find(key);
-  if (found == object.end() || !found->second.is<std::string>()) return boost::none;
+  if (found == object.end() || !found->second.is<std::string>()) return std::nullopt;
   try {
     const int id = std::stoi(found->second.get<std::string>());
     if (id >= 0 && id < 64) return id;
   } catch (const std::exception&) {
   }
-  return boost::none;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -46,13 +35,10 @@ StateFile StateFile::parse(const std::string& text, const std::string& fileName)
 }
 
 std::vector<unsigned char> StateFile::chunk() const {
-  const std::string text = picojson::value(state_).serialize();
-  std::vector<unsigned char> bytes;
-  putUint32(bytes, chunkMagic);
-  putUint32(bytes, chunkVersion);
-  putUint32(bytes, static_cast<std::uint32_t>(text.size()));
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  return bytes;
+  ByteChunk chunk;
+  IPlugVST::putStateChunkHeader(chunk);
+  writeStateTextToChunk(chunk, picojson::value(state_).serialize());
+  return std::vector<unsigned char>(chunk.data(), chunk.data() + chunk.size());
 }
 
 std::vector<int> StateFile::inputDevices() const {
@@ -71,7 +57,7 @@ std::vector<int> StateFile::inputDevices() const {
   return std::vector<int>(ids.begin(), ids.end());
 }
 
-boost::optional<int> StateFile::feedbackDevice() const { return deviceId(state_, "feedbackDeviceId"); }
+std::optional<int> StateFile::feedbackDevice() const { return deviceId(state_, "feedbackDeviceId"); }
 
 int StateFile::mappingCount() const {
   const auto mappings = state_.find("mappings");
@@ -80,17 +66,17 @@ int StateFile::mappingCount() const {
              : 0;
 }
 
-std::string stateTextOfChunk(const std::vector<unsigned char>& chunk) {
-  if (chunk.size() < headerSize || uint32At(chunk, 0) != chunkMagic) {
-    throw std::runtime_error("the plug-in saved no state chunk of its own format");
-  }
-  const std::uint32_t length = uint32At(chunk, 8);
-  if (length > chunk.size() - headerSize) throw std::runtime_error("the saved state chunk is shorter than it says");
-  const std::string text(chunk.begin() + headerSize, chunk.begin() + headerSize + length);
+std::string stateTextOfChunk(const std::vector<unsigned char>& bytes) {
+  ByteChunk chunk;
+  chunk.putBytes(bytes.data(), static_cast<int>(bytes.size()));
+  const int position = IPlugVST::stateChunkBodyPosition(chunk);
+  if (position < 0) throw std::runtime_error("the plug-in saved no state chunk of its own format");
+  const std::string text = readStateTextFromChunk(chunk, position);
+  if (text.empty()) throw std::runtime_error("the saved state chunk holds no state text");
   picojson::value value;
   const std::string error = picojson::parse(value, text);
   if (!error.empty()) throw std::runtime_error("the saved state is no JSON: " + error);
   return value.serialize(true);
 }
 
-}  // namespace sim
+}  // namespace tessaron

@@ -1,0 +1,17 @@
+# Sourced by scripts/test and scripts/demo: installs the Debian 12 packages the build needs that are missing (as
+# root). Waits for another apt run to finish rather than failing on its lock.
+tessaron_packages=(cmake g++ make pkg-config libboost-dev picojson-dev libconcurrentqueue-dev
+                   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev fonts-dejavu-core)
+
+tessaron_install_missing_packages() {
+  local missing=() p
+  for p in "${tessaron_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
+  fi
+}

@@ -1,0 +1,67 @@
+// Operations that belong to REAPER's main thread end a Debug build at once when another thread calls them, naming
+// the operation, so a contract break shows in the suites instead of as a rare race in the field.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "kestrum/Reaper.h"
+#include "tests/plugin/PluginInReaper.h"
+
+namespace {
+
+using tessaron::Tessaron;
+
+class MainThreadCheckTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    // The check ends the process from a thread of the test: the child of a death test must run only this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PluginInReaper::SetUp();
+    track = reaper.addTrack("Keys");
+    effect = addInstance(track);
+    reaper.runMainLoopCycle();  // the instance finds its track
+  }
+
+  static void onOtherThread(const std::function<void()>& call) { std::thread(call).join(); }
+
+  MediaTrack* track = nullptr;
+  AEffect* effect = nullptr;
+};
+
+// The check is part of Debug and test builds only.
+#ifndef NDEBUG
+struct WrongThreadCase {
+  const char* operation;
+  std::function<void(Tessaron&)> call;
+};
+
+TEST_F(MainThreadCheckTest, AMainThreadOperationFromAnotherThreadEndsTheProcessNamingIt) {
+  const WrongThreadCase cases[] = {
+      {"Tessaron::sendAllFeedback", [](Tessaron& plugin) { plugin.sendAllFeedback(); }},
+      {"Tessaron::exportToClipboard", [](Tessaron& plugin) { plugin.exportToClipboard(); }},
+      {"Tessaron::toggleLearnSource", [](Tessaron& plugin) { plugin.toggleLearnSource(plugin.mappings().at(0)); }},
+      {"Reaper::showConsoleMessage", [](Tessaron&) { kestrum::Reaper::instance().showConsoleMessage("late\n"); }},
+      {"ReaperVstPlug::getFxLocation", [](Tessaron& plugin) { plugin.getFxLocation(); }},
+  };
+  plugin(effect).mappingList().addMapping();
+  for (const WrongThreadCase& c : cases) {
+    Tessaron& instance = plugin(effect);
+    EXPECT_DEATH(onOtherThread([&] { c.call(instance); }),
+                 std::string(c.operation) + " called on thread [0-9]+, but it belongs to the main thread")
+        << c.operation;
+  }
+}
+
+TEST_F(MainThreadCheckTest, TheOwnFxIsFoundOnTheThreadOfTheHostsStateCalls) {
+  zorvantic::FxLocation location;
+  onOtherThread([&] {
+    host.saveState(effect);
+    location = plugin(effect).getFxLocation();
+  });
+  EXPECT_EQ(location.track(), track);
+  EXPECT_EQ(location.fxIndex(), 0);
+}
+#endif
+
+}  // namespace
