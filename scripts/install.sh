@@ -1,7 +1,7 @@
 # Sourced by scripts/test and scripts/demo: installs the Debian 12 packages the build needs that are missing (as
 # root). Waits for another apt run to finish rather than failing on its lock.
-tessaron_packages=(cmake g++ make libboost-dev picojson-dev libconcurrentqueue-dev
-                   libgtest-dev libgmock-dev libbenchmark-dev)
+tessaron_packages=(cmake g++ make pkg-config libboost-dev picojson-dev libconcurrentqueue-dev
+                   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev fonts-dejavu-core)
 
 tessaron_install_missing_packages() {
   local missing=() p
