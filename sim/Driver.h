@@ -97,6 +97,9 @@ class Driver {
   int addFx(MediaTrack* track, const std::string& name, bool inputChain = false);  // appended; -1: unknown plug-in
   void removeFx(MediaTrack* track, int fx);
   void moveFx(MediaTrack* track, int fx, int newIndex);  // within its chain
+  // Moves the FX to the end of the track's other chain (input <-> normal), as dragging it there does; returns its
+  // new FX number (0x1000000 added for the input chain).
+  int moveFxToOtherChain(MediaTrack* track, int fx);
   void setFxEnabled(MediaTrack* track, int fx, bool enabled);
   // The user moves a parameter: it becomes the last touched one, then its change is announced.
   void touchFxParameter(MediaTrack* track, int fx, int param, double value);

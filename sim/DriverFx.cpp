@@ -47,6 +47,17 @@ void Driver::moveFx(MediaTrack* track, int fx, int newIndex) {
   announceFxChainChange(host(), *found.track, found.isInput);
 }
 
+int Driver::moveFxToOtherChain(MediaTrack* track, int fx) {
+  const FxLocation found = existingFx(host(), track, fx, "moveFxToOtherChain");
+  SimFx moving = *found.fx;
+  found.chain->fx.erase(found.chain->fx.begin() + found.index);
+  announceFxChainChange(host(), *found.track, found.isInput);
+  SimFxChain& other = chainOf(*found.track, !found.isInput);
+  other.fx.push_back(moving);
+  announceFxChainChange(host(), *found.track, !found.isInput);
+  return (other.count() - 1) + (found.isInput ? 0 : inputChainFlag);
+}
+
 void Driver::setFxEnabled(MediaTrack* track, int fx, bool enabled) {
   const FxLocation found = existingFx(host(), track, fx, "setFxEnabled");
   found.fx->enabled = enabled;
