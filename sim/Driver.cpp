@@ -15,6 +15,8 @@ void Driver::reset() {
 }
 
 void Driver::runMainLoopCycle() {
+  // REAPER's message loop: keys reach a dialog's controls through the dialog's keyboard handling.
+  Headless_DispatchMessages();
   host().surfaces().notify([](IReaperControlSurface& s) { s.Run(); });
 }
 

@@ -21,7 +21,9 @@ class Driver {
   void reset();
 
   // Main loop and audio.
-  void runMainLoopCycle();  // Run() on every registered surface, once
+  // One cycle: the window messages queued for the main thread (keys through the dialogs' keyboard handling), then
+  // Run() on every registered surface, once.
+  void runMainLoopCycle();
   void runMainLoopCycles(int count);
   void runAudioBlock(int length = 512);  // on the calling thread
   // Audio blocks on a thread of their own (concurrency tests); stop before the test ends.
@@ -106,6 +108,12 @@ class Driver {
   // The user focuses the FX's floating window (opened if needed): GetFocusedFX names the FX from then on.
   void focusFx(MediaTrack* track, int fx);
   void clearFxFocus();
+  // The user opens the FX's floating window, as TrackFX_Show(track, fx, 3) does: a plug-in instance of the current
+  // VST host shows its editor in it (VstHost::openEditor), and it becomes the active window. Gives the window.
+  HWND showFxWindow(MediaTrack* track, int fx);
+  // The FX's floating window while it is open, else null.
+  HWND fxWindow(MediaTrack* track, int fx);
+  // Closes the floating window, and the plug-in editor in it first.
   void closeFxWindow(MediaTrack* track, int fx);
   // A preset chosen in REAPER's own FX window; REAPER tells no surface about it.
   void selectFxPreset(MediaTrack* track, int fx, int preset);

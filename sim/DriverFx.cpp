@@ -33,7 +33,7 @@ int Driver::addFx(MediaTrack* track, const std::string& name, bool inputChain) {
 
 void Driver::removeFx(MediaTrack* track, int fx) {
   const FxLocation found = existingFx(host(), track, fx, "removeFx");
-  if (HWND window = found.fx->liveFloatingWindow()) DestroyWindow(window);
+  if (HWND window = found.fx->liveFloatingWindow()) destroyFloatingWindow(window);
   found.chain->fx.erase(found.chain->fx.begin() + found.index);
   announceFxChainChange(host(), *found.track, found.isInput);
 }
@@ -88,6 +88,14 @@ void Driver::focusFx(MediaTrack* track, int fx) {
 void Driver::clearFxFocus() {
   host().fxSession().focusKind = 0;
   announceFxFocus(host(), nullptr);
+}
+
+HWND Driver::showFxWindow(MediaTrack* track, int fx) {
+  return showFloatingWindow(host(), existingFx(host(), track, fx, "showFxWindow"));
+}
+
+HWND Driver::fxWindow(MediaTrack* track, int fx) {
+  return existingFx(host(), track, fx, "fxWindow").fx->liveFloatingWindow();
 }
 
 void Driver::closeFxWindow(MediaTrack* track, int fx) {

@@ -1,5 +1,6 @@
 #include "sim/FxEvents.h"
 
+#include "sim/FxWindows.h"
 #include "sim/VersionNumber.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ void closeWindowsOfLostFx(const SimFxChain& before, const SimFxChain& after) {
     if (!window) continue;
     bool kept = false;
     for (const SimFx& now : after.fx) kept = kept || now.floatingWindow == window;
-    if (!kept) DestroyWindow(window);
+    if (!kept) destroyFloatingWindow(window);
   }
 }
 

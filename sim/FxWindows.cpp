@@ -1,24 +1,39 @@
 #include "sim/FxWindows.h"
 
 #include "sim/FxEvents.h"
+#include "sim/VstHost.h"
 
 namespace sim {
 
-void showFloatingWindow(Host& host, const FxLocation& fx) {
-  if (!fx.fx->liveFloatingWindow()) {
-    fx.fx->floatingWindow = CreateWindowExA(0, "FxFloatingWindow", fx.fx->name.c_str(), 0, 0, 0, 400, 300,
-                                            host.mainWindow(), nullptr, nullptr, nullptr);
+HWND showFloatingWindow(Host& host, const FxLocation& fx) {
+  HWND window = fx.fx->liveFloatingWindow();
+  if (!window) {
+    window = CreateWindowExA(0, "FxFloatingWindow", fx.fx->name.c_str(),
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 400, 300, host.mainWindow(),
+                             nullptr, nullptr, nullptr);
+    fx.fx->floatingWindow = window;
+    // The plug-in runs here and may change REAPER's tracks and chains: `fx` is not used for the FX after this.
+    VstHost* vstHost = VstHost::current();
+    if (AEffect* effect = vstHost ? vstHost->instanceAt(fx.track->handle, fx.fxNumber()) : nullptr) {
+      vstHost->openEditor(effect, window);
+    }
   }
-  SetActiveWindow(fx.fx->floatingWindow);
+  SetActiveWindow(window);
   announceFxWindow(host, fx, true);
+  return window;
 }
 
 void closeFloatingWindow(Host& host, const FxLocation& fx) {
   HWND window = fx.fx->liveFloatingWindow();
   if (!window) return;
-  DestroyWindow(window);
+  destroyFloatingWindow(window);
   fx.fx->floatingWindow = nullptr;
   announceFxWindow(host, fx, false);
+}
+
+void destroyFloatingWindow(HWND window) {
+  if (VstHost* vstHost = VstHost::current()) vstHost->closeEditorIn(window);
+  DestroyWindow(window);
 }
 
 }  // namespace sim

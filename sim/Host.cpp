@@ -35,7 +35,8 @@ void Host::reset() {
 
 Host::Host() : actions_(stockActions()) {
   tabs_.addTab(true);
-  mainWindow_ = CreateWindowExA(0, "REAPERwnd", "REAPER", 0, 0, 0, 1280, 800, nullptr, nullptr, nullptr, nullptr);
+  mainWindow_ = CreateWindowExA(0, "REAPERwnd", "REAPER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr,
+                                nullptr, nullptr, nullptr);
 }
 
 Host::~Host() {

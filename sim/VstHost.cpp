@@ -33,6 +33,15 @@ std::string textFromDispatcher(AEffect& effect, std::int32_t opcode, std::int32_
 
 bool sameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Gives the window's client area the editor's size; the frame and caption keep theirs.
+void sizeEditorWindow(HWND window, int width, int height) {
+  RECT outer{};
+  RECT client{};
+  if (width < 0 || height < 0 || !GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return;
+  SetWindowPos(window, nullptr, 0, 0, width + (outer.right - outer.left) - client.right,
+               height + (outer.bottom - outer.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 struct VstHost::Instance {
@@ -44,6 +53,7 @@ struct VstHost::Instance {
   std::mutex midiMutex;  // pending input from any thread, output from the audio thread
   std::vector<VstMidiEvent> pendingMidi;
   std::vector<std::vector<unsigned char>> sentMidi;
+  HWND editorWindow = nullptr;  // the window the editor is open in
 };
 
 VstHost::VstHost(VstPluginMainProc entry, std::string fileName) : entry_(entry), fileName_(std::move(fileName)) {
@@ -168,6 +178,11 @@ void VstHost::closeInstance(AEffect* effect) {
   auto found = std::find_if(instances_.begin(), instances_.end(),
                             [effect](const std::unique_ptr<Instance>& instance) { return instance->effect == effect; });
   if (found == instances_.end()) return;
+  // REAPER closes an instance's editor, and the window it was shown in, before the instance goes.
+  if (HWND window = (*found)->editorWindow) {
+    closeEditor(**found);
+    DestroyWindow(window);
+  }
   // The instance is gone from the host's view before it tears down, as in REAPER: its callbacks meanwhile are
   // answered as for an unknown effect.
   std::unique_ptr<Instance> closing = std::move(*found);
@@ -264,6 +279,13 @@ std::intptr_t VstHost::hostCallback(AEffect* effect, std::int32_t opcode, std::i
         time.flags = kVstTempoValid | (host->transportPlaying_ ? kVstTransportPlaying : 0);
         return reinterpret_cast<std::intptr_t>(&time);
       }
+    case audioMasterSizeWindow:
+      if (Instance* instance = host ? host->instanceOf(effect) : nullptr) {
+        if (!instance->editorWindow) return 0;
+        sizeEditorWindow(instance->editorWindow, index, static_cast<int>(value));
+        return 1;
+      }
+      return 0;
     case audioMasterProcessEvents:
       if (Instance* instance = host ? host->instanceOf(effect) : nullptr) {
         const auto* events = static_cast<const VstEvents*>(ptr);
@@ -348,6 +370,42 @@ std::vector<std::vector<unsigned char>> VstHost::midiOutput(AEffect* effect) {
 void VstHost::setTransportPlaying(bool playing) {
   std::lock_guard<std::mutex> lock(timeMutex_);
   transportPlaying_ = playing;
+}
+
+// --- Editors ---
+
+bool VstHost::openEditor(AEffect* effect, HWND window) {
+  Instance* instance = instanceOf(effect);
+  if (!instance || instance->editorWindow || (effect->flags & effFlagsHasEditor) == 0 || !IsWindow(window)) {
+    return false;
+  }
+  ERect* rect = nullptr;
+  if (effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f) != 0 && rect) {
+    sizeEditorWindow(window, rect->right - rect->left, rect->bottom - rect->top);
+  }
+  // Known before the editor opens: the plug-in may ask for another size while it opens.
+  instance->editorWindow = window;
+  if (effect->dispatcher(effect, effEditOpen, 0, 0, window, 0.0f) == 0) {
+    instance->editorWindow = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void VstHost::closeEditorIn(HWND window) {
+  for (const auto& instance : instances_) {
+    if (window && instance->editorWindow == window) closeEditor(*instance);
+  }
+}
+
+void VstHost::closeEditor(Instance& instance) {
+  instance.editorWindow = nullptr;
+  instance.effect->dispatcher(instance.effect, effEditClose, 0, 0, nullptr, 0.0f);
+}
+
+HWND VstHost::editorWindow(AEffect* effect) const {
+  const Instance* instance = instanceOf(effect);
+  return instance ? instance->editorWindow : nullptr;
 }
 
 std::vector<unsigned char> VstHost::saveState(AEffect* effect) {

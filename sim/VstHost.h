@@ -72,6 +72,16 @@ class VstHost {
   // The transport that time queries report (stopped at first).
   void setTransportPlaying(bool playing);
 
+  // The plug-in's editor, shown in a floating window as REAPER shows it: asks the editor's size, gives the window's
+  // client area that size and opens the editor inside (effEditGetRect, effEditOpen); while it is open, the plug-in's
+  // size requests (audioMasterSizeWindow) resize the window. False when the effect is no instance of this host, has
+  // no editor, has one open already or refuses to open it.
+  bool openEditor(AEffect* effect, HWND window);
+  // Closes the editor shown in `window` (effEditClose), if one is; the window stays.
+  void closeEditorIn(HWND window);
+  // The window the instance's editor is open in, or null.
+  HWND editorWindow(AEffect* effect) const;
+
   // What REAPER does with FX that a track chunk brought in (a project load): every FX of the track whose tag line
   // names this module becomes a live instance with the GUID, the enabled state and the state chunk (the base64
   // lines) of its block. Gives the number of instances made.
@@ -100,6 +110,7 @@ class VstHost {
   std::intptr_t parentTrack(Instance& instance);
   void automate(AEffect* effect, int index, float value);
   void deliverMidi(Instance& instance);
+  void closeEditor(Instance& instance);
   bool tagLineNamesModule(const std::string& tagLine) const;
   static void processBlock(AEffect& effect, int length);
 

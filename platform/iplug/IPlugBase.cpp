@@ -91,6 +91,11 @@ bool IPlugBase::getNamedConfigParam(const char*, void*, int) {
   return false;
 }
 
+void IPlugBase::attachGraphics(std::unique_ptr<IGraphicsWin> attached) {
+  graphics = std::move(attached);
+  onGraphicsAttached();
+}
+
 bool IPlugBase::selectPreset(int index) {
   if (!getPreset(index)) {
     return false;

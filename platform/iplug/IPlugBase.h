@@ -2,6 +2,7 @@
 
 #include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/EffectConfig.h"
+#include "platform/iplug/IGraphicsWin.h"
 #include "platform/iplug/IMidiMsg.h"
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/IPreset.h"
@@ -9,6 +10,7 @@
 #include "platform/iplug/RecursiveMutex.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,13 @@ public:
   virtual void getTime(ITimeInfo& timeInfo) = 0;
   // Reports to the host that parameter `index` now has `normalizedValue` (automation). Any thread.
   virtual void informHostOfParamChange(int index, double normalizedValue) = 0;
+  // Tells the host that the open editor is now `width` x `height` pixels. Editor thread.
+  virtual void informHostOfEditorSize(int width, int height) = 0;
+
+  // The plug-in's editor: it hands its graphics object over once, while it is being built (a later one replaces it
+  // and its window). Null before. Editor thread.
+  void attachGraphics(std::unique_ptr<IGraphicsWin> graphics);
+  IGraphicsWin* getGraphics() { return graphics.get(); }
 
 protected:
   // --- Operations a plug-in overrides; the defaults do nothing. ---
@@ -90,6 +99,14 @@ protected:
   // REAPER's query of a named configuration parameter: `name` zero-terminated, `buffer` of `bufferSize` bytes (0 when
   // the host gave no usable size). True when the plug-in answered into the buffer. Host thread, mutex held.
   virtual bool getNamedConfigParam(const char* name, void* buffer, int bufferSize);
+  // The graphics object's window was just created inside the host's parent (the editor opens). Editor thread,
+  // mutex held.
+  virtual void onEditorOpened() {}
+  // The graphics object's window and its children were just destroyed (the editor closed). Editor thread, mutex
+  // held.
+  virtual void onEditorClosed() {}
+  // Follows every IGraphicsWin::resize, once the new size is set; nothing else calls it. Editor thread.
+  virtual void onWindowResize() {}
 
   // --- Used by the plug-in format. ---
 
@@ -101,8 +118,12 @@ protected:
   bool selectPreset(int index);
   // Renames the current slot.
   void renameCurrentPreset(const std::string& name);
+  // A graphics object was attached: the format tells its host that the plug-in has an editor.
+  virtual void onGraphicsAttached() {}
 
 private:
+  friend class IGraphicsWin;  // calls onWindowResize
+
   void capture(IPreset& preset, const std::string& name);
 
   EffectConfig effectConfig;
@@ -116,4 +137,7 @@ private:
   bool hostIsClassified = false;
   std::atomic<double> currentSampleRate{44100.0};
   std::atomic<int> currentBlockSize{1024};
+  // Last, so that a window still open goes before the rest of the framework (the plug-in itself is gone by then:
+  // a plug-in whose objects handle that window's messages closes it in its own destructor).
+  std::unique_ptr<IGraphicsWin> graphics;
 };

@@ -167,6 +167,11 @@ std::intptr_t IPlugVST::dispatch(std::int32_t opcode, std::int32_t index, std::i
       return index == kReaperNamedConfigParamIndex ? namedConfigParam(value, ptr, opt) : 0;
     case effCanDo:
       return canDo(static_cast<const char*>(ptr));
+    case effEditGetRect:
+    case effEditOpen:
+    case effEditClose:
+    case effEditIdle:
+      return editor(opcode, ptr);
     case effGetVstVersion:
       return kVstVersion;
     default:
@@ -280,6 +285,44 @@ std::intptr_t IPlugVST::canDo(const char* capability) const {
     return config().sendsMidi ? 1 : -1;
   }
   return 0;
+}
+
+std::intptr_t IPlugVST::editor(std::int32_t opcode, void* ptr) {
+  IGraphicsWin* graphics = getGraphics();
+  switch (opcode) {
+    case effEditGetRect:
+      if (!ptr) {
+        return 0;
+      }
+      *static_cast<ERect**>(ptr) = nullptr;
+      if (!graphics) {
+        return 0;
+      }
+      editorRect = ERect{0, 0, static_cast<std::int16_t>(graphics->height()),
+                         static_cast<std::int16_t>(graphics->width())};
+      *static_cast<ERect**>(ptr) = &editorRect;
+      return 1;
+    case effEditOpen:
+      if (!graphics || !graphics->openWindow(static_cast<HWND>(ptr))) {
+        return 0;
+      }
+      try {
+        onEditorOpened();
+      } catch (...) {
+        // The host takes the failed open for no editor: leave no window behind that it would never close.
+        graphics->closeWindow();
+        throw;
+      }
+      return 1;
+    case effEditClose:
+      if (!graphics || !graphics->closeWindow()) {
+        return 0;
+      }
+      onEditorClosed();
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 void IPlugVST::changeSampleRate(float rate) {
@@ -414,6 +457,14 @@ void IPlugVST::getTime(ITimeInfo& timeInfo) {
 
 void IPlugVST::informHostOfParamChange(int index, double normalizedValue) {
   callHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalizedValue));
+}
+
+void IPlugVST::informHostOfEditorSize(int width, int height) {
+  callHost(audioMasterSizeWindow, width, height, nullptr, 0.0f);
+}
+
+void IPlugVST::onGraphicsAttached() {
+  effectRecord.flags |= effFlagsHasEditor;
 }
 
 std::string IPlugVST::hostProductString() {

@@ -22,6 +22,12 @@
 // - effSetProgram only selects the slot: it restores nothing.
 // - effVendorSpecific with index kReaperNamedConfigParamIndex calls getNamedConfigParam and answers
 //   kReaperNamedConfigParamAnswered when it returns true.
+// - The editor, once a graphics object is attached (the record then carries effFlagsHasEditor): effEditGetRect
+//   answers the graphics object's size; effEditOpen creates its window inside the host's parent, then
+//   onEditorOpened(); effEditClose destroys the window, then onEditorClosed(); effEditIdle answers 0, since the
+//   framework draws nothing. Each answers 0 without a graphics object (effEditOpen also when the window is open
+//   already or the parent is not a window, effEditClose when no window is open). A resize of the open editor reaches
+//   the host as audioMasterSizeWindow.
 // - effClose deletes the plug-in object; the plug-in must have been created with new.
 class IPlugVST : public IPlugBase {
 public:
@@ -39,9 +45,11 @@ public:
   bool sendMidiMsg(const IMidiMsg& message) override;
   void getTime(ITimeInfo& timeInfo) override;
   void informHostOfParamChange(int index, double normalizedValue) override;
+  void informHostOfEditorSize(int width, int height) override;
 
 protected:
   std::string hostProductString() override;
+  void onGraphicsAttached() override;
 
 private:
   static std::intptr_t dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
@@ -58,6 +66,7 @@ private:
   std::intptr_t processEvents(const VstEvents* events);
   std::intptr_t namedConfigParam(std::intptr_t name, void* buffer, float bufferSize);
   std::intptr_t canDo(const char* capability) const;
+  std::intptr_t editor(std::int32_t opcode, void* ptr);
   void changeSampleRate(float rate);
   void processBlock(double** inputs, double** outputs, int frameCount);
   void processFloatBlock(float** inputs, float** outputs, int frameCount);
@@ -69,6 +78,7 @@ private:
   AEffect effectRecord{};
   audioMasterCallback callback;
   ByteChunk savedChunk;  // kept until the next effGetChunk: the host reads it after the call returns
+  ERect editorRect{};    // answered by effEditGetRect: the host reads it after the call returns
 
   std::mutex midiOutMutex;  // sendMidiMsg on the host's MIDI thread, sending on the audio thread
   std::vector<IMidiMsg> queuedMidi;

@@ -17,10 +17,10 @@ enum AEffectOpcodes : std::int32_t {
   effSetSampleRate = 10,          // opt: sample rate in Hz
   effSetBlockSize = 11,           // value: largest frame count of a block
   effMainsChanged = 12,           // value: 1 resume (processing starts), 0 suspend
-  effEditGetRect = 13,            // ptr: receives a pointer to the editor's rectangle
-  effEditOpen = 14,               // ptr: parent window
-  effEditClose = 15,
-  effEditIdle = 19,
+  effEditGetRect = 13,            // ptr: ERect** receiving a pointer to the editor's rectangle; answer 1 with an editor
+  effEditOpen = 14,               // ptr: parent window (HWND) for the editor's window; answer 1 when it opened
+  effEditClose = 15,              // the editor's window goes; answer 1 when one was open
+  effEditIdle = 19,               // the host's periodic idle call while the editor is open
   effGetChunk = 23,               // index: 0 bank, 1 program; ptr: void** receiving the data; answer: byte count
   effSetChunk = 24,               // index: 0 bank, 1 program; value: byte count; ptr: the data
   effProcessEvents = 25,          // ptr: VstEvents*

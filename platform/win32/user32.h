@@ -349,6 +349,8 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_ID (-12)
+#define GWLP_ID (-12)
+#define GWLP_USERDATA (-21)
 
 // Keys
 #define VK_BACK 0x08
@@ -411,6 +413,23 @@ struct WNDCLASSA {
   LPCSTR lpszClassName;
 };
 
+// What WM_NCCREATE and WM_CREATE carry in lParam.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
+typedef CREATESTRUCTA* LPCREATESTRUCTA;
+
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
 
@@ -433,8 +452,11 @@ HWND GetWindow(HWND hWnd, UINT uCmd);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
 int GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 int GetDlgCtrlID(HWND hWnd);
-// GWL_STYLE, GWL_EXSTYLE and GWL_ID only.
+// GWL_STYLE, GWL_EXSTYLE, GWL_ID and GWLP_USERDATA (a value the program keeps with the window, 0 at first); setting
+// the style does not show, hide or enable the window (use ShowWindow and EnableWindow).
 LONG GetWindowLongA(HWND hWnd, int nIndex);
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex);
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 
 // Texts go through WM_GETTEXT, WM_GETTEXTLENGTH and WM_SETTEXT, so each control answers for its own text (a combo
 // box's text is its selected item's).
@@ -534,6 +556,10 @@ UINT GetDpiForWindow(HWND hwnd);
 #define CreateWindowEx CreateWindowExA
 #define GetClassName GetClassNameA
 #define GetWindowLong GetWindowLongA
+#define GetWindowLongPtr GetWindowLongPtrA
+#define SetWindowLongPtr SetWindowLongPtrA
+#define CREATESTRUCT CREATESTRUCTA
+#define LPCREATESTRUCT LPCREATESTRUCTA
 #define GetWindowText GetWindowTextA
 #define GetWindowTextLength GetWindowTextLengthA
 #define SetWindowText SetWindowTextA

@@ -134,7 +134,6 @@ HRESULT SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPS
 #define IDNO 7
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
-#define MessageBox MessageBoxA
 
 // Global memory, as the clipboard takes it. A block lives until GlobalFree, or until the clipboard that was handed
 // it lets it go. A fixed block's handle is its address; a movable block's handle is reached through GlobalLock.

@@ -6,7 +6,7 @@ const char* const demoUsage =
     "usage: tessaron-sim --help\n"
     "       tessaron-sim --module <module file> --project <project file> [--track <n>] [--input-chain]\n"
     "                    [--host-product <text>] [--withhold <REAPER function>] [--save <project file>]\n"
-    "                    [--state <state file>] [--script <controller script>]\n"
+    "                    [--state <state file>] [--script <controller script>] [--editor <picture file>]\n"
     "\n"
     "Boots the simulated REAPER on the project, loads the plug-in module and shows the tracks and each instance's\n"
     "start-up. The played instance is the one added with --track (to track n's FX chain, or its input chain with\n"
@@ -18,6 +18,8 @@ const char* const demoUsage =
     "                    five seconds takes about five); prints the timeline (MIDI in, what changed in REAPER, MIDI\n"
     "                    out of the plug-in and to REAPER's output devices), then the state the plug-in saves\n"
     "  --save <file>     writes the project as it is at the end\n"
+    "  --editor <file>   at the end, opens the played instance's editor in its floating window (as the FX window's\n"
+    "                    \"show\" does) and writes a picture of that window as a PNG file\n"
     "\n";
 
 DemoOptions parseDemoOptions(int argc, const char* const* argv) {
@@ -56,6 +58,8 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
       options.state = value();
     } else if (option == "--script") {
       options.script = value();
+    } else if (option == "--editor") {
+      options.editorPicture = value();
     } else {
       throw UsageError("unknown option " + option);
     }

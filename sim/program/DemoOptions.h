@@ -23,6 +23,8 @@ struct DemoOptions {
   // A plug-in state (JSON file) handed to the played instance, and a controller script played into it.
   std::string state;
   std::string script;
+  // Where to write a picture (PNG) of the played instance's editor, opened at the end of the run; empty: none.
+  std::string editorPicture;
 };
 
 // A command line that cannot be run: the message says why; the caller shows it with the usage.

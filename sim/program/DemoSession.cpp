@@ -8,6 +8,7 @@
 #include "sim/ProjectFile.h"
 #include "sim/VstHost.h"
 #include "sim/program/ControllerScript.h"
+#include "sim/program/EditorPicture.h"
 #include "sim/program/MidiText.h"
 #include "sim/program/ReaperSnapshot.h"
 #include "sim/program/ScriptPlayer.h"
@@ -308,6 +309,10 @@ void runDemo(const DemoOptions& options, std::ostream& out) {
   if (!options.save.empty()) {
     std::ofstream(options.save) << writeProjectFile(host);
     out << "Saved the project to " << options.save << "\n";
+  }
+  if (!options.editorPicture.empty()) {
+    if (!startUp.played) throw std::runtime_error("there is no played instance whose editor could be drawn");
+    writeEditorPicture(out, reaper, host, startUp.played, options.editorPicture);
   }
 }
 

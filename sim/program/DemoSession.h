@@ -1,8 +1,9 @@
 #pragma once
 // What tessaron-sim does, apart from reading its command line: boots the simulated REAPER on a project file with
 // the plug-in module, picks the played instance, hands it a state, sets up the MIDI devices the state and the
-// script name, shows the start-up, plays the controller script as a timeline and shows the state the instance
-// saves at the end. Main thread; one session at a time (the simulated REAPER is one per process).
+// script name, shows the start-up, plays the controller script as a timeline, shows the state the instance
+// saves at the end and draws its editor. Main thread; one session at a time (the simulated REAPER is one per
+// process).
 
 #include "sim/program/DemoOptions.h"
 

@@ -6,6 +6,8 @@
 #include "platform/iplug/IPlugVST.h"
 
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,10 @@ public:
   int productQueries = 0;
   std::vector<std::pair<int, float>> automations;
   std::vector<std::vector<IMidiMsg>> midiOutput;  // one entry per audioMasterProcessEvents call
+  std::vector<std::pair<int, int>> editorSizes;   // one entry per audioMasterSizeWindow call
 
 private:
-  std::intptr_t answer(std::int32_t opcode, std::int32_t index, std::intptr_t, void* ptr, float opt) {
+  std::intptr_t answer(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt) {
     switch (opcode) {
       case audioMasterAutomate:
         automations.emplace_back(index, opt);
@@ -41,6 +44,9 @@ private:
         return answersTime ? reinterpret_cast<std::intptr_t>(&timeInfo) : 0;
       case audioMasterProcessEvents:
         midiOutput.push_back(readEvents(*static_cast<const VstEvents*>(ptr)));
+        return 1;
+      case audioMasterSizeWindow:
+        editorSizes.emplace_back(index, static_cast<int>(value));
         return 1;
       default:
         return 0;
@@ -106,10 +112,33 @@ public:
   std::vector<IMidiMsg> midiIn;
   std::vector<int> loadPositions;
   int blocks = 0;
+  // The editor overrides as they ran: "opened", "closed", "resized <width>x<height>" (the graphics object's size).
+  std::vector<std::string> editorEvents;
+  bool failsToOpenEditor = false;
   bool mutexAlwaysHeld = true;   // in every override the dispatcher (or setParameter) reaches
   bool mutexHeldInBlock = false; // must stay false: the audio block runs without it
 
+  void attachEditor(int width, int height, int fps = 50) {
+    attachGraphics(std::make_unique<IGraphicsWin>(*this, width, height, fps));
+  }
+
 protected:
+  void onEditorOpened() override {
+    noteMutex();
+    editorEvents.push_back("opened");
+    if (failsToOpenEditor) {
+      throw std::runtime_error("no editor today");
+    }
+  }
+  void onEditorClosed() override {
+    noteMutex();
+    editorEvents.push_back("closed");
+  }
+  void onWindowResize() override {
+    editorEvents.push_back("resized " + std::to_string(getGraphics()->width()) + "x" +
+                           std::to_string(getGraphics()->height()));
+  }
+
   void reset() override {
     noteMutex();
     ++resets;

@@ -6,14 +6,14 @@
 
 namespace {
 
-HWND createWindow(const char* title, HWND parent = nullptr) {
-  return CreateWindowExA(0, "window", title, 0, 0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+HWND createWindow(const char* title, HWND parent = nullptr, DWORD style = WS_OVERLAPPEDWINDOW) {
+  return CreateWindowExA(0, "window", title, style, 0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
 }
 
 TEST(Window, LivesFromCreationToDestructionAndTakesItsChildrenAlong) {
   const HWND main = createWindow("REAPER");
-  const HWND fxWindow = createWindow("VST: Tessaron", main);
-  const HWND grandChild = createWindow("panel", fxWindow);
+  const HWND fxWindow = createWindow("VST: Tessaron", main, WS_CHILD);
+  const HWND grandChild = createWindow("panel", fxWindow, WS_CHILD);
   ASSERT_NE(main, nullptr);
   EXPECT_NE(main, fxWindow);
   EXPECT_TRUE(IsWindow(main));
@@ -34,13 +34,13 @@ TEST(Window, LivesFromCreationToDestructionAndTakesItsChildrenAlong) {
 
 TEST(Window, ActiveWindowFollowsActivationAndDestruction) {
   const HWND main = createWindow("REAPER");
-  const HWND fxWindow = createWindow("VST: Tessaron", main);
+  const HWND fxWindow = createWindow("VST: Tessaron", main, WS_POPUP | WS_CAPTION);
   SetActiveWindow(main);
   EXPECT_EQ(SetActiveWindow(fxWindow), main);
   EXPECT_EQ(GetActiveWindow(), fxWindow);
 
   DestroyWindow(fxWindow);
-  EXPECT_EQ(GetActiveWindow(), main) << "closing the active window activates its parent";
+  EXPECT_EQ(GetActiveWindow(), main) << "closing the active window activates its owner";
   EXPECT_EQ(SetActiveWindow(fxWindow), nullptr);
   EXPECT_EQ(GetActiveWindow(), main);
   DestroyWindow(main);
