@@ -46,7 +46,8 @@ std::string decimalNumberPrefix(const std::string& text) {
     return "";
   }
   // "0x1A" is hexadecimal, not the number 0 followed by other characters.
-  if (end < text.size() && (text[end] == 'x' || text[end] == 'X')) {
+  const std::size_t mantissa = text[start] == '+' || text[start] == '-' ? start + 1 : start;
+  if (end == mantissa + 1 && text[mantissa] == '0' && end < text.size() && (text[end] == 'x' || text[end] == 'X')) {
     return "";
   }
   if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {

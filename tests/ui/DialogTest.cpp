@@ -28,7 +28,7 @@ class ProbeDialog : public tessaron::Dialog {
   using Dialog::setSliderValue;
   using Dialog::setText;
 
-  void open(HWND parent = nullptr) { createDialog(tessaron::pluginModuleHandle(), IDD_HEADER, parent); }
+  void open(HWND parent) { createDialog(tessaron::pluginModuleHandle(), IDD_HEADER, parent); }
   HWND window() const { return hwnd; }
 
   INT_PTR processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -41,7 +41,11 @@ class ProbeDialog : public tessaron::Dialog {
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { Headless_ResetDisplay(); }
+  void SetUp() override {
+    Headless_ResetDisplay();
+    parent = CreateWindowExA(0, "Static", "host", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr, nullptr,
+                             nullptr);
+  }
   void TearDown() override {
     Headless_DestroyAllWindows();
     Headless_ResetDisplay();
@@ -52,11 +56,12 @@ class DialogTest : public ::testing::Test {
                            dialog.window(), nullptr, nullptr, nullptr);
   }
 
+  HWND parent = nullptr;
   ProbeDialog dialog;
 };
 
 TEST_F(DialogTest, AWindowReachesItsObjectFromInitialisationToDestruction) {
-  dialog.open();
+  dialog.open(parent);
   ASSERT_TRUE(dialog.isOpen());
   EXPECT_TRUE(Headless_Describe(dialog.window()).visible);
   // WM_SETFONT came before WM_INITDIALOG and reached no object.
@@ -70,7 +75,7 @@ TEST_F(DialogTest, AWindowReachesItsObjectFromInitialisationToDestruction) {
   EXPECT_FALSE(IsWindow(first));
   EXPECT_EQ(tessaron::Dialog::dialogsByWindow().count(first), 0u);
 
-  dialog.open();
+  dialog.open(parent);
   EXPECT_TRUE(dialog.isOpen());
   EXPECT_NE(dialog.window(), first);
 }
@@ -79,7 +84,8 @@ TEST_F(DialogTest, AnObjectDestroyedWithItsWindowOpenTakesTheWindowAlong) {
   HWND window = nullptr;
   {
     ProbeDialog shortLived;
-    shortLived.open();
+    shortLived.open(parent);
+    ASSERT_TRUE(shortLived.isOpen());
     window = shortLived.window();
   }
   EXPECT_FALSE(IsWindow(window));
@@ -87,7 +93,7 @@ TEST_F(DialogTest, AnObjectDestroyedWithItsWindowOpenTakesTheWindowAlong) {
 }
 
 TEST_F(DialogTest, AComboItemFoundByDataOrAppendedWithIt) {
-  dialog.open();
+  dialog.open(parent);
   const HWND box = dialog.getControl(IDC_HEADER_CONTROL_INPUT);
   SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<FX input>"));
   SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("1. Keys"));
@@ -107,7 +113,7 @@ TEST_F(DialogTest, AComboItemFoundByDataOrAppendedWithIt) {
 }
 
 TEST_F(DialogTest, ASliderShowsThePositionAValueStandsFor) {
-  dialog.open();
+  dialog.open(parent);
   const HWND track = slider();
   dialog.setSliderRange(track);
   const struct {
@@ -127,7 +133,7 @@ TEST_F(DialogTest, ASliderShowsThePositionAValueStandsFor) {
 }
 
 TEST_F(DialogTest, TextsAreReadWholeAndNumbersOnlyWhenTheyAreDecimal) {
-  dialog.open();
+  dialog.open(parent);
   const HWND control = dialog.getControl(IDC_HEADER_ADD_MAPPING);
   const std::string longText(300, 'x');
   dialog.setText(control, longText);
@@ -142,10 +148,16 @@ TEST_F(DialogTest, TextsAreReadWholeAndNumbersOnlyWhenTheyAreDecimal) {
                  {"1e999", false, 0}, {"-", false, 0}};
   for (const auto& c : doubles) {
     dialog.setText(control, c.text);
-    if (c.isNumber) {
-      EXPECT_DOUBLE_EQ(dialog.getTextAsDouble(control), c.number) << c.text;
-    } else {
-      EXPECT_THROW(dialog.getTextAsDouble(control), std::invalid_argument) << c.text;
+    bool parsed = true;
+    double number = 0.0;
+    try {
+      number = dialog.getTextAsDouble(control);
+    } catch (const std::invalid_argument&) {
+      parsed = false;
+    }
+    EXPECT_EQ(parsed, c.isNumber) << c.text;
+    if (parsed && c.isNumber) {
+      EXPECT_DOUBLE_EQ(number, c.number) << c.text;
     }
   }
   const struct {
@@ -156,10 +168,16 @@ TEST_F(DialogTest, TextsAreReadWholeAndNumbersOnlyWhenTheyAreDecimal) {
               {"2147483648", false, 0}, {"1e12", false, 0}, {"nan", false, 0}};
   for (const auto& c : ints) {
     dialog.setText(control, c.text);
-    if (c.isNumber) {
-      EXPECT_EQ(dialog.getTextAsInt(control), c.number) << c.text;
-    } else {
-      EXPECT_THROW(dialog.getTextAsInt(control), std::invalid_argument) << c.text;
+    bool parsed = true;
+    int number = 0;
+    try {
+      number = dialog.getTextAsInt(control);
+    } catch (const std::invalid_argument&) {
+      parsed = false;
+    }
+    EXPECT_EQ(parsed, c.isNumber) << c.text;
+    if (parsed && c.isNumber) {
+      EXPECT_EQ(number, c.number) << c.text;
     }
   }
 }
@@ -180,7 +198,7 @@ TEST_F(DialogTest, DialogUnitsBecomePixelsThroughTheFontOrTheSystemsBaseUnits) {
   EXPECT_EQ(tessaron::getDpi(top), 120);
 
   Headless_ResetDisplay();
-  dialog.open();
+  dialog.open(parent);
   RECT rect{0, 0, 449, 323};
   MapDialogRect(dialog.window(), &rect);
   EXPECT_EQ(tessaron::dialogUnitsToPixelsX(449, dialog.window()), rect.right);

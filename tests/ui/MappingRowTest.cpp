@@ -74,7 +74,7 @@ TEST_F(MappingRowTest, TheLearnButtonsReadStopOnTheRowBeingLearnedOnly) {
 
   ASSERT_TRUE(click(2, IDC_ROW_LEARN_TARGET));
   EXPECT_EQ(text(row(2), IDC_ROW_LEARN_TARGET), "Stop");
-  reaper.touchFxParameter(ownTrack, reaper.addFx(ownTrack, "ReaEQ"), 2, 0.5);
+  reaper.touchFxParameter(ownTrack, reaper.addFx(ownTrack, "ReaSynth (Cockos)"), 2, 0.5);
   tick();
   EXPECT_EQ(text(row(2), IDC_ROW_LEARN_TARGET), "Learn target");
   EXPECT_EQ(text(row(2), IDC_ROW_TARGET_LABEL), mapping(2)->target.get()->getLabel());
