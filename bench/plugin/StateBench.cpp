@@ -2,11 +2,11 @@
 // run on REAPER's main thread while the user waits, so a state of 1000 mappings must save and load in at most 50 ms
 // each. An idle mapping's heap footprint tells what a large list costs in memory.
 // Figures to reach (Release): save and load of 1000 mappings at most 50 ms each.
-// Measured on the 8-core session machine (load average 2 to 8, other builds running), medians of 3: save 9 to 24 ms;
-// load about 106 ms replacing a list of 1000, about 48 ms into a new instance; an idle mapping holds 36 KB in 328 heap
-// blocks. Replacing a list misses its goal: most of the time goes to the heap (building and tearing down the reactive
-// wiring of 2000 mappings; each source, mode and target announces its changes through a merge of one stream per
-// setting), not to the reading of the state.
+// Measured since each source, mode and target has one change subject, on the shared 8-core machine under a
+// load average of 25 to 30 (medians of 3 and of 5 runs, CPU time; wall time is higher under such load): save 27 to
+// 38 ms; load 79 to 99 ms replacing a list of 1000, 39 to 48 ms into a new instance; an idle mapping holds 24 KB in
+// 224 heap blocks. Replacing a list still misses its goal. Times vary with the machine's load; the heap figures do
+// not.
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,21 +13,13 @@
 
 #include "sim/program/ControllerScript.h"
 #include "sim/program/DemoSession.h"
+#include "sim/program/ScriptPlayer.h"
 #include "sim/program/StateFile.h"
 #include "sim/program/Timeline.h"
 
 namespace {
 
 const std::string examples = TESSARON_EXAMPLES_DIR;
-
-sim::DemoOptions bundledDemo() {
-  sim::DemoOptions options;
-  options.module = TESSARON_MODULE_PATH;
-  options.project = examples + "/demo-project.rpp";
-  options.state = examples + "/demo-state.json";
-  options.script = examples + "/demo-controller.txt";
-  return options;
-}
 
 // The output lines that contain `what`.
 std::vector<std::string> linesSaying(const std::string& output, const std::string& what) {
@@ -37,11 +31,77 @@ std::vector<std::string> linesSaying(const std::string& output, const std::strin
   return found;
 }
 
+// One line of the timeline ("  0.630 s  REAPER          Track 3 "Bass": volume ..."): when, who speaks, what.
+struct Happening {
+  long ms;
+  std::string who;
+  std::string what;
+};
+
+// The timeline's lines, in the order told.
+std::vector<Happening> timelineOf(const std::string& output) {
+  constexpr std::size_t whoWidth = 16;
+  const std::size_t start = output.find("\nTimeline of ");
+  std::istringstream lines(output.substr(start, output.find("\nState saved by", start) - start));
+  std::vector<Happening> timeline;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream stamp(line);
+    double seconds = 0;
+    std::string unit;
+    const std::size_t textStart = line.find(" s  ");
+    if (!(stamp >> seconds >> unit) || unit != "s" || textStart == std::string::npos) continue;
+    const std::string text = line.substr(textStart + 4);
+    std::string who = text.substr(0, whoWidth);
+    who.erase(who.find_last_not_of(' ') + 1);
+    timeline.push_back({std::lround(seconds * 1000), who, text.size() > whoWidth ? text.substr(whoWidth) : ""});
+  }
+  return timeline;
+}
+
+// A happening the timeline must tell exactly once: `who` says something that contains `what`.
+struct Expected {
+  std::string who;
+  std::string what;
+};
+
+// Where the one line matching `expected` stands in the timeline; -1 (and a failure) when none or several match.
+int positionOf(const std::vector<Happening>& timeline, const Expected& expected) {
+  int position = -1;
+  int matches = 0;
+  for (std::size_t i = 0; i < timeline.size(); ++i) {
+    if (timeline[i].who == expected.who && timeline[i].what.find(expected.what) != std::string::npos) {
+      position = static_cast<int>(i);
+      ++matches;
+    }
+  }
+  EXPECT_EQ(matches, 1) << expected.who << ": " << expected.what;
+  return matches == 1 ? position : -1;
+}
+
+sim::DemoOptions bundledDemo() {
+  sim::DemoOptions options;
+  options.module = TESSARON_MODULE_PATH;
+  options.project = examples + "/demo-project.rpp";
+  options.state = examples + "/demo-state.json";
+  options.script = examples + "/demo-controller.txt";
+  return options;
+}
+
+// The bundled demo plays in real time (about 5 s), so its tests share one play.
+const std::string& bundledDemoOutput() {
+  static const std::string output = [] {
+    std::ostringstream out;
+    sim::runDemo(bundledDemo(), out);
+    return out.str();
+  }();
+  return output;
+}
+
+// What the bundled script makes happen, in causal order, without the times (those are checked in one place below).
 TEST(DemoTimelineTest, TheBundledScriptMovesReaperAndSendsFeedback) {
-  std::ostringstream out;
-  sim::runDemo(bundledDemo(), out);
-  const std::string output = out.str();
+  const std::string& output = bundledDemoOutput();
   SCOPED_TRACE(output);
+  const std::vector<Happening> timeline = timelineOf(output);
 
   // Once the state is loaded, the controller gets the current values: mute off, Bass volume at 0 dB.
   EXPECT_NE(output.find("MIDI sent to output 1 at start-up:\n  Note Off (Note On vel 0) C2 (36) ch 1 [90 24 00]\n"
@@ -49,32 +109,104 @@ TEST(DemoTimelineTest, TheBundledScriptMovesReaperAndSendsFeedback) {
             std::string::npos);
   EXPECT_NE(output.find("REAPER console:\n  (empty)"), std::string::npos);
   EXPECT_TRUE(linesSaying(output, "REAPER console ").empty());
-  // The fader on the FX input moves the phaser's depth; matched MIDI does not pass through.
-  EXPECT_EQ(linesSaying(output, "Track 1 \"Keys\" FX 2 \"JS: phaser\": Depth (%) 100.0 (was 50.4)").size(), 1u);
-  EXPECT_TRUE(linesSaying(output, "out plug-in     CC").empty());
-  // The 14-bit fader sets the volume of "Bass" in the next main-loop cycle; the feedback goes to output device 1
-  // as the CC 7 / CC 39 pair in an audio block after the batch's 10 ms.
-  EXPECT_EQ(linesSaying(output, "  0.630 s  REAPER          Track 3 \"Bass\": volume -6.02 dB (was 0.00 dB)").size(),
-            1u);
-  EXPECT_EQ(linesSaying(output, "  0.661 s  out device 1    CC 7 ch 1 = 74 [B0 07 4A]").size(), 1u);
-  EXPECT_EQ(linesSaying(output, "  0.661 s  out device 1    CC 39 ch 1 = 26 [B0 27 1A]").size(), 1u);
-  // The button toggles mute and its light follows; the encoder steps pan; program changes step the presets.
-  EXPECT_EQ(linesSaying(output, "Track 3 \"Bass\": mute on (was off)").size(), 1u);
-  EXPECT_EQ(linesSaying(output, "out device 1    Note On C2 (36) ch 1 vel 127").size(), 1u);
-  EXPECT_EQ(linesSaying(output, "Track 3 \"Bass\": mute off (was on)").size(), 1u);
-  EXPECT_EQ(linesSaying(output, "Track 3 \"Bass\": pan 25%L (was center)").size(), 1u);
-  EXPECT_EQ(linesSaying(output, "preset \"Preset 2\" (was \"Preset 1\")").size(), 1u);
-  // MIDI clock at 120 bpm on input device 1 sets the tempo once 96 ticks are averaged, then follows 126 bpm beat by
-  // beat.
-  EXPECT_EQ(linesSaying(output, "  2.010 s  REAPER          Tempo: 120.00 bpm (was 96.00 bpm)").size(), 1u);
-  EXPECT_EQ(linesSaying(output, "  3.510 s  REAPER          Tempo: 121.88 bpm (was 120.00 bpm)").size(), 1u);
-  // Notes no mapping uses pass through to the plug-in's MIDI output.
-  EXPECT_EQ(linesSaying(output, "out plug-in     Note On E3 (52) ch 1 vel 90 [90 34 5A]").size(), 1u);
+
+  // Each story: its happenings in this order, each told once. Stories run side by side, so nothing orders them.
+  const std::vector<std::vector<Expected>> stories = {
+      // The mod wheel on the FX input moves the phaser's depth.
+      {{"in  FX input", "CC 1 ch 1 = 127"},
+       {"REAPER", "Track 1 \"Keys\" FX 2 \"JS: phaser\": Depth (%) 100.0 (was 50.4)"}},
+      // The 14-bit fader sets the volume of "Bass"; the feedback goes to output device 1 as the CC 7 / CC 39 pair.
+      {{"in  FX input", "CC 39 ch 1 = 26 [B0 27 1A]  # fader to -6.02 dB"},
+       {"REAPER", "Track 3 \"Bass\": volume -6.02 dB (was 0.00 dB)"},
+       {"out device 1", "CC 7 ch 1 = 74 [B0 07 4A]"},
+       {"out device 1", "CC 39 ch 1 = 26 [B0 27 1A]"}},
+      // The button toggles mute and its light follows.
+      {{"in  FX input", "# press: mute on"},
+       {"REAPER", "Track 3 \"Bass\": mute on (was off)"},
+       {"out device 1", "Note On C2 (36) ch 1 vel 127 [90 24 7F]"}},
+      {{"in  FX input", "# press again: mute off"},
+       {"REAPER", "Track 3 \"Bass\": mute off (was on)"},
+       {"out device 1", "Note Off (Note On vel 0) C2 (36) ch 1 [90 24 00]"}},
+      // The encoder steps pan right twice, then left three times.
+      {{"REAPER", "Track 3 \"Bass\": pan 25%R (was center)"},
+       {"REAPER", "Track 3 \"Bass\": pan 50%R (was 25%R)"},
+       {"REAPER", "Track 3 \"Bass\": pan 25%R (was 50%R)"},
+       {"REAPER", "Track 3 \"Bass\": pan center (was 25%R)"},
+       {"REAPER", "Track 3 \"Bass\": pan 25%L (was center)"}},
+      // Program changes step the presets.
+      {{"REAPER", "preset \"Preset 1\" (was none)"}, {"REAPER", "preset \"Preset 2\" (was \"Preset 1\")"}},
+      // MIDI clock at 120 bpm on input device 1 sets the tempo once 96 ticks are averaged, then follows 126 bpm.
+      {{"in  device 1", "Clock [F8], 150 times every 20.83 ms"},
+       {"REAPER", "Tempo: 120.00 bpm (was 96.00 bpm)"},
+       {"in  device 1", "Clock [F8], 100 times every 19.84 ms"},
+       {"REAPER", "Tempo: 121.88 bpm (was 120.00 bpm)"}},
+      // Notes no mapping uses pass through to the plug-in's MIDI output.
+      {{"in  FX input", "# E3 played on the keyboard"}, {"out plug-in", "Note On E3 (52) ch 1 vel 90 [90 34 5A]"}},
+  };
+  for (const std::vector<Expected>& story : stories) {
+    SCOPED_TRACE(story.front().what);
+    int previous = -1;
+    for (const Expected& expected : story) {
+      const int position = positionOf(timeline, expected);
+      EXPECT_GT(position, previous) << expected.who << ": " << expected.what;
+      previous = position;
+    }
+  }
+  // Matched MIDI does not pass through.
+  for (const Happening& happening : timeline) {
+    EXPECT_FALSE(happening.who == "out plug-in" && happening.what.rfind("CC", 0) == 0) << happening.what;
+  }
+
   // At the end, the state the instance saves: the bundled one, read back.
   EXPECT_NE(output.find("State saved by the played instance (effGetChunk):\n{\n  \"alwaysAutoDetectMode\": true,\n"
                         "  \"feedbackDeviceId\": \"1\",\n"),
             std::string::npos);
   EXPECT_EQ(linesSaying(output, "\"name\": ").size(), 6u);
+}
+
+// The one place that knows the player's pace: a main-loop cycle every 30 ms, audio blocks of 512 samples at 48 kHz
+// (10.67 ms), feedback batched for 10 ms. A change of that pace changes this test only.
+TEST(DemoTimelineTest, StampsFollowTheMainLoopAndTheAudioBlocks) {
+  const std::string& output = bundledDemoOutput();
+  SCOPED_TRACE(output);
+  const std::vector<Happening> timeline = timelineOf(output);
+  ASSERT_FALSE(timeline.empty());
+
+  const double blockMs = sim::ScriptPlayer::blockLength * 1000.0 / sim::ScriptPlayer::sampleRate;
+  const long cycleMs = std::lround(sim::ScriptPlayer::mainLoopIntervalMs);
+  long previous = 0;
+  for (const Happening& happening : timeline) {
+    SCOPED_TRACE(happening.who + ": " + happening.what);
+    EXPECT_GE(happening.ms, previous) << "told in time order";
+    previous = happening.ms;
+    if (happening.who == "REAPER") {
+      EXPECT_EQ(happening.ms % cycleMs, 0) << "REAPER changes in a main-loop cycle";
+    } else if (happening.who.rfind("out ", 0) == 0) {
+      EXPECT_EQ(happening.ms, std::lround(std::round(happening.ms / blockMs) * blockMs))
+          << "MIDI leaves at the end of an audio block";
+    }
+  }
+
+  const struct {
+    Expected happening;
+    long ms;
+  } paced[] = {
+      // The fader's messages (600 ms) arrive in the block ending at 608 ms; the next cycle, at 630 ms, applies them.
+      {{"REAPER", "volume -6.02 dB"}, 630},
+      // The cycle after (660 ms) flushes the feedback batch; the block ending at 661.3 ms sends it.
+      {{"out device 1", "CC 7 ch 1 = 74"}, 661},
+      // The 96th interval ends with the tick at 2000 ms, in the block ending at 2005.3 ms.
+      {{"REAPER", "Tempo: 120.00 bpm"}, 2010},
+      // The 168th interval (a multiple of 24 ticks) ends with the 126-bpm tick at 3482.1 ms, in the block ending at
+      // 3488 ms.
+      {{"REAPER", "Tempo: 121.88 bpm"}, 3510},
+  };
+  for (const auto& expected : paced) {
+    const int position = positionOf(timeline, expected.happening);
+    if (position >= 0) {
+      EXPECT_EQ(timeline[static_cast<std::size_t>(position)].ms, expected.ms) << expected.happening.what;
+    }
+  }
 }
 
 TEST(DemoTimelineTextTest, MidiOutRepeatedUnchangedIsToldOnceThenCounted) {

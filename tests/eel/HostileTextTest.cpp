@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,19 +128,31 @@ TEST_F(HostileText, RandomTextsCompileOrFailCleanly) {
   EXPECT_GT(compiled, 100);
 }
 
+// Random bytes, zero bytes and bytes above 0x7F included: a text that fails says why and names a place inside it (and
+// that place's line); a text that compiles runs.
 TEST_F(HostileText, RandomBytesCompileOrFailCleanly) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 255);
+  int failed = 0;
   for (int i = 0; i < 5000; ++i) {
     std::string text(static_cast<std::size_t>(byte(random) % 16), '\0');
     for (char& c : text) {
       c = static_cast<char>(byte(random));
     }
-    const std::unique_ptr<eel::Program> program = vm.compile(text);
+    eel::CompileError error;
+    const std::unique_ptr<eel::Program> program = vm.compile(text, &error);
     if (program) {
       vm.execute(*program);
+      continue;
     }
+    ++failed;
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_FALSE(error.message.empty());
+    ASSERT_LE(error.offset, text.size());
+    const std::string before = text.substr(0, error.offset);
+    EXPECT_EQ(error.line, 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')));
   }
+  EXPECT_GT(failed, 4000) << "random bytes hardly ever make a program";
 }
 
 }  // namespace

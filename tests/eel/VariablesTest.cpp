@@ -91,7 +91,9 @@ TEST_F(Variables, AProgramRunsOnlyOnTheMachineThatCompiledIt) {
   EXPECT_EQ(*theirs, 0.0);
 }
 
-TEST_F(Variables, AProgramMayBeFreedAfterItsMachine) {
+// Freeing such a program must not touch its machine; only the AddressSanitizer build can see a touch of the freed
+// machine, so the name says so.
+TEST_F(Variables, AProgramMayBeFreedAfterItsMachineUnderAddressSanitizer) {
   auto machine = std::make_unique<eel::Vm>();
   std::unique_ptr<eel::Program> program = machine->compile("y = 1");
   machine.reset();

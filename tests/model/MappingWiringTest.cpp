@@ -101,12 +101,40 @@ TEST_F(MappingWiringTest, noFeedbackWhileItIsDisabledOrNotAllowed) {
   EXPECT_THAT(source->getFeedback(), IsEmpty()) << "the instance allows no feedback";
 }
 
+// A source whose feedback lands in a log outside the mapping, so that the log can be read after the mapping is gone.
+class SourceLoggingElsewhere : public FakeSource {
+ public:
+  SourceLoggingElsewhere(Owner& owner, std::vector<double>& log) : FakeSource(owner), log(log) {}
+  void sendFeedback(double normalizedValue) const override { log.push_back(normalizedValue); }
+
+ private:
+  std::vector<double>& log;
+};
+
+// The queued reaction of a destroyed mapping would read freed memory, which the AddressSanitizer build reports; the
+// log shows a mapping that its queue keeps alive, or that sends feedback after it went.
 TEST_F(MappingWiringTest, aValueChangeStillQueuedWhenTheMappingGoesIsDropped) {
-  createFakeMapping();
-  owner.reportFeedbackDeviceChange();
-  target->reportValueChange();
-  mapping.reset();
-  reaper.runMainLoopCycle();  // would touch the destroyed mapping, source and target
+  for (const bool mappingGoes : {false, true}) {
+    SCOPED_TRACE(mappingGoes ? "mapping gone" : "mapping kept");
+    std::vector<double> log;
+    auto newTarget = std::make_unique<FakeTarget>(0.25);
+    target = newTarget.get();
+    mapping = Mapping::create(owner.createTargetContext(), owner, std::make_unique<SourceLoggingElsewhere>(owner, log),
+                              std::make_unique<AbsoluteMode>(), std::move(newTarget), true, true, "m");
+    owner.reportFeedbackDeviceChange();
+    target->currentValue = 0.5;
+    target->reportValueChange();
+    const std::weak_ptr<Mapping> gone = mapping;
+    if (mappingGoes) {
+      mapping.reset();
+      EXPECT_TRUE(gone.expired()) << "nothing queued holds the mapping";
+    }
+
+    reaper.runMainLoopCycle();
+
+    EXPECT_EQ(log, mappingGoes ? std::vector<double>{0.25} : (std::vector<double>{0.25, 0.5}));
+    mapping.reset();
+  }
 }
 
 TEST_F(MappingWiringTest, armChangesOfTheContainingTrackReevaluateFeedback) {

@@ -116,16 +116,39 @@ TEST(MidiScanners, IgnoreEverythingButControlChanges) {
 }
 
 TEST(MidiScanners, SurviveEveryByteValue) {
-  // MIDI is outside input: any bytes, including data bytes with bit 7 set, must be handled without fault.
+  // MIDI is outside input: any bytes, including data bytes with bit 7 set, must be handled without fault. Whatever
+  // comes, only a control change completes a message, on its own channel, with the controller that completes it;
+  // and afterwards every channel still assembles well-formed messages.
   MidiParameterNumberMessageScanner parameterNumbers;
   Midi14BitCcScanner fourteenBit;
   for (int status = 0; status < 256; ++status) {
-    for (int data1 : {0, 1, 6, 31, 33, 38, 63, 98, 99, 100, 101, 127, 128, 255}) {
+    for (int data1 : {0, 1, 6, 31, 33, 38, 63, 98, 99, 100, 101, 127, 128, 134, 161, 255}) {
       for (int data2 : {0, 127, 128, 255}) {
-        parameterNumbers.feed(shortMessage(status, data1, data2));
-        fourteenBit.feed(shortMessage(status, data1, data2));
+        const IMidiMsg message = shortMessage(status, data1, data2);
+        const bool controlChange = (status & 0xF0) == 0xB0;
+        const std::string bytes = testing::PrintToString(std::vector<int>{status, data1, data2});
+        const MidiParameterNumberMessage parameterNumber = parameterNumbers.feed(message);
+        if (!parameterNumber.isEmpty()) {
+          EXPECT_TRUE(controlChange && data1 == 6) << bytes;
+          EXPECT_EQ(parameterNumber.getChannel(), status & 0x0F) << bytes;
+        }
+        const Midi14BitCcMessage cc = fourteenBit.feed(message);
+        if (!cc.isEmpty()) {
+          EXPECT_TRUE(controlChange && data1 >= 32 && data1 < 64) << bytes;
+          EXPECT_EQ(cc.getChannel(), status & 0x0F) << bytes;
+          EXPECT_EQ(cc.getNumber(), data1 - 32) << bytes;
+        }
       }
     }
+  }
+  for (int channel = 0; channel < 16; ++channel) {
+    SCOPED_TRACE(channel);
+    parameterNumbers.feed(shortMessage(0xB0 | channel, 99, 1));
+    parameterNumbers.feed(shortMessage(0xB0 | channel, 98, 2));
+    EXPECT_EQ(parameterNumbers.feed(shortMessage(0xB0 | channel, 6, 3)),
+              (MidiParameterNumberMessage{channel, 130, 3, false, false}));
+    fourteenBit.feed(shortMessage(0xB0 | channel, 7, 1));
+    EXPECT_EQ(fourteenBit.feed(shortMessage(0xB0 | channel, 39, 2)), (Midi14BitCcMessage{channel, 7, 130}));
   }
 }
 

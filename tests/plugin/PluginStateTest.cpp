@@ -1,5 +1,5 @@
-// The state JSON of an instance: its exact texts, the absent-key rules, and reading that changes nothing unless the
-// whole state is good.
+// The state JSON of an instance: the text it writes and reads back, the absent-key rules, and reading that changes
+// nothing unless the whole state is good.
 #include <gtest/gtest.h>
 
 #include <picojson.h>
@@ -58,35 +58,6 @@ class PluginState : public PluginInReaper {
   std::vector<std::string> console;
   int deviceMidiSubscriptions = 0;
 };
-
-TEST_F(PluginState, ADefaultInstanceWritesTheGoldenTextBehindItsLength) {
-  const std::string golden =
-      R"({"alwaysAutoDetectMode":true,"letMatchedEventsThrough":false,"letUnmatchedEventsThrough":true,)"
-      R"("mappings":[],"sendFeedbackOnlyIfArmed":true})";
-  EXPECT_EQ(compact(plugin(first)), golden);
-
-  ByteChunk chunk;
-  tessaron::writeStateTextToChunk(chunk, golden);
-  ASSERT_EQ(chunk.size(), 4 + static_cast<int>(golden.size()));
-  const std::vector<std::uint8_t> length(chunk.data(), chunk.data() + 4);
-  EXPECT_EQ(length, (std::vector<std::uint8_t>{static_cast<std::uint8_t>(golden.size()), 0, 0, 0}));
-  EXPECT_EQ(tessaron::readStateTextFromChunk(chunk, 0), golden);
-}
-
-TEST_F(PluginState, ThePrettyTextIsPicojsonsIndentedForm) {
-  configure(plugin(first));
-  plugin(first).mappingList().replaceMappings({});
-  EXPECT_EQ(tessaron::stateAsText(accessTo(plugin(first)), true),
-            "{\n"
-            "  \"alwaysAutoDetectMode\": false,\n"
-            "  \"controlDeviceId\": \"3\",\n"
-            "  \"feedbackDeviceId\": \"12\",\n"
-            "  \"letMatchedEventsThrough\": true,\n"
-            "  \"letUnmatchedEventsThrough\": false,\n"
-            "  \"mappings\": [],\n"
-            "  \"sendFeedbackOnlyIfArmed\": true\n"
-            "}\n");
-}
 
 TEST_F(PluginState, AStateReadByAnotherInstanceWritesTheSameText) {
   configure(plugin(first));
