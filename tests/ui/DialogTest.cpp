@@ -2,6 +2,7 @@
 // data, sliders, texts and numbers) and the dialog-unit conversions.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/win32/commctrl.h"
@@ -33,9 +34,14 @@ class ProbeDialog : public tessaron::Dialog {
 
   INT_PTR processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
     messages.push_back(message);
-    return Dialog::processMessage(window, message, wParam, lParam);
+    const INT_PTR result = Dialog::processMessage(window, message, wParam, lParam);
+    if (message == failingMessage) {
+      throw std::runtime_error("handler failed");
+    }
+    return result;
   }
 
+  static constexpr UINT failingMessage = WM_USER + 100;
   std::vector<UINT> messages;
 };
 
@@ -78,6 +84,15 @@ TEST_F(DialogTest, AWindowReachesItsObjectFromInitialisationToDestruction) {
   dialog.open(parent);
   EXPECT_TRUE(dialog.isOpen());
   EXPECT_NE(dialog.window(), first);
+}
+
+TEST_F(DialogTest, AFailingHandlerLeavesNothingThrownToTheWindowSystem) {
+  dialog.open(parent);
+  EXPECT_EQ(SendMessageA(dialog.window(), ProbeDialog::failingMessage, 0, 0), 0);
+  EXPECT_TRUE(dialog.isOpen());
+  // And the dialog goes on working.
+  SendMessageA(dialog.window(), WM_USER + 101, 0, 0);
+  EXPECT_EQ(dialog.messages.back(), static_cast<UINT>(WM_USER + 101));
 }
 
 TEST_F(DialogTest, AnObjectDestroyedWithItsWindowOpenTakesTheWindowAlong) {
