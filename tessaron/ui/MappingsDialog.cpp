@@ -182,36 +182,34 @@ void MappingsDialog::onFeedbackOutputSelected() {
   }
 }
 
-void MappingsDialog::toggleLearnSourceFilter() {
-  if (learningSourceFilter_.value()) {
-    learningSourceFilter_.onNext(false);
+// Starts a learning run that ends with the first learned value (which becomes the filter), a second press, or the
+// window's destruction; a press while it runs only ends it.
+template <class T, class Learn>
+void MappingsDialog::toggleLearnFilter(const rx::BehaviorSubject<bool>& learning,
+                                       const rx::BehaviorSubject<std::shared_ptr<T>>& filter, Learn learn) {
+  if (learning.value()) {
+    learning.onNext(false);
     return;
   }
-  learningSourceFilter_.onNext(true);
-  plugin.learnSources(learningSourceFilter_.observable().filter([](bool learning) { return !learning; }))
+  learning.onNext(true);
+  learn(learning.observable().filter([](bool running) { return !running; }))
       .takeUntil(destroyed.observable())
-      .subscribe([this, alive = aliveToken.acquire()](const std::shared_ptr<Source>& source) {
+      .subscribe([learning, filter, alive = aliveToken.acquire()](const std::shared_ptr<T>& learned) {
         if (alive.isAlive()) {
-          learningSourceFilter_.onNext(false);
-          sourceFilter_.onNext(source);
+          learning.onNext(false);
+          filter.onNext(learned);
         }
       });
 }
 
+void MappingsDialog::toggleLearnSourceFilter() {
+  toggleLearnFilter(learningSourceFilter_, sourceFilter_,
+                    [this](rx::Observable<bool> until) { return plugin.learnSources(std::move(until)); });
+}
+
 void MappingsDialog::toggleLearnTargetFilter() {
-  if (learningTargetFilter_.value()) {
-    learningTargetFilter_.onNext(false);
-    return;
-  }
-  learningTargetFilter_.onNext(true);
-  plugin.learnTargets(learningTargetFilter_.observable().filter([](bool learning) { return !learning; }))
-      .takeUntil(destroyed.observable())
-      .subscribe([this, alive = aliveToken.acquire()](const std::shared_ptr<Target>& target) {
-        if (alive.isAlive()) {
-          learningTargetFilter_.onNext(false);
-          targetFilter_.onNext(target);
-        }
-      });
+  toggleLearnFilter(learningTargetFilter_, targetFilter_,
+                    [this](rx::Observable<bool> until) { return plugin.learnTargets(std::move(until)); });
 }
 
 // --- Refreshers ---
@@ -220,7 +218,6 @@ void MappingsDialog::refreshAllLocked() {
   std::lock_guard<RecursiveMutex> lock(plugin.mutex());
   updateAll();
 }
-
 
 void MappingsDialog::updateAll() {
   if (!isOpen()) {
@@ -236,24 +233,26 @@ void MappingsDialog::updateAll() {
   updateLearnTargetFilterButton();
 }
 
-void MappingsDialog::fillControlInputComboBox() {
-  const HWND box = getControl(IDC_HEADER_CONTROL_INPUT);
+// The first item stands for "no device"; every device REAPER knows follows with its id as item data.
+template <class Device, class Label>
+void MappingsDialog::fillDeviceComboBox(HWND box, const std::string& noDevice, const rx::Observable<Device>& devices,
+                                        Label label) {
   clearComboBox(box);
-  addComboBoxItem(box, "<FX input>");
-  kestrum::Reaper::instance().midiInputDevices().subscribe([box](const kestrum::MidiInputDevice& device) {
-    addComboBoxItem(box, midiInputDeviceLabel(device));
+  addComboBoxItem(box, noDevice);
+  devices.subscribe([box, label](const Device& device) {
+    addComboBoxItem(box, label(device));
     setComboBoxItemData(box, getComboBoxItemCount(box) - 1, device.id());
   });
 }
 
+void MappingsDialog::fillControlInputComboBox() {
+  fillDeviceComboBox(getControl(IDC_HEADER_CONTROL_INPUT), "<FX input>",
+                     kestrum::Reaper::instance().midiInputDevices(), &midiInputDeviceLabel);
+}
+
 void MappingsDialog::fillFeedbackOutputComboBox() {
-  const HWND box = getControl(IDC_HEADER_FEEDBACK_OUTPUT);
-  clearComboBox(box);
-  addComboBoxItem(box, "<None>");
-  kestrum::Reaper::instance().midiOutputDevices().subscribe([box](const kestrum::MidiOutputDevice& device) {
-    addComboBoxItem(box, midiOutputDeviceLabel(device));
-    setComboBoxItemData(box, getComboBoxItemCount(box) - 1, device.id());
-  });
+  fillDeviceComboBox(getControl(IDC_HEADER_FEEDBACK_OUTPUT), "<None>", kestrum::Reaper::instance().midiOutputDevices(),
+                     &midiOutputDeviceLabel);
 }
 
 void MappingsDialog::updateControlInputComboBox() {

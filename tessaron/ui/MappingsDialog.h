@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/rx/rx.h"
 #include "tessaron/model/Source.h"
@@ -47,7 +48,12 @@ class MappingsDialog : public Dialog {
   void onFeedbackOutputSelected();
   void toggleLearnSourceFilter();
   void toggleLearnTargetFilter();
+  template <class T, class Learn>
+  void toggleLearnFilter(const rx::BehaviorSubject<bool>& learning,
+                         const rx::BehaviorSubject<std::shared_ptr<T>>& filter, Learn learn);
 
+  template <class Device, class Label>
+  void fillDeviceComboBox(HWND box, const std::string& noDevice, const rx::Observable<Device>& devices, Label label);
   void fillControlInputComboBox();
   void fillFeedbackOutputComboBox();
   void updateAll();
