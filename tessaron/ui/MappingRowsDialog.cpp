@@ -17,6 +17,12 @@ MappingRowsDialog::MappingRowsDialog(Tessaron& plugin, HINSTANCE module,
                                      rx::BehaviorSubject<std::shared_ptr<Target>> targetFilter)
     : plugin(plugin), moduleHandle(module), sourceFilter(std::move(sourceFilter)),
       targetFilter(std::move(targetFilter)) {
+  // The filters as they are now, for counting and refreshing: reading a subject from inside the emission of the other
+  // would take their locks in both orders.
+  filterMirrors.add(this->sourceFilter.observable().subscribe(
+      [this](const std::shared_ptr<Source>& filter) { currentSourceFilter = filter; }));
+  filterMirrors.add(this->targetFilter.observable().subscribe(
+      [this](const std::shared_ptr<Target>& filter) { currentTargetFilter = filter; }));
   mappingsChangedSubscription = plugin.mappingsChanged().subscribe([this, alive = aliveToken.acquire()](bool) {
     if (alive.isAlive()) {
       mainThreadRefresh.run(alive, [this] { onMappingsChanged(); });
@@ -26,6 +32,7 @@ MappingRowsDialog::MappingRowsDialog(Tessaron& plugin, HINSTANCE module,
 
 MappingRowsDialog::~MappingRowsDialog() {
   mappingsChangedSubscription.unsubscribe();
+  filterMirrors.unsubscribeAll();
   close();
   for (auto& entry : editors) {
     entry.second.close();
@@ -114,12 +121,10 @@ int MappingRowsDialog::getRowHeight() const { return dialogUnitsToPixelsY(48, hw
 // --- The filtered list ---
 
 bool MappingRowsDialog::passesFilters(const Mapping& mapping) const {
-  const std::shared_ptr<Source> source = sourceFilter.value();
-  if (source && !source->equals(*mapping.source.get())) {
+  if (currentSourceFilter && !currentSourceFilter->equals(*mapping.source.get())) {
     return false;
   }
-  const std::shared_ptr<Target> target = targetFilter.value();
-  return !target || mapping.target.get()->equals(*target);
+  return !currentTargetFilter || mapping.target.get()->equals(*currentTargetFilter);
 }
 
 std::vector<std::shared_ptr<Mapping>> MappingRowsDialog::filteredMappings() const {
@@ -131,7 +136,7 @@ std::vector<std::shared_ptr<Mapping>> MappingRowsDialog::filteredMappings() cons
 }
 
 int MappingRowsDialog::countFilteredMappings() const {
-  if (!sourceFilter.value() && !targetFilter.value()) {
+  if (!currentSourceFilter && !currentTargetFilter) {
     return plugin.mappingCount();
   }
   return static_cast<int>(filteredMappings().size());

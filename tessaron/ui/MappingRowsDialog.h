@@ -76,6 +76,10 @@ class MappingRowsDialog : public Dialog {
   rx::BehaviorSubject<std::shared_ptr<Source>> sourceFilter;
   rx::BehaviorSubject<std::shared_ptr<Target>> targetFilter;
   rx::Subject<bool> destroyed;
+  // Main thread.
+  std::shared_ptr<Source> currentSourceFilter;
+  std::shared_ptr<Target> currentTargetFilter;
+  rx::SubscriptionBag filterMirrors;
   MainThreadRefresh mainThreadRefresh{[this] { refreshAllLocked(); }};
   // For the object's whole life, so that editors of removed mappings close also while the window is closed.
   rx::Subscription mappingsChangedSubscription;

@@ -96,23 +96,30 @@ void MappingsDialog::onInitDialog() {
   moveTo(hwnd, 0, 0);
   updateAll();
   subscribeToSettings();
+  // Each stream shows its own value: reading the other subject from inside an emission would take the two subjects'
+  // locks in both orders.
   const AliveToken alive = aliveToken.acquire();
-  rx::merge(learningSourceFilter_.observable().map([](bool) { return true; }),
-            sourceFilter_.observable().map([](const std::shared_ptr<Source>&) { return true; }))
-      .takeUntil(destroyed.observable())
-      .subscribe([this, alive](bool) {
-        if (alive.isAlive()) {
-          updateLearnSourceFilterButton();
-        }
-      });
-  rx::merge(learningTargetFilter_.observable().map([](bool) { return true; }),
-            targetFilter_.observable().map([](const std::shared_ptr<Target>&) { return true; }))
-      .takeUntil(destroyed.observable())
-      .subscribe([this, alive](bool) {
-        if (alive.isAlive()) {
-          updateLearnTargetFilterButton();
-        }
-      });
+  const rx::Observable<bool> windowGone = destroyed.observable();
+  learningSourceFilter_.observable().takeUntil(windowGone).subscribe([this, alive](bool learning) {
+    if (alive.isAlive()) {
+      showLearnButton(IDC_HEADER_LEARN_SOURCE_FILTER, learning, "Learn source filter");
+    }
+  });
+  sourceFilter_.observable().takeUntil(windowGone).subscribe([this, alive](const std::shared_ptr<Source>& filter) {
+    if (alive.isAlive()) {
+      setEnabled(getControl(IDC_HEADER_CLEAR_SOURCE_FILTER), filter != nullptr);
+    }
+  });
+  learningTargetFilter_.observable().takeUntil(windowGone).subscribe([this, alive](bool learning) {
+    if (alive.isAlive()) {
+      showLearnButton(IDC_HEADER_LEARN_TARGET_FILTER, learning, "Learn target filter");
+    }
+  });
+  targetFilter_.observable().takeUntil(windowGone).subscribe([this, alive](const std::shared_ptr<Target>& filter) {
+    if (alive.isAlive()) {
+      setEnabled(getControl(IDC_HEADER_CLEAR_TARGET_FILTER), filter != nullptr);
+    }
+  });
 }
 
 template <class Refresh>
@@ -301,15 +308,17 @@ void MappingsDialog::updateAutoDetectCheckBox() {
   setChecked(getControl(IDC_HEADER_AUTO_DETECT), plugin.alwaysAutoDetectMode.get());
 }
 
+void MappingsDialog::showLearnButton(int id, bool learning, const char* learnText) {
+  setText(getControl(id), learning ? "Stop" : learnText);
+}
+
 void MappingsDialog::updateLearnSourceFilterButton() {
-  setText(getControl(IDC_HEADER_LEARN_SOURCE_FILTER),
-          learningSourceFilter_.value() ? "Stop" : "Learn source filter");
+  showLearnButton(IDC_HEADER_LEARN_SOURCE_FILTER, learningSourceFilter_.value(), "Learn source filter");
   setEnabled(getControl(IDC_HEADER_CLEAR_SOURCE_FILTER), sourceFilter_.value() != nullptr);
 }
 
 void MappingsDialog::updateLearnTargetFilterButton() {
-  setText(getControl(IDC_HEADER_LEARN_TARGET_FILTER),
-          learningTargetFilter_.value() ? "Stop" : "Learn target filter");
+  showLearnButton(IDC_HEADER_LEARN_TARGET_FILTER, learningTargetFilter_.value(), "Learn target filter");
   setEnabled(getControl(IDC_HEADER_CLEAR_TARGET_FILTER), targetFilter_.value() != nullptr);
 }
 

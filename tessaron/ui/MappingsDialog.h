@@ -35,8 +35,6 @@ class MappingsDialog : public Dialog {
   // The filter subjects themselves (shared with the list, which follows and clears them). Empty: no filter.
   const rx::BehaviorSubject<std::shared_ptr<Source>>& sourceFilter() const { return sourceFilter_; }
   const rx::BehaviorSubject<std::shared_ptr<Target>>& targetFilter() const { return targetFilter_; }
-  bool isLearningSourceFilter() const { return learningSourceFilter_.value(); }
-  bool isLearningTargetFilter() const { return learningTargetFilter_.value(); }
 
  private:
   void onInitDialog();
@@ -63,6 +61,7 @@ class MappingsDialog : public Dialog {
   void updateLetUnmatchedEventsThroughCheckBox();
   void updateSendFeedbackOnlyIfArmedCheckBox();
   void updateAutoDetectCheckBox();
+  void showLearnButton(int id, bool learning, const char* learnText);
   void updateLearnSourceFilterButton();
   void updateLearnTargetFilterButton();
   // The posted refresh: under the instance's mutex, so that a state load on the state thread does not change the
