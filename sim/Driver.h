@@ -101,6 +101,9 @@ class Driver {
   void moveFx(MediaTrack* track, int fx, int newIndex);  // within its chain
   // Dragged to the end of another track's chain: the same FX (the same plug-in instance, GUID and values).
   void moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain = false);
+  // Moves the FX to the end of the track's other chain (input <-> normal), as dragging it there does; returns its
+  // new FX number (0x1000000 added for the input chain).
+  int moveFxToOtherChain(MediaTrack* track, int fx);
   void setFxEnabled(MediaTrack* track, int fx, bool enabled);
   // The user moves a parameter: it becomes the last touched one, then its change is announced.
   void touchFxParameter(MediaTrack* track, int fx, int param, double value);

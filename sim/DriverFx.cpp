@@ -57,6 +57,12 @@ void Driver::moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, b
   announceFxChainChange(host(), target, inputChain);
 }
 
+int Driver::moveFxToOtherChain(MediaTrack* track, int fx) {
+  const bool fromInput = existingFx(host(), track, fx, "moveFxToOtherChain").isInput;
+  moveFxToTrack(track, fx, track, !fromInput);
+  return (chainOf(liveTrack(track), !fromInput).count() - 1) + (fromInput ? 0 : inputChainFlag);
+}
+
 void Driver::setFxEnabled(MediaTrack* track, int fx, bool enabled) {
   const FxLocation found = existingFx(host(), track, fx, "setFxEnabled");
   found.fx->enabled = enabled;

@@ -1,4 +1,5 @@
 #include "zorvantic/ReaperVstPlug.h"
+#include "zorvantic/StartupMessage.h"
 
 #include <atomic>
 #include <cstring>
@@ -151,42 +152,11 @@ void ReaperVstPlug::syncInstanceIdParameter(int id) {
 }
 
 void ReaperVstPlug::showStartupMessage(StartupStatus status, const std::string& minimumReaperVersion) const {
-  const std::string& name = registry_.productName();
-  const std::string failedCaption = "Failed to run " + name;
-  const std::string bridgedPrefix = "Looks like you prefer to run VST plugins in a separate process. However, " +
-                                    name + " doesn't work as a separate process.\n\n";
-  std::string caption;
-  std::string text;
-  switch (status) {
-    case StartupStatus::Ok:
-      return;
-    case StartupStatus::ApiMissing:
-      caption = failedCaption;
-      text = "Please note the following requirements:\n\n1. " + name + " runs in REAPER versions >= " +
-             minimumReaperVersion + " only.\n\n2. " + name +
-             " 32-bit doesn't run in REAPER 64-bit. Make sure you let REAPER 64-bit see " + name +
-             " 64-bit.\n\n3. " + name +
-             " runs in native mode only. It's not compatible with the modes \"In separate plug-in process\" and "
-             "\"In dedicated process per-plugin\".";
-      break;
-    case StartupStatus::BridgeExceptionAdded:
-      caption = failedCaption;
-      text = bridgedPrefix + name +
-             " just added an exception so it will run as native process in future. Please restart REAPER.";
-      break;
-    case StartupStatus::BridgeExceptionPresent:
-      caption = failedCaption;
-      text = bridgedPrefix + "An exception for " + name +
-             " has already been added but it still doesn't run. Something seems to be wrong here.";
-      break;
-    case StartupStatus::NotReaper:
-      caption = name;
-      text = name +
-             " is not supported in this host. It works in REAPER only. This message will disappear next time "
-             "you're starting this host.";
-      break;
+  if (status == StartupStatus::Ok) {
+    return;
   }
-  MessageBoxA(hostMainWindow(), text.c_str(), caption.c_str(), MB_OK);
+  const StartupMessage message = startupMessage(status, registry_.productName(), minimumReaperVersion);
+  MessageBoxA(hostMainWindow(), message.text.c_str(), message.caption.c_str(), MB_OK);
 }
 
 // --- Host calls ---

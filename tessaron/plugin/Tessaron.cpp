@@ -26,6 +26,9 @@ zorvantic::InstanceRegistry& Tessaron::registry() {
 
 Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostCallback, registry()) {
   startUp(minimumReaperVersion);
+  // The status is process-wide and the next instance overwrites it; the editor needs this instance's own.
+  ownStartupStatus_ = startupStatus();
+  createEditor();
   // Outside REAPER, or with REAPER's functions incomplete, the instance stays inert: nothing below may call REAPER.
   if (!isRunningInReaper()) {
     return;
@@ -35,6 +38,7 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   }
   mirrorControlInputSettings();
   observeContainingTrack();
+  followFxChainChanges();
   scheduleContainingTrackLookup(0);
   clearLoadingFlagWhenTrackFound();
   // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
@@ -50,6 +54,9 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
 
 Tessaron::~Tessaron() {
   destroyed_.onNext(true);
+  // A host may destroy the instance with its editor open: the dialogs let go of the instance while it is whole.
+  pendingReopen_.unsubscribe();
+  ui_->close();
   {
     std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
     deviceMidiSubscription_.unsubscribe();
@@ -103,6 +110,7 @@ void Tessaron::lookUpContainingTrack(int attempt) {
       kestrum::Reaper::instance().showConsoleMessage(
           "Tessaron is not going to work properly because it couldn't find the owning track.Please report this "
           "bug. Thanks!\n");
+      containingTrackLookupGaveUp_.onNext(true);
     } else {
       scheduleContainingTrackLookup(attempt + 1);
     }

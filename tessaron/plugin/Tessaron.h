@@ -37,6 +37,7 @@
 #include "tessaron/plugin/ControlRoutes.h"
 #include "tessaron/plugin/FeedbackQueue.h"
 #include "tessaron/plugin/PluginState.h"
+#include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
 
@@ -93,6 +94,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   bool containingTrackIsArmed() const;
   bool controlInputIsFxInput() const { return !controlDevice.get(); }
   bool isInputFx() const { return isInputFx_.load(); }
+  // Emits when the own FX moved between the track's input chain and its normal chain. Any thread.
+  rx::Observable<bool> isInputFxChanged() const { return isInputFxChanged_.observable(); }
   // Emits true once, when destruction starts. Any thread.
   rx::Observable<bool> destroyed() const { return destroyed_.observable(); }
   // Changes of the settings that belong to the project (all but sendFeedbackOnlyIfArmed). Any thread.
@@ -124,6 +127,18 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void exportToClipboard();
   void importFromClipboard();
 
+  // --- Editor ---
+  // The plug-in window object; it lives as long as the instance. Main thread.
+  TessaronUI& ui() { return *ui_; }
+  // This instance's host check gave Ok: it runs inside REAPER with all of REAPER's functions. Any thread.
+  bool worksInReaper() const { return ownStartupStatus_ == zorvantic::StartupStatus::Ok; }
+  // What the editor shows in place of its contents where the instance cannot work. Main thread.
+  std::string editorNotice() const;
+  // The framework's editor window while the editor is open, else null. Main thread.
+  HWND editorWindow();
+  // Asks the framework to resize the editor window; it then calls onWindowResize. Main thread.
+  void resizeEditor(int width, int height);
+
   // --- Owner ---
   void sendFeedback(const Source& source, const kestrum::MidiMessage& message) override;
   void sendFeedback(const Source& source, const kestrum::MidiMessage& first,
@@ -132,7 +147,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   bool isAlwaysAutoDetectMode() const override { return alwaysAutoDetectMode.get(); }
   bool isFeedbackAllowed() const override;
   rx::Observable<bool> ownFxEnabledChanged() const override;
-  rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const override { return sendFeedbackOnlyIfArmed.changed(); }
+  // Also emits when the own FX moved between the input chain and the normal chain, which changes the same rule.
+  rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const override;
   rx::Observable<bool> feedbackDeviceChanged() const override { return feedbackDevice.changed(); }
   void setProjectDirty() override { markProjectDirtyUnlessLoading(); }
   TargetContext createTargetContext() const override;
@@ -197,8 +213,18 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void reset() override;
   bool serializeState(ByteChunk& chunk) override;
   int unserializeState(const ByteChunk& chunk, int startPos) override;
+  // The editor: the window opens empty and is filled once the own track is known (or its lookup gave up); each
+  // resize creates the plug-in window inside it. Main thread.
+  void onEditorOpened() override;
+  void onEditorClosed() override;
+  void onWindowResize() override;
 
  private:
+  // Construction step: the plug-in window object and the framework's graphics object, sized for it.
+  void createEditor();
+  // Finds the own FX again when an FX chain of the own track changes, and notes a move between the chains.
+  void followFxChainChanges();
+  void updateIsInputFx(bool inputFx);
   void setUpProcessWide();
   void tearDownProcessWide();
   void observeContainingTrack();
@@ -271,10 +297,17 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
 
   // Declaration order is destruction order in reverse: the subjects outlive everything that emits on them.
   rx::Subject<bool> destroyed_;
+  std::unique_ptr<TessaronUI> ui_;
   MappingList mappings_{*this};
   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack_{boost::none};
   rx::SubscriptionBag instanceSubscriptions_;
   rx::ReplaySubject<bool> containingTrackFound_;
+  // Emits true once, when the containing-track lookup gives up.
+  rx::ReplaySubject<bool> containingTrackLookupGaveUp_;
+  // The editor's fill-in that waits for the own track; at most one, ended when the editor closes.
+  rx::Subscription pendingReopen_;
+  rx::Subject<bool> isInputFxChanged_;
+  zorvantic::StartupStatus ownStartupStatus_ = zorvantic::StartupStatus::NotReaper;
   // The control input's members.
   rx::Subject<IMidiMsg> midiMessages_;
   rx::SubscriptionBag midiInputSubscriptions_;

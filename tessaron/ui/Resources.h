@@ -1,0 +1,43 @@
+// The ids of the editor's dialog templates and of their controls, shared by Tessaron.rc and the dialogs' code.
+// Only #define lines, so that a Windows resource compiler reads this file as well as C++ does. Control ids repeat
+// across dialogs (each dialog has its own id space); the prefix names the dialog.
+#ifndef TESSARON_UI_RESOURCES_H
+#define TESSARON_UI_RESOURCES_H
+
+#define IDD_MAPPING_EDITOR 101
+#define IDD_HEADER 104
+#define IDD_MAPPING_ROW 106
+#define IDD_MAPPING_LIST 108
+#define IDD_PLUGIN_WINDOW 111
+
+/* Header (104) */
+#define IDC_HEADER_ADD_MAPPING 40000
+#define IDC_HEADER_FEEDBACK_OUTPUT 40001
+#define IDC_HEADER_IMPORT 40002
+#define IDC_HEADER_LET_UNMATCHED_EVENTS_THROUGH 40003
+#define IDC_HEADER_LET_MATCHED_EVENTS_THROUGH 40004
+#define IDC_HEADER_AUTO_DETECT 40005
+#define IDC_HEADER_EXPORT 40006
+#define IDC_HEADER_LEARN_SOURCE_FILTER 40007
+#define IDC_HEADER_SEND_FEEDBACK_NOW 40008
+#define IDC_HEADER_SEND_FEEDBACK_ONLY_IF_ARMED 40009
+#define IDC_HEADER_LEARN_TARGET_FILTER 40010
+#define IDC_HEADER_CLEAR_TARGET_FILTER 40011
+#define IDC_HEADER_CLEAR_SOURCE_FILTER 40012
+#define IDC_HEADER_CONTROL_INPUT 40013
+
+/* Mapping row (106) */
+#define IDC_ROW_REMOVE 40000
+#define IDC_ROW_EDIT 40001
+#define IDC_ROW_DUPLICATE 40002
+#define IDC_ROW_LEARN_SOURCE 40003
+#define IDC_ROW_UP 40004
+#define IDC_ROW_SOURCE_LABEL 40005
+#define IDC_ROW_TARGET_LABEL 40006
+#define IDC_ROW_NAME 40007
+#define IDC_ROW_LEARN_TARGET 40008
+#define IDC_ROW_FEEDBACK_ENABLED 40009
+#define IDC_ROW_CONTROL_ENABLED 40010
+#define IDC_ROW_DOWN 40011
+
+#endif
