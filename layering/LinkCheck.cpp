@@ -23,7 +23,13 @@ std::map<std::string, Target> targetsOf(const std::string& linkLists) {
     if (!(words >> name >> target.folder)) continue;
     for (std::string link; words >> link;) {
       // CMake marks links added from another folder's CMakeLists with "::@(...)" entries: no links of their own.
-      if (link.rfind("::@", 0) != 0) target.links.push_back(link);
+      if (link.rfind("::@", 0) == 0) continue;
+      // A link with a feature ("$<LINK_LIBRARY:WHOLE_ARCHIVE,name>") still links the named library.
+      const std::string feature = "$<LINK_LIBRARY:";
+      if (link.rfind(feature, 0) == 0 && link.back() == '>' && link.find(',') != std::string::npos) {
+        link = link.substr(link.find(',') + 1, link.size() - link.find(',') - 2);
+      }
+      target.links.push_back(link);
     }
     targets[name] = target;
   }

@@ -111,6 +111,10 @@ TEST(LinkCheckTest, EachLinkIsHeldAgainstTheLayerOfItsTarget) {
       {"tessaron_plugin tessaron\n", {"target tessaron_plugin (tessaron): no layer of the table holds this target"}},
       // CMake's markers around links added from another folder are no links.
       {"rx platform/rx ::@(0x55d0) Threads::Threads ::@\n", {}},
+      // A link with a feature is a link to the library it names.
+      {"kestrum kestrum $<LINK_LIBRARY:WHOLE_ARCHIVE,tessaron_model>\ntessaron_model tessaron kestrum\n",
+       {"target kestrum (kestrum) links tessaron_model of tessaron/model; rule: kestrum may use boost, "
+        "platform/rx and the standard library"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(layering::checkLinks(LayerTable::parse(table), c.lists), c.messages) << c.lists;

@@ -5,6 +5,7 @@
 
 #include "platform/win32/headless.h"
 #include "platform/win32/resources.h"
+#include "sim/Host.h"
 #include "sim/VstHost.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(MainLoopKeysTest, KeysPassThroughTheDialogsKeyboardHandling) {
       {900, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT, 0, 0, 0, 120, 30, "Keys", 8, "MS Shell Dlg", controls, 2},
   };
   const HeadlessDialogResources resources(dialogs, 1);
-  const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(900), GetMainHwnd(),
+  const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(900), sim::Host::instance().mainWindow(),
                                          [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
   ASSERT_NE(dialog, nullptr);
   SetFocus(GetDlgItem(dialog, 1001));

@@ -2,6 +2,8 @@
 // only, in the next main-loop tick, and editors of mappings the state removed close there.
 #include "tests/ui/EditorInReaper.h"
 
+#include "tessaron/plugin/StateFile.h"
+
 #include <atomic>
 #include <thread>
 
@@ -19,6 +21,11 @@ class EditorStateLoadThreadedTest : public EditorInReaper {
     return picojson::value(picojson::object{{"controlDeviceId", picojson::value(controlDeviceId)},
                                             {"mappings", picojson::value(mappings)}});
   }
+
+  // Hands the state over as the host does on its state thread: a chunk through the dispatcher.
+  void loadOnThisThread(const picojson::value& json) {
+    host.loadState(effect, tessaron::StateFile::parse(json.serialize(), "state").chunk());
+  }
 };
 
 TEST_F(EditorStateLoadThreadedTest, ALoadOnTheStateThreadReachesTheWindowsInTheNextTick) {
@@ -28,7 +35,7 @@ TEST_F(EditorStateLoadThreadedTest, ALoadOnTheStateThreadReachesTheWindowsInTheN
   ASSERT_TRUE(Headless_Click(control(row(0), IDC_ROW_EDIT)));
   ASSERT_EQ(Headless_Dialogs(IDD_MAPPING_EDITOR).size(), 1u);
 
-  std::thread stateThread([this] { ASSERT_TRUE(instance().loadState(state({"a", "b", "c"}, "1"))); });
+  std::thread stateThread([this] { loadOnThisThread(state({"a", "b", "c"}, "1")); });
   stateThread.join();
   EXPECT_EQ(shownMappingNames(), (std::vector<std::string>{"1", "2"})) << "nothing touched from the state thread";
   EXPECT_EQ(Headless_Dialogs(IDD_MAPPING_EDITOR).size(), 1u);
@@ -49,7 +56,7 @@ TEST_F(EditorStateLoadThreadedTest, LoadsWhileTheMainLoopRunsTouchNoWindowFromTh
       for (int n = 0; n < i % 9; ++n) {
         names.push_back(std::to_string(i) + "." + std::to_string(n));
       }
-      instance().loadState(state(names, i % 2 == 0 ? "1" : "2"));
+      loadOnThisThread(state(names, i % 2 == 0 ? "1" : "2"));
     }
     loading = false;
   });
