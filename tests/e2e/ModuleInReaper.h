@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sim/PluginModule.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tests/support/reaper/SimulatedReaper.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 class ModuleInReaper : public SimulatedReaper {
  protected:
@@ -23,16 +23,13 @@ class ModuleInReaper : public SimulatedReaper {
 
   void SetUp() override {
     SimulatedReaper::SetUp();
-    appData = sim::makeTemporaryFolder("tessaron-e2e");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-e2e");
     host = std::make_unique<sim::VstHost>(module().entry());
   }
 
   void TearDown() override {
     host.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
+    appData.reset();
     SimulatedReaper::TearDown();
   }
 
@@ -42,8 +39,8 @@ class ModuleInReaper : public SimulatedReaper {
     return host->namedConfigParm(track, fx, "TessaronInstance", buffer, sizeof buffer) ? buffer : "<false>";
   }
 
-  std::string iniPath(const std::string& fileName) const { return (appData / "REAPER" / fileName).string(); }
+  std::string iniPath(const std::string& fileName) const { return appData->iniPath(fileName); }
 
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
   std::unique_ptr<sim::VstHost> host;
 };

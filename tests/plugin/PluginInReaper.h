@@ -6,31 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/iplug/IPlugVST.h"
 #include "platform/vst/vst.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/reaper/SimulatedReaper.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 class PluginInReaper : public SimulatedReaper {
  protected:
   void SetUp() override {
     SimulatedReaper::SetUp();
-    appData = sim::makeTemporaryFolder("tessaron");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron");
   }
 
   void TearDown() override {
     host.closeAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
+    appData.reset();
     SimulatedReaper::TearDown();
   }
 
@@ -60,5 +57,5 @@ class PluginInReaper : public SimulatedReaper {
   }
 
   sim::VstHost host{&tessaron::createPluginEffect};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
 };

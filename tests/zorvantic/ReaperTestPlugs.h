@@ -8,17 +8,17 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/reaper/reaper.h"
 #include "platform/vst/vst.h"
 #include "platform/win32/win32.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tests/support/reaper/SimulatedReaper.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
 
@@ -56,15 +56,12 @@ class ReaperTestPlugs : public SimulatedReaper {
  protected:
   void SetUp() override {
     SimulatedReaper::SetUp();
-    appData = sim::makeTemporaryFolder("zorvantic");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "zorvantic");
   }
 
   void TearDown() override {
     host.closeAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
+    appData.reset();
     SimulatedReaper::TearDown();
   }
 
@@ -85,7 +82,7 @@ class ReaperTestPlugs : public SimulatedReaper {
   // The host closes the instance through its effect record.
   void destroy(ReaperTestPlug* plug) { host.closeInstance(&plug->effect()); }
 
-  std::string iniPath(const std::string& fileName) const { return (appData / "REAPER" / fileName).string(); }
+  std::string iniPath(const std::string& fileName) const { return appData->iniPath(fileName); }
   void writeIni(const std::string& fileName, const std::string& section, const std::string& key,
                 const std::string& value) const {
     ASSERT_TRUE(WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), iniPath(fileName).c_str()));
@@ -107,5 +104,5 @@ class ReaperTestPlugs : public SimulatedReaper {
 
   zorvantic::InstanceRegistry& registry = ReaperTestPlug::registry();
   sim::VstHost host{&ReaperTestPlug::entry};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
 };
