@@ -2,6 +2,7 @@
 
 #include "kestrum/Reaper.h"
 #include <mutex>
+#include <optional>
 
 #include "platform/iplug/RecursiveMutex.h"
 #include "tessaron/plugin/Tessaron.h"
@@ -264,19 +265,20 @@ void MappingsDialog::fillFeedbackOutputComboBox() {
 
 void MappingsDialog::updateControlInputComboBox() {
   fillControlInputComboBox();
-  const HWND box = getControl(IDC_HEADER_CONTROL_INPUT);
-  if (const boost::optional<kestrum::MidiInputDevice>& device = plugin.controlDevice.get()) {
-    selectComboBoxItemByData(box, 1, device->id(), std::to_string(device->id()) + ". <Unknown>");
-  } else {
-    selectComboBoxIndex(box, 0);
-  }
+  const boost::optional<kestrum::MidiInputDevice>& device = plugin.controlDevice.get();
+  selectDevice(getControl(IDC_HEADER_CONTROL_INPUT), device ? std::optional<int>(device->id()) : std::nullopt);
 }
 
 void MappingsDialog::updateFeedbackOutputComboBox() {
   fillFeedbackOutputComboBox();
-  const HWND box = getControl(IDC_HEADER_FEEDBACK_OUTPUT);
-  if (const std::shared_ptr<kestrum::MidiOutputDevice>& device = plugin.feedbackDevice.get()) {
-    selectComboBoxItemByData(box, 1, device->id(), std::to_string(device->id()) + ". <Unknown>");
+  const std::shared_ptr<kestrum::MidiOutputDevice>& device = plugin.feedbackDevice.get();
+  selectDevice(getControl(IDC_HEADER_FEEDBACK_OUTPUT), device ? std::optional<int>(device->id()) : std::nullopt);
+}
+
+void MappingsDialog::selectDevice(HWND box, std::optional<int> deviceId) {
+  // Item 0 is the "no device" entry; a device that is gone gets an entry of its own, so the setting shows as it is.
+  if (deviceId) {
+    selectComboBoxItemByData(box, 1, *deviceId, std::to_string(*deviceId) + ". <Unknown>");
   } else {
     selectComboBoxIndex(box, 0);
   }

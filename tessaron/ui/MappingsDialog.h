@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/rx/rx.h"
@@ -57,6 +58,8 @@ class MappingsDialog : public Dialog {
   void updateAll();
   void updateControlInputComboBox();
   void updateFeedbackOutputComboBox();
+  // Selects the device with this id, or the first entry for none.
+  static void selectDevice(HWND box, std::optional<int> deviceId);
   void updateLetMatchedEventsThroughCheckBox();
   void updateLetUnmatchedEventsThroughCheckBox();
   void updateSendFeedbackOnlyIfArmedCheckBox();
