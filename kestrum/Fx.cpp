@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/rx/rx.h"
 #include "kestrum/HostUtilities.h"
 
 namespace kestrum {
