@@ -12,9 +12,6 @@ namespace kestrum {
 
 namespace {
 
-// The chunk of a track is read whole through a buffer of this size, like every chunk reader of the wrapper.
-constexpr int chunkBufferSize = 1000000;
-
 void complainChunkNotFound() { throw std::logic_error("FX chunk not found"); }
 
 // The first FXID line of an FX block text, from the "FXID" through the line's end. Blocks copied from a project
