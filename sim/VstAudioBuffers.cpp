@@ -23,7 +23,9 @@ double VstAudioBuffers::Channels<Sample>::run(int length, Process process) {
   process(inputPointers.data(), outputPointers.data());
   double peak = 0.0;
   for (const auto& channel : outputs) {
-    for (int i = 0; i < length; ++i) peak = std::max(peak, std::fabs(static_cast<double>(channel[static_cast<size_t>(i)])));
+    for (int i = 0; i < length; ++i) {
+      peak = std::max(peak, std::fabs(static_cast<double>(channel[static_cast<size_t>(i)])));
+    }
   }
   return peak;
 }

@@ -123,8 +123,8 @@ void VstHost::prepare(Instance& instance, int blockSize) {
       (effect->flags & effFlagsCanDoubleReplacing) != 0 && effect->processDoubleReplacing != nullptr;
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(instance.sampleRate));
   effect->dispatcher(effect, effSetBlockSize, 0, blockSize, nullptr, 0.0f);
-  effect->dispatcher(effect, effSetProcessPrecision, 0, doublePrecision ? kVstProcessPrecision64 : kVstProcessPrecision32,
-                     nullptr, 0.0f);
+  const std::int32_t precision = doublePrecision ? kVstProcessPrecision64 : kVstProcessPrecision32;
+  effect->dispatcher(effect, effSetProcessPrecision, 0, precision, nullptr, 0.0f);
   instance.buffers.prepare(*effect, blockSize, doublePrecision);
   effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
 }
