@@ -19,7 +19,7 @@ endif()
 # the shared headers and instantiates the shared templates once; day-to-day builds compile each source alone, which
 # rebuilds less and shows a missing include.
 option(TESSARON_UNITY_BUILD "Compile libraries and test programs in batches of sources" OFF)
-set(TESSARON_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when TESSARON_UNITY_BUILD is on (0: one batch)")
+set(TESSARON_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch when TESSARON_UNITY_BUILD is on (0: one batch)")
 function(tessaron_batch target)
   if(TESSARON_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARON_UNITY_BATCH_SIZE})
