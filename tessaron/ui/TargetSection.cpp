@@ -280,6 +280,7 @@ void TargetSection::subscribeToTarget() {
   }
   if (auto* parameter = dynamic_cast<FXParameterTarget*>(&target)) {
     targetSubscriptions.add(editor.refreshOnChange(parameter->paramIndex.changed(), [this] {
+      updateParameterRow();
       updateValueRow();
       editor.updateModeSection();
     }));
