@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <strings.h>
 
 #include "tessaron/model/RelativeMode.h"
 #include "tessaron/model/StepFunctions.h"
@@ -59,9 +58,12 @@ void refuseNonDecimalNumbers(const std::string& text) {
   if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
     ++start;
   }
-  const std::string rest = text.substr(start, 3);
-  const bool hexadecimal = rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
-  if (hexadecimal || strncasecmp(rest.c_str(), "inf", 3) == 0 || strncasecmp(rest.c_str(), "nan", 3) == 0) {
+  std::string rest = text.substr(start, 3);
+  for (char& character : rest) {
+    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  const bool hexadecimal = rest.size() >= 2 && rest[0] == '0' && rest[1] == 'x';
+  if (hexadecimal || rest == "inf" || rest == "nan") {
     throw std::invalid_argument("Not a decimal number");
   }
 }

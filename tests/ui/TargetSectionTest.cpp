@@ -242,6 +242,19 @@ TEST_F(TargetSectionTest, TheValueRowFollowsReaperOncePerBatchAndSetsItAtOnce) {
   EXPECT_NEAR(first().target.get()->getCurrentValue(), 0.2, 1e-9);
 }
 
+TEST_F(TargetSectionTest, LearningATargetFromTheEditorShowsItAndTheButtonFollows) {
+  const int fx = reaper.addFx(keys, "ReaSynth (Cockos)");
+  openMappingEditor();
+  ASSERT_TRUE(click(IDC_EDITOR_TARGET_LEARN));
+  EXPECT_EQ(shownText(IDC_EDITOR_TARGET_LEARN), "Stop learning");
+  reaper.touchFxParameter(keys, fx, 13, 0.25);
+  tick();
+  EXPECT_EQ(shownText(IDC_EDITOR_TARGET_LEARN), "Learn");
+  EXPECT_EQ(selected(IDC_EDITOR_TRACK), "3. Keys");
+  EXPECT_EQ(selected(IDC_EDITOR_PARAMETER), "14. Filter cutoff");
+  EXPECT_EQ(sliderPosition(IDC_EDITOR_VALUE_SLIDER), 25);
+}
+
 TEST_F(TargetSectionTest, GoThereShowsTheTargetOnceAlsoWhenTheMappingIsRemovedRightAfter) {
   auto& volume = targetAs<tessaron::FXParameterTarget>();
   volume.setTrack(kestrum::Track(keys, reaper.currentProject()));

@@ -98,6 +98,18 @@ TEST_F(ValueFieldsTest, ADiscreteTargetCountsStepsAndATargetWithoutValueShowsNon
   EXPECT_EQ(shownText(IDC_EDITOR_VALUE_UNIT), "%  ");
 }
 
+TEST_F(ValueFieldsTest, ADiscreteTargetWithoutUsableStepTakesNoCountAndShowsZero) {
+  const int fx = reaper.addFx(ownTrack, "Stand-in Test FX (no presets)");
+  setTarget(tessaron::TargetType::FxPreset);
+  dynamic_cast<tessaron::FxTarget&>(*first().target.get()).fxIndex.set(fx);
+  ASSERT_EQ(first().target.get()->getCharacter(), tessaron::TargetCharacter::Discrete);
+  openMappingEditor();
+  EXPECT_EQ(shownText(IDC_EDITOR_MAX_TARGET_EDIT), "0");
+  ASSERT_TRUE(type(IDC_EDITOR_MAX_TARGET_EDIT, "2"));
+  EXPECT_EQ(mode().maxTargetValue.get(), 1.0);
+  EXPECT_EQ(shownText(IDC_EDITOR_MAX_TARGET_EDIT), "0");
+}
+
 TEST_F(ValueFieldsTest, OwnValueFormatsShowTheUnitAloneAndReadTheirTexts) {
   setTarget(tessaron::TargetType::TrackVolume);
   openMappingEditor();
