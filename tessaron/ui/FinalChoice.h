@@ -20,11 +20,14 @@ class FinalChoice {
     ShowCurrent,
   };
 
-  // Feeds one combo box notification.
-  Outcome onNotification(int notification);
+  // Feeds one combo box notification, with the box's selection when it arrives.
+  Outcome onNotification(int notification, int selection);
 
  private:
   bool pending = false;
+  // Windows may tell of a pick's CBN_SELCHANGE after its CBN_CLOSEUP: that late one is not a new choice.
+  bool justApplied = false;
+  int appliedSelection = -1;
 };
 
 }  // namespace tessaron

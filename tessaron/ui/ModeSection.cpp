@@ -307,9 +307,10 @@ bool ModeSection::onCommand(int id, int notification) {
 }
 
 void ModeSection::onTypeNotification(int notification) {
-  switch (typeChoice.onNotification(notification)) {
+  const HWND box = editor.getControl(IDC_EDITOR_MODE_TYPE);
+  switch (typeChoice.onNotification(notification, Dialog::getSelectedComboBoxIndex(box))) {
     case FinalChoice::Outcome::Apply: {
-      const int type = Dialog::getSelectedComboBoxIndex(editor.getControl(IDC_EDITOR_MODE_TYPE));
+      const int type = Dialog::getSelectedComboBoxIndex(box);
       if (type < 0) {
         return;
       }

@@ -296,9 +296,10 @@ bool SourceSection::onCommand(int id, int notification) {
 }
 
 void SourceSection::onTypeNotification(int notification) {
-  switch (typeChoice.onNotification(notification)) {
+  const HWND box = editor.getControl(IDC_EDITOR_SOURCE_TYPE);
+  switch (typeChoice.onNotification(notification, Dialog::getSelectedComboBoxIndex(box))) {
     case FinalChoice::Outcome::Apply: {
-      const int type = Dialog::getSelectedComboBoxIndex(editor.getControl(IDC_EDITOR_SOURCE_TYPE));
+      const int type = Dialog::getSelectedComboBoxIndex(box);
       if (type >= 0) {
         editor.getMapping()->source.set(createSource(type, editor.getPlugin()));
       }

@@ -355,9 +355,10 @@ bool TargetSection::onSlider(int id) {
 }
 
 void TargetSection::onTypeNotification(int notification) {
-  switch (typeChoice.onNotification(notification)) {
+  const HWND box = editor.getControl(IDC_EDITOR_TARGET_TYPE);
+  switch (typeChoice.onNotification(notification, Dialog::getSelectedComboBoxIndex(box))) {
     case FinalChoice::Outcome::Apply: {
-      const int type = Dialog::getSelectedComboBoxIndex(editor.getControl(IDC_EDITOR_TARGET_TYPE));
+      const int type = Dialog::getSelectedComboBoxIndex(box);
       if (type >= 0) {
         if (std::unique_ptr<Target> target = createTarget(type, editor.getPlugin().createTargetContext())) {
           editor.getMapping()->target.set(std::move(target));
