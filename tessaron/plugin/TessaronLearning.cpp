@@ -62,11 +62,13 @@ void Tessaron::registerLearnAction() {
 
 void Tessaron::unregisterLearnAction() {
   ProcessWideLearning& learning = processWideLearning();
-  for (const kestrum::RegisteredAction& action : learning.registeredActions) {
-    action.unregister();
-  }
+  // Forgotten first: a failing removal must not leave them for the next set-up to find.
+  const std::vector<kestrum::RegisteredAction> actions = std::move(learning.registeredActions);
   learning.registeredActions.clear();
   learning.subscriptions.unsubscribeAll();
+  for (const kestrum::RegisteredAction& action : actions) {
+    action.unregister();
+  }
 }
 
 // --- Source learning ---
