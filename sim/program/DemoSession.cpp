@@ -320,6 +320,11 @@ void runDemo(const DemoOptions& options, std::ostream& out) {
     if (!startUp.played) throw std::runtime_error("there is no played instance whose editor could be drawn");
     writeEditorPicture(out, reaper, host, startUp.played, options.editorPicture);
   }
+  if (!options.mappingEditorPicture.empty()) {
+    if (!startUp.played) throw std::runtime_error("there is no played instance whose mapping editor could be drawn");
+    writeMappingEditorPicture(out, reaper, host, startUp.played, options.mappingEditorNumber,
+                              options.mappingEditorPicture);
+  }
 }
 
 }  // namespace sim

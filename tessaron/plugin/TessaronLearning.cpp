@@ -15,6 +15,7 @@
 #include "tessaron/plugin/LearnableTargets.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tessaron/targets/TargetFactories.h"
+#include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/rx_operators/FilterLikeFirst.h"
 #include "zorvantic/rx_operators/WaitForSomeMoreItems.h"
 
@@ -261,6 +262,7 @@ void Tessaron::learnSourceForTarget(const kestrum::Parameter& parameter) {
     }
   }
   showInFloatingWindow();
+  ui().openMapping(mapping);
   toggleLearnSource(mapping);
 }
 

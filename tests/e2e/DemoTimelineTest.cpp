@@ -344,4 +344,26 @@ TEST_F(DemoInputFileTest, AStateThePluginCannotReadIsReportedAfterTheStartUp) {
   EXPECT_EQ(out.str().find("Timeline"), std::string::npos);
 }
 
+TEST_F(DemoInputFileTest, AMappingsEditorIsDrawnFromItsRowAndAMissingMappingIsNamed) {
+  sim::DemoOptions options = bundledDemo();
+  options.script.clear();
+  options.mappingEditorNumber = 6;
+  options.mappingEditorPicture = (folder / "mapping.png").string();
+  std::ostringstream out;
+  sim::runDemo(options, out);
+  EXPECT_NE(out.str().find("Wrote a picture of the editor of mapping 6 to " + options.mappingEditorPicture),
+            std::string::npos)
+      << out.str();
+  EXPECT_GT(std::filesystem::file_size(options.mappingEditorPicture), 0u);
+
+  options.mappingEditorNumber = 7;
+  std::ostringstream again;
+  try {
+    sim::runDemo(options, again);
+    FAIL() << "ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "the played instance has no mapping 7");
+  }
+}
+
 }  // namespace
