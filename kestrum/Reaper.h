@@ -17,8 +17,6 @@
 #include "kestrum/Command.h"
 #include "kestrum/Fx.h"
 #include "kestrum/FxParameter.h"
-#include "kestrum/Fx.h"
-#include "kestrum/FxParameter.h"
 #include "kestrum/Guid.h"
 #include "kestrum/IncomingMidiEvent.h"
 #include "kestrum/MidiInputDevice.h"
