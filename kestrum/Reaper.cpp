@@ -5,6 +5,7 @@
 #include "kestrum/FailureReporting.h"
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
+#include "platform/realtime/AudioThread.h"
 
 namespace kestrum {
 
@@ -332,6 +333,7 @@ void Reaper::processAudioBlock(bool isPost, int blockLength, double /*sampleRate
   if (isPost) {
     return;
   }
+  const rt::AudioThreadScope audioThread;
   reinterpret_cast<AudioHookRegistration*>(registration)->owner->readAudioBlock(blockLength);
 }
 

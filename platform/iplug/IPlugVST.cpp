@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/realtime/AudioThread.h"
+
 namespace {
 
 // Writes `text` into a host buffer of kVstTextBufferSize bytes, cut to fit and zero-terminated.
@@ -253,6 +255,7 @@ std::intptr_t IPlugVST::setChunk(std::intptr_t size, const void* data) {
 }
 
 std::intptr_t IPlugVST::processEvents(const VstEvents* events) {
+  const rt::AudioThreadScope audioThread;
   if (!events || !config().receivesMidi) {
     return 0;
   }
@@ -359,11 +362,13 @@ float IPlugVST::parameterForHost(int index) {
 // --- The audio block, mutex not held. ---
 
 void IPlugVST::processBlock(double** inputs, double** outputs, int frameCount) {
+  const rt::AudioThreadScope audioThread;
   processDoubleReplacing(inputs, outputs, frameCount);
   sendQueuedMidi();
 }
 
 void IPlugVST::processFloatBlock(float** inputs, float** outputs, int frameCount) {
+  const rt::AudioThreadScope audioThread;
   const int inputCount = inputChannelCount();
   const int outputCount = outputChannelCount();
   doubleBuffers.resize(static_cast<std::size_t>(inputCount + outputCount));
@@ -480,5 +485,6 @@ std::string IPlugVST::hostProductString() {
 }
 
 std::intptr_t IPlugVST::callHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt) {
+  const rt::HostCallScope hostCall;
   return callback ? callback(&effectRecord, opcode, index, value, ptr, opt) : 0;
 }
