@@ -34,6 +34,18 @@ class HostCallScope {
   bool wasAudioThread_;
 };
 
+// Audio-thread work that is outside the real-time promise by design (source learning, which builds sources and
+// batches messages while the user moves a control): the mark is lifted for it, as for a host call.
+class ExemptScope {
+ public:
+  ExemptScope() = default;
+  ExemptScope(const ExemptScope&) = delete;
+  ExemptScope& operator=(const ExemptScope&) = delete;
+
+ private:
+  HostCallScope lifted_;
+};
+
 // Whether the calling thread is inside an AudioThreadScope now.
 bool isAudioThread();
 

@@ -146,7 +146,7 @@ TEST_F(DispatcherTest, NamedConfigParameterIsAnsweredThroughVendorSpecific) {
             0);
 }
 
-TEST_F(DispatcherTest, EveryHostCallRunsUnderTheMutexExceptTheAudioBlock) {
+TEST_F(DispatcherTest, EveryHostCallRunsUnderTheMutexExceptTheAudioBlockAndTheMidiCall) {
   std::uint8_t chunkBytes[] = {0x74, 0x66, 0x66, 0x70, 0, 0, 1, 0, 1, 0, 0, 0, 'x'};
   VstMidiEvent note{kVstMidiType, 24, 0, 0, 0, 0, {char(0x90), 60, 100, 0}, 0, 0, 0, 0};
   VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};

@@ -116,7 +116,7 @@ public:
   std::vector<std::string> editorEvents;
   bool failsToOpenEditor = false;
   bool mutexAlwaysHeld = true;   // in every override the dispatcher (or setParameter) reaches
-  bool mutexHeldInBlock = false; // must stay false: the audio block runs without it
+  bool mutexHeldInBlock = false; // must stay false: the audio block and the MIDI call run without it
 
   void attachEditor(int width, int height, int fps = 50) {
     attachGraphics(std::make_unique<IGraphicsWin>(*this, width, height, fps));
@@ -152,7 +152,7 @@ protected:
   }
 
   void processMidiMsg(const IMidiMsg& message) override {
-    noteMutex();
+    mutexHeldInBlock = mutexHeldInBlock || mutex().isHeldByCurrentThread();
     midiIn.push_back(message);
     if (echoesMidi) {
       sendMidiMsg(message);
