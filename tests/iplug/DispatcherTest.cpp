@@ -170,6 +170,7 @@ TEST_F(DispatcherTest, EveryHostCallRunsUnderTheMutexExceptTheAudioBlockAndTheMi
   EXPECT_EQ(plug.blocks, 2);
   EXPECT_TRUE(plug.mutexAlwaysHeld);
   EXPECT_FALSE(plug.mutexHeldInBlock);
+  EXPECT_FALSE(plug.mutexHeldInMidiCall);
   EXPECT_FALSE(plug.mutex().isHeldByCurrentThread());
 }
 

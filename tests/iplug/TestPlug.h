@@ -116,7 +116,8 @@ public:
   std::vector<std::string> editorEvents;
   bool failsToOpenEditor = false;
   bool mutexAlwaysHeld = true;   // in every override the dispatcher (or setParameter) reaches
-  bool mutexHeldInBlock = false; // must stay false: the audio block and the MIDI call run without it
+  bool mutexHeldInBlock = false; // must stay false: the audio block runs without it
+  bool mutexHeldInMidiCall = false; // must stay false too: so does the host's MIDI call
 
   void attachEditor(int width, int height, int fps = 50) {
     attachGraphics(std::make_unique<IGraphicsWin>(*this, width, height, fps));
@@ -152,7 +153,7 @@ protected:
   }
 
   void processMidiMsg(const IMidiMsg& message) override {
-    mutexHeldInBlock = mutexHeldInBlock || mutex().isHeldByCurrentThread();
+    mutexHeldInMidiCall = mutexHeldInMidiCall || mutex().isHeldByCurrentThread();
     midiIn.push_back(message);
     if (echoesMidi) {
       sendMidiMsg(message);

@@ -49,6 +49,8 @@ TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQu
   std::atomic<bool> done{false};
   std::thread road([&] {
     for (int n = 0; n < values; ++n) {
+      // The test's road waits for room (a real one drops instead), so that every value must arrive.
+      while (!producer.hasRoom()) std::this_thread::yield();
       std::shared_ptr<Mapping> queued = mapping;
       producer.enqueue(queued, press);
       // Bursts of 3000 values with pauses, as a controller's busiest moments come.
