@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -200,6 +201,9 @@ class Reaper {
   static int queryToggleState(int command);
   static void notifyActionInvoked(int command, int flag);
   static void processAudioBlock(bool isPost, int blockLength, double sampleRate, audio_hook_register_t* registration);
+  // The hooks are boundaries: a failure is reported on the console and goes no further into REAPER.
+  static void reportHookFailure(const char* hook, std::exception_ptr failure) noexcept;
+  void unregisterHooks() noexcept;
 
   void readAudioBlock(int blockLength);
   void unregisterAction(int commandIndex);
