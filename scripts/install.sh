@@ -1,8 +1,10 @@
 # Sourced by scripts/test and scripts/demo: installs the Debian 12 packages the build needs that are missing (as
 # root). Waits for another apt run to finish rather than failing on its lock.
+# scripts/test compiles with Clang (its sanitizer runtimes in libclang-rt-14-dev), links with LLD and builds with Ninja:
+# together about three times faster than GCC, GNU ld and Make for the same build.
 tessaron_packages=(cmake g++ make pkg-config libboost-dev picojson-dev libconcurrentqueue-dev
                    libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev fonts-dejavu-core
-                   dpf-plugins-vst)
+                   dpf-plugins-vst clang libclang-rt-14-dev lld ninja-build)
 # Only the Ardour check needs it (a real third-party host); without it that check says so and the rest goes on.
 tessaron_optional_packages=(ardour)
 

@@ -7,6 +7,7 @@
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
+#include "platform/realtime/AudioThread.h"
 #include "tessaron/plugin/ClipboardText.h"
 #include "tessaron/plugin/StateChunk.h"
 
@@ -56,11 +57,12 @@ Tessaron::~Tessaron() {
   pendingReopen_.unsubscribe();
   ui_->close();
   {
+    // Waits until REAPER's audio hook can no longer reach this instance.
     std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
-    deviceMidiSubscription_.unsubscribe();
+    if (receivesDeviceMidi_.exchange(false)) {
+      kestrum::Reaper::instance().deviceMidiReceivers().remove(deviceMidiInlet_);
+    }
   }
-  // Waits for a device-MIDI handler that is running now; none runs afterwards.
-  controlInputGate_->close();
   instanceSubscriptions_.unsubscribeAll();
   unwatchAllControlSettings();
   midiInputSubscriptions_.unsubscribeAll();
@@ -214,7 +216,12 @@ TargetContext Tessaron::createTargetContext() const { return TargetContext{conta
 // --- Host calls ---
 
 void Tessaron::processDoubleReplacing(double**, double**, int) {
-  ownRunLoop_.dispatchOneIfDue();
+  {
+    // Only source learning posts to this loop (its CC batches), and learning is outside the real-time promise.
+    // With nothing due the dispatch allocates and waits for nothing.
+    const rt::ExemptScope learning;
+    ownRunLoop_.dispatchOneIfDue();
+  }
   sendQueuedFeedback();
   getTime(hostTimeInfo_);
   transportWasRunning_.store(hostTimeInfo_.transportIsRunning);
