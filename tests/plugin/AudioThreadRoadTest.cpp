@@ -24,7 +24,7 @@ using tessaron::Mapping;
 using tessaron::SourceCharacter;
 using tessaron::Tessaron;
 
-constexpr int controlDevice = 3;
+constexpr int controllerDevice = 3;
 constexpr int blocks = 10000;
 constexpr int burstSize = 3000;
 // Blocks that carry a burst, and the block before which the main thread republishes the routes.
@@ -54,8 +54,10 @@ class EventList {
   VstEvents* list() {
     auto* list = reinterpret_cast<VstEvents*>(storage_.data());
     list->numEvents = static_cast<std::int32_t>(count_);
+    // The list's array is declared with 2 slots and extends past them into storage_: fill it through a pointer.
+    VstEvent** slots = list->events;
     for (std::size_t i = 0; i < count_; ++i) {
-      list->events[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+      slots[i] = reinterpret_cast<VstEvent*>(&events_[i]);
     }
     return list;
   }
@@ -73,7 +75,7 @@ class AudioThreadRoadTest : public PluginInReaper {
     track = reaper.addTrack();
     effect = addInstance(track);
     reaper.runMainLoopCycle();
-    reaper.setMidiInput(controlDevice, "Controller");
+    reaper.setMidiInput(controllerDevice, "Controller");
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -164,12 +166,12 @@ TEST_F(AudioThreadRoadTest, TheHostsMidiCallAndAudioBlockNeitherAllocateNorFreeN
 }
 
 TEST_F(AudioThreadRoadTest, ReapersAudioHookWithDeviceMidiAndClockNeitherAllocatesNorFreesNorLocks) {
-  instance().controlDevice.set(kestrum::MidiInputDevice(controlDevice));
+  instance().controlDevice.set(kestrum::MidiInputDevice(controllerDevice));
   const tessaron::FakeTarget& plain = addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, 1));
   const tessaron::FakeTarget& tempo = addMapping(
-      std::make_unique<tessaron::MidiClockTempoSource>(instance(), kestrum::MidiInputDevice(controlDevice)));
+      std::make_unique<tessaron::MidiClockTempoSource>(instance(), kestrum::MidiInputDevice(controllerDevice)));
   const tessaron::FakeTarget& transport = addMapping(
-      std::make_unique<tessaron::MidiClockTransportSource>(instance(), kestrum::MidiInputDevice(controlDevice)));
+      std::make_unique<tessaron::MidiClockTransportSource>(instance(), kestrum::MidiInputDevice(controllerDevice)));
   for (int number = 100; number < 108; ++number) {
     addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number));
   }
@@ -181,17 +183,17 @@ TEST_F(AudioThreadRoadTest, ReapersAudioHookWithDeviceMidiAndClockNeitherAllocat
   for (int block = 0; block < blocks; ++block) {
     if (block == firstBurst || block == secondBurst) {
       for (int n = 0; n < burstSize; ++n) {
-        reaper.injectMidi(controlDevice, {0xB0, static_cast<unsigned char>(100 + n % 8),
+        reaper.injectMidi(controllerDevice, {0xB0, static_cast<unsigned char>(100 + n % 8),
                                           static_cast<unsigned char>(n % 128)});
       }
     } else {
-      reaper.injectMidi(controlDevice, {0xB0, 1, static_cast<unsigned char>(block % 128)});
+      reaper.injectMidi(controllerDevice, {0xB0, 1, static_cast<unsigned char>(block % 128)});
       // One clock tick per 512 samples: 234 BPM at 48 kHz.
       if (block % 8 == 0) {
-        reaper.injectMidi(controlDevice, {0xF8});
+        reaper.injectMidi(controllerDevice, {0xF8});
       }
       if (block % 500 == 0) {
-        reaper.injectMidi(controlDevice, {static_cast<unsigned char>(block % 1000 == 0 ? 0xFA : 0xFC)});
+        reaper.injectMidi(controllerDevice, {static_cast<unsigned char>(block % 1000 == 0 ? 0xFA : 0xFC)});
       }
     }
     if (block == republishBlock) {
