@@ -27,8 +27,9 @@ class ControlRouteCache {
 
  private:
   template <class Mappings>
-  ControlRoutes::Routes routesOf(const Mappings& mappings);
+  ControlRoutes::Routes routesOf(const Mappings& mappings, const ControlRoutes::Routes& previous);
   std::shared_ptr<const ControlRoute> routeOf(const std::shared_ptr<Mapping>& mapping);
+  bool isForgotten(const Mapping& mapping) const;
   // Drops the routes of mappings no longer given, when they pile up.
   void keepOnly(const std::vector<std::shared_ptr<Mapping>>& mappings,
                 const std::set<std::shared_ptr<Mapping>>& globalSourceMappings, std::size_t used);
@@ -37,8 +38,10 @@ class ControlRouteCache {
   // Guarded by mutex_. The route last made for each mapping; the address is only a key (the route's weak handle
   // tells a mapping from a later one at the same address).
   std::unordered_map<const Mapping*, std::shared_ptr<const ControlRoute>> routes_;
-  // Guarded by mutex_. The last snapshot built, whose index the next one amends.
+  // Guarded by mutex_. The last snapshot built, whose index the next one amends and whose routes it walks along.
   std::shared_ptr<const ControlRoutes> last_;
+  // Guarded by mutex_. The mappings forgotten since the last snapshot, whose routes in it are stale (usually one).
+  std::vector<const Mapping*> forgotten_;
 };
 
 }  // namespace tessaron

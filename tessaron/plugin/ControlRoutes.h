@@ -40,6 +40,10 @@ class ControlRoutes {
   ControlRoutes(const ControlRoutes&) = delete;
   ControlRoutes& operator=(const ControlRoutes&) = delete;
 
+  // The routes, for building the next snapshot from this one.
+  const Routes& listRoutes() const { return listRoutes_; }
+  const Routes& globalSourceRoutes() const { return globalSourceRoutes_; }
+
   // Whether a control-enabled mapping of the list has a source that assembles the message into a composite one.
   // Allocates nothing.
   bool isConsumedByAnyMapping(const IMidiMsg& message) const;

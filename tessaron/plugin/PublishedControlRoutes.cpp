@@ -14,6 +14,9 @@ PublishedControlRoutes::~PublishedControlRoutes() = default;
 
 void PublishedControlRoutes::publish(std::shared_ptr<const ControlRoutes> routes) {
   std::lock_guard<std::mutex> lock(publishers_);
+  if (routes == owned_) {
+    return;
+  }
   current_.store(routes.get());
   retired_.push_back(std::exchange(owned_, std::move(routes)));
   collectLocked();
