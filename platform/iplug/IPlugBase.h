@@ -104,7 +104,8 @@ protected:
   virtual void processMidiMsg(const IMidiMsg& message);
   // The audio block. The default silences the outputs. Audio thread, mutex NOT held.
   virtual void processDoubleReplacing(double** inputs, double** outputs, int frameCount);
-  // Appends the plug-in's state to `chunk`; false when there is no state to give. Host thread, mutex held.
+  // Appends the plug-in's state to `chunk`; false when there is no state to give. It may replace what the chunk
+  // holds, the header included, to give back a chunk exactly as unserializeState got it. Host thread, mutex held.
   virtual bool serializeState(ByteChunk& chunk) = 0;
   // Restores the state from `chunk` starting at `startPos`, which is -1 when the chunk did not carry the framework's
   // header (the plug-in then reports bad data and keeps its state). Returns the position behind what it read.

@@ -26,7 +26,7 @@
 //   reportRealTimeFailure, elsewhere handed to reportHostCallFailure; a failing teardown in effClose is written to
 //   the standard error stream.
 // - effGetChunk (bank or program alike) answers the header (stateChunkMagic, stateChunkVersion) followed by what
-//   serializeState appends, or nothing when it returns false. effSetChunk hands the chunk to unserializeState with the
+//   serializeState appends (or what it replaced the whole chunk by), or nothing when it returns false. effSetChunk hands the chunk to unserializeState with the
 //   position behind the header, or -1 when the header is missing or of an unknown version.
 // - effSetProgram only selects the slot: it restores nothing.
 // - effVendorSpecific with index kReaperNamedConfigParamIndex calls getNamedConfigParam and answers

@@ -29,7 +29,7 @@ class Mutex {
   void unlock() { mutex_.unlock(); }
 
  private:
-  const char* name_;
+  [[maybe_unused]] const char* name_;  // read only where the check is compiled in (not in Release)
   std::mutex mutex_;
 };
 

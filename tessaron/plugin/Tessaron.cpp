@@ -234,6 +234,8 @@ bool Tessaron::serializeState(ByteChunk& chunk) {
   }
   std::lock_guard<RecursiveMutex> lock(mutex());
   if (unreadState_) {
+    // In place of the framework's header too: the chunk goes back exactly as the host handed it over.
+    chunk.clear();
     chunk.putBytes(unreadState_->data(), static_cast<int>(unreadState_->size()));
   } else {
     writeStateTextToChunk(chunk, stateAsText(false));
@@ -256,7 +258,7 @@ int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
   }
   if (!loaded) {
     // The project holds the only copy of this state: saving over it would lose the user's mappings.
-    unreadState_ = rawStateFromChunk(chunk, startPos);
+    unreadState_ = std::vector<std::uint8_t>(chunk.data(), chunk.data() + chunk.size());
     kestrum::showOnConsole(
         "Tessaron keeps the saved state it could not read and saves it unchanged until its settings or mappings "
         "change.\n");

@@ -375,8 +375,9 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   ITimeInfo hostTimeInfo_;
   mutable std::mutex globalSourceMappingsMutex_;
   std::set<std::shared_ptr<Mapping>> globalSourceMappings_;
-  // A saved state that could not be loaded: written back unchanged on every save until the state changes, so a
-  // project saved meanwhile loses nothing. Guarded by mutex().
+  // A saved state that could not be loaded, the whole chunk as the host handed it over (whatever its header and
+  // length): written back byte for byte on every save until the state changes, so a project saved meanwhile loses
+  // nothing. Guarded by mutex().
   boost::optional<std::vector<std::uint8_t>> unreadState_;
   // Feedback: filled by the pipeline held in instanceSubscriptions_, which the destructor ends before any member
   // goes, and emptied by the audio block, which the host no longer runs then.
