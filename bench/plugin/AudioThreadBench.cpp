@@ -6,8 +6,7 @@
 // - one CC through the MIDI call, offered to N mappings spread over 16 channels x 128 CCs, matching one or none;
 // - adding 1000 CC mappings one by one through the mapping list, each republishing the routes;
 // - the longest MIDI call on an instance of 10,000 mappings while another thread loads a state of 10,000 mappings,
-//   against the longest without a load ("longest_us"); the walk over 10,000 routes alone takes about 80 µs, and the
-//   load competes for the processor.
+//   against the longest without a load ("longest_us"); the load competes for the processor.
 
 #include <benchmark/benchmark.h>
 
