@@ -4,9 +4,9 @@
 // - heap blocks taken and given back on the audio thread (malloc and free, counted by a replaced malloc) over 10,000
 //   blocks with a message each, two bursts of 3000 values and a republish of the routes: 0 ("mallocs", "frees");
 // - one CC through the MIDI call, offered to N mappings spread over 16 channels x 128 CCs, matching one or none;
+// - adding 1000 CC mappings one by one through the mapping list, each republishing the routes;
 // - the longest MIDI call on an instance of 10,000 mappings while another thread loads a state of 10,000 mappings,
-//   against the longest without a load ("longest_us"); the walk over 10,000 routes alone takes about 80 µs, and the
-//   load competes for the processor.
+//   against the longest without a load ("longest_us"); the load competes for the processor.
 
 #include <benchmark/benchmark.h>
 
@@ -220,5 +220,20 @@ void BM_LongestMidiCallWhileAStateLoads(benchmark::State& state) {
 }
 // 0: no load meanwhile; 1: a state of 10,000 mappings loads again on the main thread.
 BENCHMARK(BM_LongestMidiCallWhileAStateLoads)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Adding1000MappingsOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Instance fixture(0);
+      state.ResumeTiming();
+      // Each addition, its source and its target republish the routes the roads read.
+      for (int i = 0; i < 1000; ++i) fixture.addMapping(i % 16, (i / 16) % 127);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Adding1000MappingsOneByOne)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -109,3 +109,22 @@ void CCValueSource::sendFeedback(double normalizedValue) const {
 bool CCValueSource::has14BitNumber() const { return number.get() >= 0 && number.get() <= 31; }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey CCValueSource::matchKey() const {
+  if (is14Bit.get()) {
+    return SourceMatchKey{SourceMatchKey::FourteenBitControlChange, channel.get(), number.get()};
+  }
+  return SourceMatchKey{SourceMatchKey::ControlChange, channel.get(), number.get()};
+}
+
+std::vector<SourceMatchKey> CCValueSource::consumedKeys() const {
+  if (!is14Bit.get() || !has14BitNumber()) {
+    return {};
+  }
+  return {SourceMatchKey{SourceMatchKey::ControlChange, channel.get(), number.get()},
+          SourceMatchKey{SourceMatchKey::ControlChange, channel.get(), number.get() + 32}};
+}
+
+}  // namespace tessaron

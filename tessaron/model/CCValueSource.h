@@ -21,6 +21,8 @@ class CCValueSource : public Data2Source, public With14BitSupport {
   rx::Observable<bool> changed() const override;
   // Channel, number and the 14-bit setting; the character does not count.
   bool equals(const Source& other) const override;
+  SourceMatchKey matchKey() const override;
+  std::vector<SourceMatchKey> consumedKeys() const override;
   bool matches(const SourceValue& value) const override;
   double toControlValue(const SourceValue& value) const override;
   bool emitsIncrements() const override;

@@ -34,3 +34,9 @@ void ChannelAfterTouchSource::sendFeedback(double normalizedValue) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey ChannelAfterTouchSource::matchKey() const { return SourceMatchKey{SourceMatchKey::ChannelPressure, channel.get(), -1}; }
+
+}  // namespace tessaron

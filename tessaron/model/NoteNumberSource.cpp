@@ -33,3 +33,9 @@ void NoteNumberSource::sendFeedback(double normalizedValue) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey NoteNumberSource::matchKey() const { return SourceMatchKey{SourceMatchKey::Note, channel.get(), -1}; }
+
+}  // namespace tessaron

@@ -40,3 +40,9 @@ void NoteVelocitySource::sendFeedback(double normalizedValue) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey NoteVelocitySource::matchKey() const { return SourceMatchKey{SourceMatchKey::Note, channel.get(), number.get()}; }
+
+}  // namespace tessaron

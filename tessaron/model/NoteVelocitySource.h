@@ -12,6 +12,7 @@ class NoteVelocitySource : public Data2Source {
   std::unique_ptr<Source> clone() const override;
   SourceType getType() const override { return SourceType::NoteVelocity; }
   SourceCharacter getCharacter() const override { return SourceCharacter::Switch; }
+  SourceMatchKey matchKey() const override;
   bool matches(const SourceValue& value) const override;
   double toControlValue(const SourceValue& value) const override;
   std::string getLabel() const override;

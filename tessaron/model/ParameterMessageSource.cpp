@@ -80,3 +80,19 @@ bool ParameterMessageSource::consumes(const IMidiMsg& message) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey ParameterMessageSource::matchKey() const {
+  return SourceMatchKey{SourceMatchKey::ParameterNumber, channel.get(), number.get()};
+}
+
+std::vector<SourceMatchKey> ParameterMessageSource::consumedKeys() const {
+  std::vector<SourceMatchKey> keys;
+  for (const int controller : {6, 38, 98, 99, 100, 101}) {
+    keys.push_back(SourceMatchKey{SourceMatchKey::ControlChange, channel.get(), controller});
+  }
+  return keys;
+}
+
+}  // namespace tessaron

@@ -22,6 +22,8 @@ class ParameterMessageSource : public MidiChannelSource, public With14BitSupport
   SourceCharacter getCharacter() const override { return SourceCharacter::KnobOrFader; }
   rx::Observable<bool> changed() const override;
   bool equals(const Source& other) const override;
+  SourceMatchKey matchKey() const override;
+  std::vector<SourceMatchKey> consumedKeys() const override;
   bool matches(const SourceValue& value) const override;
   double toControlValue(const SourceValue& value) const override;
   picojson::object toJson() const override;

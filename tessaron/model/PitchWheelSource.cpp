@@ -34,3 +34,9 @@ void PitchWheelSource::sendFeedback(double normalizedValue) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey PitchWheelSource::matchKey() const { return SourceMatchKey{SourceMatchKey::PitchBend, channel.get(), -1}; }
+
+}  // namespace tessaron

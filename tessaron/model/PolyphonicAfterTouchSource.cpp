@@ -36,3 +36,9 @@ void PolyphonicAfterTouchSource::sendFeedback(double normalizedValue) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey PolyphonicAfterTouchSource::matchKey() const { return SourceMatchKey{SourceMatchKey::PolyphonicKeyPressure, channel.get(), number.get()}; }
+
+}  // namespace tessaron

@@ -34,3 +34,9 @@ void ProgramChangeSource::sendFeedback(double normalizedValue) const {
 }
 
 }  // namespace tessaron
+
+namespace tessaron {
+
+SourceMatchKey ProgramChangeSource::matchKey() const { return SourceMatchKey{SourceMatchKey::ProgramChange, channel.get(), -1}; }
+
+}  // namespace tessaron

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/iplug/IMidiMsg.h"
 #include "platform/rx/rx.h"
 #include "tessaron/model/Owner.h"
 #include "tessaron/model/SourceCharacter.h"
+#include "tessaron/model/SourceMatchKey.h"
 #include "tessaron/model/SourceType.h"
 #include "tessaron/model/SourceValue.h"
 
@@ -66,6 +68,11 @@ class Source {
   // MIDI thread. Whether the short message is a part of a composite message this source reads; the instance then keeps
   // it off the short-message road. Never throws.
   virtual bool consumes(const IMidiMsg& message) const;
+  // Main thread (or the thread that builds the routes). The key of every value `matches` may accept: a value whose
+  // key differs (other than where this key says "any") is never matched. Unkeyed by default: asked for every value.
+  virtual SourceMatchKey matchKey() const { return SourceMatchKey::unkeyed(); }
+  // The keys of every short message `consumes` may accept; none by default (consumes nothing).
+  virtual std::vector<SourceMatchKey> consumedKeys() const { return {}; }
   // Builds the feedback MIDI for a normalised value and hands it to the owner. Nothing by default.
   virtual void sendFeedback(double normalizedValue) const;
 

@@ -6,14 +6,17 @@
 namespace tessaron {
 
 PublishedControlRoutes::PublishedControlRoutes()
-    : current_(nullptr), owned_(std::make_unique<const ControlRoutes>()) {
+    : current_(nullptr), owned_(std::make_shared<const ControlRoutes>()) {
   current_.store(owned_.get());
 }
 
 PublishedControlRoutes::~PublishedControlRoutes() = default;
 
-void PublishedControlRoutes::publish(std::unique_ptr<const ControlRoutes> routes) {
+void PublishedControlRoutes::publish(std::shared_ptr<const ControlRoutes> routes) {
   std::lock_guard<std::mutex> lock(publishers_);
+  if (routes == owned_) {
+    return;
+  }
   current_.store(routes.get());
   retired_.push_back(std::exchange(owned_, std::move(routes)));
   collectLocked();
@@ -27,12 +30,12 @@ void PublishedControlRoutes::collect() {
 void PublishedControlRoutes::collectLocked() {
   // Sequentially consistent with acquire(): a road that announced a retired snapshot is seen here, and a road
   // announcing later finds the new current one and moves to it.
-  const auto isRead = [this](const std::unique_ptr<const ControlRoutes>& routes) {
+  const auto isRead = [this](const std::shared_ptr<const ControlRoutes>& routes) {
     return std::any_of(readers_.begin(), readers_.end(),
                        [&routes](const std::atomic<const ControlRoutes*>& reader) { return reader.load() == routes.get(); });
   };
   retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
-                                [&isRead](const std::unique_ptr<const ControlRoutes>& routes) { return !isRead(routes); }),
+                                [&isRead](const std::shared_ptr<const ControlRoutes>& routes) { return !isRead(routes); }),
                  retired_.end());
 }
 

@@ -27,7 +27,9 @@ class PublishedControlRoutes {
   PublishedControlRoutes(const PublishedControlRoutes&) = delete;
   PublishedControlRoutes& operator=(const PublishedControlRoutes&) = delete;
 
-  void publish(std::unique_ptr<const ControlRoutes> routes);
+  // Others may share the snapshot too (the route cache keeps the last one to build the next from); whoever drops it
+  // last frees it, always off the roads.
+  void publish(std::shared_ptr<const ControlRoutes> routes);
   // Frees the retired snapshots that no road reads now.
   void collect();
 
@@ -59,8 +61,8 @@ class PublishedControlRoutes {
   std::array<std::atomic<const ControlRoutes*>, readerCount> readers_{};
   std::mutex publishers_;
   // Guarded by publishers_.
-  std::unique_ptr<const ControlRoutes> owned_;
-  std::vector<std::unique_ptr<const ControlRoutes>> retired_;
+  std::shared_ptr<const ControlRoutes> owned_;
+  std::vector<std::shared_ptr<const ControlRoutes>> retired_;
 };
 
 }  // namespace tessaron

@@ -35,6 +35,7 @@
 #include "tessaron/model/TempoAverager.h"
 #include "kestrum/DeviceMidiReceivers.h"
 #include "tessaron/plugin/ControlQueue.h"
+#include "tessaron/plugin/ControlRouteCache.h"
 #include "tessaron/plugin/ControlRoutes.h"
 #include "tessaron/plugin/MidiRoad.h"
 #include "tessaron/plugin/PublishedControlRoutes.h"
@@ -346,6 +347,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   std::atomic<bool> letUnmatchedEventsThrough_{true};
   // The roads' snapshot of the mappings; reader 0 is the FX input's, reader 1 the control device's.
   PublishedControlRoutes controlRoutes_;
+  // Makes the snapshots, sharing the routes of unchanged mappings between them.
+  ControlRouteCache controlRouteCache_;
   // Per mapping of the list, the subscriptions that republish the routes (ended on removal and at destruction);
   // guarded by controlWatchersMutex_.
   std::mutex controlWatchersMutex_;

@@ -21,6 +21,7 @@
 #include "tessaron/model/MidiClockTempoMessage.h"
 #include "tessaron/model/MidiClockTransportMessage.h"
 #include "tessaron/model/MidiClockTransportMessageType.h"
+#include "tessaron/model/ShortMessageKind.h"
 #include "tessaron/plugin/Tessaron.h"
 
 namespace tessaron {
@@ -31,8 +32,6 @@ namespace {
 constexpr double midiInputFrameOffsetUnitsPerSecond = 1024000.0;
 constexpr double maxMidiClockBpm = 300.0;
 constexpr unsigned int midiClockTicksPerBeat = 24;
-
-bool isChannelMessage(const IMidiMsg& message) { return message.status >= 0x80 && message.status <= 0xEF; }
 
 bool isNoteOff(const IMidiMsg& message) { return (message.status & 0xF0) == 0x80; }
 
@@ -327,23 +326,29 @@ std::set<std::shared_ptr<Mapping>> Tessaron::globalSourceMappings() const {
 // --- Control routes ---
 
 void Tessaron::publishControlRoutes() {
-  controlRoutes_.publish(std::make_unique<const ControlRoutes>(mappings_.getMappings(), globalSourceMappings()));
+  controlRoutes_.publish(controlRouteCache_.build(mappings_.getMappings(), globalSourceMappings()));
 }
 
 void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
   const std::weak_ptr<Mapping> weakMapping = mapping;
   rx::Subscription watcher;
+  // The mapping's address only names its cached route (forgetting a route of a later mapping there is harmless).
+  const Mapping* const key = mapping.get();
+  const auto republishSource = [this, key](bool) {
+    controlRouteCache_.forget(key);
+    publishControlRoutes();
+  };
   // The settings of the source held now; replaced together with the source.
-  auto sourceSettings = std::make_shared<rx::Subscription>(
-      mapping->source.get()->changed().subscribe([this](bool) { publishControlRoutes(); }));
+  auto sourceSettings = std::make_shared<rx::Subscription>(mapping->source.get()->changed().subscribe(republishSource));
   watcher.add([sourceSettings] { sourceSettings->unsubscribe(); });
-  watcher.add(mapping->source.changed().subscribe([this, weakMapping, sourceSettings](bool) {
+  watcher.add(mapping->source.changed().subscribe([this, weakMapping, sourceSettings, republishSource](bool) {
     const std::shared_ptr<Mapping> current = weakMapping.lock();
     if (!current) {
       return;
     }
+    controlRouteCache_.forget(current.get());
     sourceSettings->unsubscribe();
-    *sourceSettings = current->source.get()->changed().subscribe([this](bool) { publishControlRoutes(); });
+    *sourceSettings = current->source.get()->changed().subscribe(republishSource);
     try {
       followSourceReplacement(current);
     } catch (...) {

@@ -24,7 +24,7 @@ using tessaron::Mapping;
 using tessaron::SourceCharacter;
 using tessaron::Tessaron;
 
-constexpr int controllerDeviceId = 3;
+constexpr int controllerDevice = 3;
 constexpr int blocks = 10000;
 constexpr int burstSize = 3000;
 // Blocks that carry a burst, and the block before which the main thread republishes the routes.
@@ -54,10 +54,10 @@ class EventList {
   VstEvents* list() {
     auto* list = reinterpret_cast<VstEvents*>(storage_.data());
     list->numEvents = static_cast<std::int32_t>(count_);
-    // Through a pointer: the declared array holds two, the storage all of them.
-    VstEvent** pointers = list->events;
+    // The list's array is declared with 2 slots and extends past them into storage_: fill it through a pointer.
+    VstEvent** slots = list->events;
     for (std::size_t i = 0; i < count_; ++i) {
-      pointers[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+      slots[i] = reinterpret_cast<VstEvent*>(&events_[i]);
     }
     return list;
   }
@@ -75,7 +75,7 @@ class AudioThreadRoadTest : public PluginInReaper {
     track = reaper.addTrack();
     effect = addInstance(track);
     reaper.runMainLoopCycle();
-    reaper.setMidiInput(controllerDeviceId, "Controller");
+    reaper.setMidiInput(controllerDevice, "Controller");
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -166,12 +166,12 @@ TEST_F(AudioThreadRoadTest, TheHostsMidiCallAndAudioBlockNeitherAllocateNorFreeN
 }
 
 TEST_F(AudioThreadRoadTest, ReapersAudioHookWithDeviceMidiAndClockNeitherAllocatesNorFreesNorLocks) {
-  instance().controlDevice.set(kestrum::MidiInputDevice(controllerDeviceId));
+  instance().controlDevice.set(kestrum::MidiInputDevice(controllerDevice));
   const tessaron::FakeTarget& plain = addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, 1));
   const tessaron::FakeTarget& tempo = addMapping(
-      std::make_unique<tessaron::MidiClockTempoSource>(instance(), kestrum::MidiInputDevice(controllerDeviceId)));
+      std::make_unique<tessaron::MidiClockTempoSource>(instance(), kestrum::MidiInputDevice(controllerDevice)));
   const tessaron::FakeTarget& transport = addMapping(
-      std::make_unique<tessaron::MidiClockTransportSource>(instance(), kestrum::MidiInputDevice(controllerDeviceId)));
+      std::make_unique<tessaron::MidiClockTransportSource>(instance(), kestrum::MidiInputDevice(controllerDevice)));
   for (int number = 100; number < 108; ++number) {
     addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number));
   }
@@ -183,17 +183,17 @@ TEST_F(AudioThreadRoadTest, ReapersAudioHookWithDeviceMidiAndClockNeitherAllocat
   for (int block = 0; block < blocks; ++block) {
     if (block == firstBurst || block == secondBurst) {
       for (int n = 0; n < burstSize; ++n) {
-        reaper.injectMidi(controllerDeviceId, {0xB0, static_cast<unsigned char>(100 + n % 8),
+        reaper.injectMidi(controllerDevice, {0xB0, static_cast<unsigned char>(100 + n % 8),
                                           static_cast<unsigned char>(n % 128)});
       }
     } else {
-      reaper.injectMidi(controllerDeviceId, {0xB0, 1, static_cast<unsigned char>(block % 128)});
+      reaper.injectMidi(controllerDevice, {0xB0, 1, static_cast<unsigned char>(block % 128)});
       // One clock tick per 512 samples: 234 BPM at 48 kHz.
       if (block % 8 == 0) {
-        reaper.injectMidi(controllerDeviceId, {0xF8});
+        reaper.injectMidi(controllerDevice, {0xF8});
       }
       if (block % 500 == 0) {
-        reaper.injectMidi(controllerDeviceId, {static_cast<unsigned char>(block % 1000 == 0 ? 0xFA : 0xFC)});
+        reaper.injectMidi(controllerDevice, {static_cast<unsigned char>(block % 1000 == 0 ? 0xFA : 0xFC)});
       }
     }
     if (block == republishBlock) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "tessaron/model/Mapping.h"
+#include "tessaron/plugin/ControlRoute.h"
+#include "tessaron/plugin/ControlRoutes.h"
+
+namespace tessaron {
+
+// Builds the routes snapshots of one instance, copying a mapping's source only when it is new or has changed since
+// the last snapshot: a snapshot after one change costs pointer copies and an index sort, not a clone of every source.
+// Whoever changes a source (or replaces it) must `forget` its mapping before the next snapshot.
+//
+// Threads: the threads that change the mappings (the main thread, the host's state-call thread); guarded by a mutex.
+class ControlRouteCache {
+ public:
+  std::shared_ptr<const ControlRoutes> build(const std::vector<std::shared_ptr<Mapping>>& mappings,
+                                             const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
+  // The mapping's source changed: its next route is made afresh. The address is only compared, never followed.
+  void forget(const Mapping* mapping);
+
+ private:
+  template <class Mappings>
+  ControlRoutes::Routes routesOf(const Mappings& mappings, const ControlRoutes::Routes& previous);
+  std::shared_ptr<const ControlRoute> routeOf(const std::shared_ptr<Mapping>& mapping);
+  bool isForgotten(const Mapping& mapping) const;
+  // Drops the routes of mappings no longer given, when they pile up.
+  void keepOnly(const std::vector<std::shared_ptr<Mapping>>& mappings,
+                const std::set<std::shared_ptr<Mapping>>& globalSourceMappings, std::size_t used);
+
+  std::mutex mutex_;
+  // Guarded by mutex_. The route last made for each mapping; the address is only a key (the route's weak handle
+  // tells a mapping from a later one at the same address).
+  std::unordered_map<const Mapping*, std::shared_ptr<const ControlRoute>> routes_;
+  // Guarded by mutex_. The last snapshot built, whose index the next one amends and whose routes it walks along.
+  std::shared_ptr<const ControlRoutes> last_;
+  // Guarded by mutex_. The mappings forgotten since the last snapshot, whose routes in it are stale (usually one).
+  std::vector<const Mapping*> forgotten_;
+};
+
+}  // namespace tessaron
