@@ -2,6 +2,7 @@
 
 #include "sim/FxEvents.h"
 #include "sim/StockActions.h"
+#include "sim/WindowClasses.h"
 
 #include <map>
 #include <sstream>
@@ -35,6 +36,7 @@ void Host::reset() {
 
 Host::Host() : actions_(stockActions()) {
   tabs_.addTab(true);
+  registerWindowClasses();
   mainWindow_ = CreateWindowExA(0, "REAPERwnd", "REAPER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr,
                                 nullptr, nullptr, nullptr);
 }
