@@ -22,7 +22,7 @@ tessaron_install_missing_packages() {
 # their binutils (windres among them), GoogleTest's sources to build with them, wine for 64-bit programs and Xvfb for
 # the window suites. The 32-bit runtime (wine32, an i386 package) is tried separately: the DLL builds without it.
 tessaron_windows_packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-                           binutils-mingw-w64-x86-64 mingw-w64-tools googletest wine wine64 xvfb xauth)
+                           binutils-mingw-w64-x86-64 googletest wine wine64 xvfb xauth)
 
 tessaron_install_missing_windows_packages() {
   tessaron_install_missing_packages "${tessaron_windows_packages[@]}"
