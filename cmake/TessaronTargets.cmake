@@ -1,8 +1,11 @@
 # Helpers every folder uses, so that warnings, tests and benchmarks are declared one way.
 
-# Our own code compiles with warnings as errors; third-party headers come in as system includes.
+# Our own code compiles with warnings as errors; third-party headers come in as system includes. Clang (the compiler
+# of scripts/test) also reports a capture a lambda does not use and a typeid operand with side effects, which GCC's
+# -Wall -Wextra accept; they stay accepted so that both compilers build the same code.
 function(tessaron_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-lambda-capture -Wno-potentially-evaluated-expression>)
 endfunction()
 
 # When set, only the suites of files named <Behaviour>ThreadedTest.cpp are configured (the ThreadSanitizer build),
@@ -11,6 +14,57 @@ option(TESSARON_ONLY_THREADED "Configure only the test suites that use several t
 if(NOT TARGET threaded_tests)
   add_custom_target(threaded_tests)
 endif()
+
+# A full build (scripts/test) compiles each library and test program in batches of sources, so that a batch parses
+# the shared headers and instantiates the shared templates once; day-to-day builds compile each source alone, which
+# rebuilds less and shows a missing include.
+option(TESSARON_UNITY_BUILD "Compile libraries and test programs in batches of sources" OFF)
+set(TESSARON_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch when TESSARON_UNITY_BUILD is on (0: one batch)")
+function(tessaron_batch target)
+  if(TESSARON_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARON_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# tessaron_precompile(<target> <headers...>)
+# Precompiles the headers for the target's sources, unless the target compiles as one translation unit (one batch
+# in a batched build): a precompiled header pays only when several translation units load it. Decided once the
+# calling folder is read, so that its batching settings (UNITY_BUILD, SKIP_UNITY_BUILD_INCLUSION) count.
+function(tessaron_precompile target)
+  if(ARGN)
+    set_property(TARGET ${target} PROPERTY TESSARON_PCH ${ARGN})
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tessaron_precompile_when_shared [[${target}]])")
+  endif()
+endfunction()
+
+function(tessaron_precompile_when_shared target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources units)
+  get_target_property(batched ${target} UNITY_BUILD)
+  if(batched)
+    set(alone 0)
+    foreach(source IN LISTS sources)
+      get_source_file_property(skipped ${source} SKIP_UNITY_BUILD_INCLUSION)
+      if(skipped)
+        math(EXPR alone "${alone} + 1")
+      endif()
+    endforeach()
+    get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+    math(EXPR together "${units} - ${alone}")
+    if(size EQUAL 0 OR together LESS_EQUAL size)
+      set(batches 1)
+    else()
+      math(EXPR batches "(${together} + ${size} - 1) / ${size}")
+    endif()
+    math(EXPR units "${alone} + ${batches}")
+  endif()
+  if(units GREATER 1)
+    get_target_property(headers ${target} TESSARON_PCH)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
 
 # The GoogleTest suites a source defines: the first argument of each TEST, TEST_F, TEST_P, TYPED_TEST and
 # TYPED_TEST_P. Parameterised instances run under the same suite (Prefix/Suite.Name/0, Suite/0.Name), so the
@@ -37,7 +91,8 @@ function(tessaron_test_program name)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  tessaron_precompile(${target} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  tessaron_batch(${target})
   tessaron_warnings(${target})
   set(registered "")
   foreach(file IN LISTS ARG_SOURCES)
@@ -78,6 +133,9 @@ function(tessaron_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # Their own sources carry no sanitizer checks or debug information: the sanitizer build only compiles and links
+  # them, and figures come from a Release build.
+  target_compile_options(${name} PRIVATE -g0 -fno-sanitize=all)
   tessaron_warnings(${name})
 endfunction()
 
@@ -125,11 +183,6 @@ function(tessaron_test_folder)
   set(TESSARON_TEST_PROGRAMS ${programs} PARENT_SCOPE)
 endfunction()
 
-# A full build (scripts/test) compiles each library in batches of sources, so that a batch parses the shared headers
-# and instantiates the shared templates once; day-to-day builds compile each source alone, which rebuilds less and
-# shows a missing include.
-option(TESSARON_UNITY_BUILD "Compile the libraries in batches of sources" OFF)
-
 # tessaron_library(<name> <STATIC|SHARED> LIBS <targets...> [FOLDERS <subfolders...>] [PCH <headers...>])
 # A library of every .cpp file in the calling folder (and the named subfolders); the repository root is its
 # include root, so headers are included as "kestrum/Track.h". PCH names the heavy headers most of its sources
@@ -151,11 +204,7 @@ function(tessaron_library name kind)
   add_library(${name} ${kind} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
-  endif()
-  if(TESSARON_UNITY_BUILD)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
+  tessaron_precompile(${name} ${ARG_PCH})
+  tessaron_batch(${name})
   tessaron_warnings(${name})
 endfunction()

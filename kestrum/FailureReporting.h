@@ -26,7 +26,13 @@ void showOnConsole(std::string text);
 // showOnConsole(describeFailure(context, failure)). Any thread.
 void reportFailure(const std::string& context, std::exception_ptr failure);
 
-// Writes the text that other threads left. Main thread (the main-loop tick).
+// Counts a failure on the audio thread, where describing it would allocate: the next main-loop tick writes
+// "<fixedText> (<count> time(s), dropped)" to the console. `fixedText` must live as long as the process (a literal);
+// a few different texts are kept apart, any further ones share one line. Allocates nothing and takes no lock. Any
+// thread.
+void countRealTimeFailure(const char* fixedText) noexcept;
+
+// Writes the text that other threads left, and the counted failures. Main thread (the main-loop tick).
 void showPendingConsoleText();
 
 // Routes the reactive library's unhandled errors to reportFailure. Returns the handler that was installed before,

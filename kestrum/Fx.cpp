@@ -5,14 +5,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/rx/rx.h"
 #include "kestrum/HostUtilities.h"
 
 namespace kestrum {
 
 namespace {
-
-// The chunk of a track is read whole through a buffer of this size, like every chunk reader of the wrapper.
-constexpr int chunkBufferSize = 1000000;
 
 void complainChunkNotFound() { throw std::logic_error("FX chunk not found"); }
 

@@ -5,7 +5,7 @@
 #include <boost/optional.hpp>
 
 #include "platform/reaper/reaper.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/ObservableFwd.h"
 #include "kestrum/Chunk.h"
 #include "kestrum/ChunkRegion.h"
 #include "kestrum/Track.h"

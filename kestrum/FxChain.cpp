@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/rx/rx.h"
+
 namespace kestrum {
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <boost/optional.hpp>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/ObservableFwd.h"
 #include "kestrum/Chunk.h"
 #include "kestrum/ChunkRegion.h"
 #include "kestrum/Track.h"

@@ -59,7 +59,13 @@ HelperControlSurface::HelperControlSurface()
   // Caches the current project's tracks and FX at once (nobody has subscribed yet to hear of them). REAPER does
   // not re-announce the tracks for this scan, so no title is pending afterwards: otherwise every change the user
   // makes would be ignored until REAPER's next track-list change.
-  onTrackListChange();
+  try {
+    onTrackListChange();
+  } catch (...) {
+    // No destructor runs for a failed construction: REAPER must not keep calling a surface that never was.
+    plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(this));
+    throw;
+  }
   pendingTrackAnnouncements_ = 0;
 }
 
@@ -76,6 +82,13 @@ rx::Subscription HelperControlSurface::executeLaterInMainThread(Task task) {
 void HelperControlSurface::executeLaterInMainThreadFast(Task task) {
   // Only memory exhaustion makes the queue refuse a task; there is nobody to tell then.
   taskQueue_.enqueue(std::move(task));
+}
+
+void HelperControlSurface::reportCallbackFailure(const char* callback, std::exception_ptr failure) noexcept {
+  try {
+    reportFailure(std::string("Error in the control surface's ") + callback, failure);
+  } catch (...) {
+  }
 }
 
 void HelperControlSurface::onTick() {

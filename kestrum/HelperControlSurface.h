@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -140,21 +141,52 @@ class HelperControlSurface final : public IReaperControlSurface {
   const char* GetTypeString() override { return ""; }
   const char* GetDescString() override { return ""; }
   const char* GetConfigString() override { return ""; }
-  void Run() override { onTick(); }
-  void SetTrackListChange() override { onTrackListChange(); }
-  void SetSurfaceVolume(MediaTrack* mediaTrack, double volume) override { onSurfaceVolume(mediaTrack, volume); }
-  void SetSurfacePan(MediaTrack* mediaTrack, double pan) override { onSurfacePan(mediaTrack, pan); }
-  void SetSurfaceMute(MediaTrack* mediaTrack, bool mute) override { onSurfaceMute(mediaTrack, mute); }
-  void SetSurfaceSelected(MediaTrack* mediaTrack, bool selected) override { onSurfaceSelected(mediaTrack, selected); }
-  void SetSurfaceSolo(MediaTrack* mediaTrack, bool solo) override { onSurfaceSolo(mediaTrack, solo); }
-  void SetSurfaceRecArm(MediaTrack* mediaTrack, bool armed) override { onSurfaceRecArm(mediaTrack, armed); }
-  void SetTrackTitle(MediaTrack* mediaTrack, const char*) override { onTrackTitle(mediaTrack); }
+  // Each callback is a boundary: REAPER cannot handle an exception, so a failure is reported on the console.
+  void Run() override {
+    guarded("Run", [&] { onTick(); });
+  }
+  void SetTrackListChange() override {
+    guarded("SetTrackListChange", [&] { onTrackListChange(); });
+  }
+  void SetSurfaceVolume(MediaTrack* mediaTrack, double volume) override {
+    guarded("SetSurfaceVolume", [&] { onSurfaceVolume(mediaTrack, volume); });
+  }
+  void SetSurfacePan(MediaTrack* mediaTrack, double pan) override {
+    guarded("SetSurfacePan", [&] { onSurfacePan(mediaTrack, pan); });
+  }
+  void SetSurfaceMute(MediaTrack* mediaTrack, bool mute) override {
+    guarded("SetSurfaceMute", [&] { onSurfaceMute(mediaTrack, mute); });
+  }
+  void SetSurfaceSelected(MediaTrack* mediaTrack, bool selected) override {
+    guarded("SetSurfaceSelected", [&] { onSurfaceSelected(mediaTrack, selected); });
+  }
+  void SetSurfaceSolo(MediaTrack* mediaTrack, bool solo) override {
+    guarded("SetSurfaceSolo", [&] { onSurfaceSolo(mediaTrack, solo); });
+  }
+  void SetSurfaceRecArm(MediaTrack* mediaTrack, bool armed) override {
+    guarded("SetSurfaceRecArm", [&] { onSurfaceRecArm(mediaTrack, armed); });
+  }
+  void SetTrackTitle(MediaTrack* mediaTrack, const char*) override {
+    guarded("SetTrackTitle", [&] { onTrackTitle(mediaTrack); });
+  }
   int Extended(int call, void* parm1, void* parm2, void* parm3) override {
-    return onExtendedNotification(call, parm1, parm2, parm3);
+    int answer = 0;
+    guarded("Extended", [&] { answer = onExtendedNotification(call, parm1, parm2, parm3); });
+    return answer;
   }
 
  private:
   HelperControlSurface();
+
+  template <class Call>
+  static void guarded(const char* callback, Call call) noexcept {
+    try {
+      call();
+    } catch (...) {
+      reportCallbackFailure(callback, std::current_exception());
+    }
+  }
+  static void reportCallbackFailure(const char* callback, std::exception_ptr failure) noexcept;
 
   void runQueuedTasks();
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/rx/rx.h"
 #include "kestrum/HostUtilities.h"
 #include "kestrum/Track.h"
 #include "kestrum/UndoBlock.h"

@@ -6,7 +6,7 @@
 #include <boost/optional.hpp>
 
 #include "platform/reaper/reaper.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/ObservableFwd.h"
 #include "kestrum/PlayRate.h"
 #include "kestrum/Tempo.h"
 

@@ -69,23 +69,42 @@ Reaper::Reaper()
   projectConfigRegistration_.ProcessExtensionLine = &Reaper::readProjectConfigLine;
   projectConfigRegistration_.SaveExtensionConfig = &Reaper::writeProjectConfig;
   projectConfigRegistration_.BeginLoadProjectState = &Reaper::beginLoadProjectConfig;
-  plugin_register("projectconfig", &projectConfigRegistration_);
-  plugin_register("hookcommand", untyped(&Reaper::runRegisteredCommand));
-  plugin_register("toggleaction", untyped(&Reaper::queryToggleState));
-  plugin_register("hookpostcommand", untyped(&Reaper::notifyActionInvoked));
   audioHookRegistration_.record.OnAudioBuffer = &Reaper::processAudioBlock;
   audioHookRegistration_.owner = this;
-  Audio_RegHardwareHook(true, &audioHookRegistration_.record);
+  // A registration that fails leaves none of the others behind: no destructor runs for a failed construction.
+  try {
+    plugin_register("projectconfig", &projectConfigRegistration_);
+    plugin_register("hookcommand", untyped(&Reaper::runRegisteredCommand));
+    plugin_register("toggleaction", untyped(&Reaper::queryToggleState));
+    plugin_register("hookpostcommand", untyped(&Reaper::notifyActionInvoked));
+    Audio_RegHardwareHook(true, &audioHookRegistration_.record);
+  } catch (...) {
+    unregisterHooks();
+    rx::setUnhandledErrorHandler(std::move(previousUnhandledErrorHandler_));
+    throw;
+  }
 }
 
 Reaper::~Reaper() {
   HelperControlSurface::destroyInstance();
-  Audio_RegHardwareHook(false, &audioHookRegistration_.record);
-  plugin_register("-hookpostcommand", untyped(&Reaper::notifyActionInvoked));
-  plugin_register("-toggleaction", untyped(&Reaper::queryToggleState));
-  plugin_register("-hookcommand", untyped(&Reaper::runRegisteredCommand));
-  plugin_register("-projectconfig", &projectConfigRegistration_);
+  unregisterHooks();
   rx::setUnhandledErrorHandler(std::move(previousUnhandledErrorHandler_));
+}
+
+void Reaper::unregisterHooks() noexcept {
+  // REAPER ignores the removal of a hook it does not hold. Each removal is tried, whatever the others do.
+  const auto tryTo = [](auto remove) {
+    try {
+      remove();
+    } catch (...) {
+      reportHookFailure("removal", std::current_exception());
+    }
+  };
+  tryTo([this] { Audio_RegHardwareHook(false, &audioHookRegistration_.record); });
+  tryTo([] { plugin_register("-hookpostcommand", untyped(&Reaper::notifyActionInvoked)); });
+  tryTo([] { plugin_register("-toggleaction", untyped(&Reaper::queryToggleState)); });
+  tryTo([] { plugin_register("-hookcommand", untyped(&Reaper::runRegisteredCommand)); });
+  tryTo([this] { plugin_register("-projectconfig", &projectConfigRegistration_); });
 }
 
 // Main-thread execution ------------------------------------------------------------------------------------------
@@ -244,7 +263,14 @@ void Reaper::unregisterAction(int commandIndex) {
   if (entry == commands_.end()) {
     return;
   }
-  entry->second.unregisterAccelerator();
+  try {
+    entry->second.unregisterAccelerator();
+  } catch (...) {
+    // REAPER may still point into the command: it stays where it is, alive, for the rest of the process.
+    static std::vector<decltype(commands_)::node_type> stillKnownToReaper;
+    stillKnownToReaper.push_back(commands_.extract(entry));
+    throw;
+  }
   commands_.erase(entry);
 }
 
@@ -285,31 +311,54 @@ int Reaper::queryToggleState(int command) {
 }
 
 void Reaper::notifyActionInvoked(int command, int /*flag*/) {
-  Reaper& reaper = instance();
-  if (reaper.actionInvoked_.hasObservers()) {
-    reaper.actionInvoked_.onNext(Action(reaper.mainSection(), command));
+  try {
+    Reaper& reaper = instance();
+    if (reaper.actionInvoked_.hasObservers()) {
+      reaper.actionInvoked_.onNext(Action(reaper.mainSection(), command));
+    }
+  } catch (...) {
+    reportHookFailure("hookpostcommand", std::current_exception());
+  }
+}
+
+void Reaper::reportHookFailure(const char* hook, std::exception_ptr failure) noexcept {
+  try {
+    reportFailure(std::string("Error in the hook ") + hook, failure);
+  } catch (...) {
   }
 }
 
 bool Reaper::readProjectConfigLine(const char* line, ProjectStateContext* context, bool isUndo,
                                    project_config_extension_t* registration) {
-  for (const ProjectConfigHandler& handler : instance().projectConfigHandlers_) {
-    if (handler.processLine(line, context, isUndo, registration)) {
-      return true;
+  try {
+    for (const ProjectConfigHandler& handler : instance().projectConfigHandlers_) {
+      if (handler.processLine(line, context, isUndo, registration)) {
+        return true;
+      }
     }
+  } catch (...) {
+    reportHookFailure("projectconfig", std::current_exception());
   }
   return false;
 }
 
 void Reaper::beginLoadProjectConfig(bool isUndo, project_config_extension_t* registration) {
-  for (const ProjectConfigHandler& handler : instance().projectConfigHandlers_) {
-    handler.beginLoad(isUndo, registration);
+  try {
+    for (const ProjectConfigHandler& handler : instance().projectConfigHandlers_) {
+      handler.beginLoad(isUndo, registration);
+    }
+  } catch (...) {
+    reportHookFailure("projectconfig", std::current_exception());
   }
 }
 
 void Reaper::writeProjectConfig(ProjectStateContext* context, bool isUndo, project_config_extension_t* registration) {
-  for (const ProjectConfigHandler& handler : instance().projectConfigHandlers_) {
-    handler.save(context, isUndo, registration);
+  try {
+    for (const ProjectConfigHandler& handler : instance().projectConfigHandlers_) {
+      handler.save(context, isUndo, registration);
+    }
+  } catch (...) {
+    reportHookFailure("projectconfig", std::current_exception());
   }
 }
 
@@ -332,7 +381,12 @@ void Reaper::processAudioBlock(bool isPost, int blockLength, double /*sampleRate
   if (isPost) {
     return;
   }
-  reinterpret_cast<AudioHookRegistration*>(registration)->owner->readAudioBlock(blockLength);
+  // Audio thread: the failure is counted, not described (that would allocate).
+  try {
+    reinterpret_cast<AudioHookRegistration*>(registration)->owner->readAudioBlock(blockLength);
+  } catch (...) {
+    countRealTimeFailure("Error in REAPER's audio hook");
+  }
 }
 
 void Reaper::readAudioBlock(int blockLength) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +15,6 @@
 #include "platform/rx/rx.h"
 #include "kestrum/Action.h"
 #include "kestrum/Command.h"
-#include "kestrum/Fx.h"
-#include "kestrum/FxParameter.h"
 #include "kestrum/Fx.h"
 #include "kestrum/FxParameter.h"
 #include "kestrum/Guid.h"
@@ -195,6 +194,9 @@ class Reaper {
   static int queryToggleState(int command);
   static void notifyActionInvoked(int command, int flag);
   static void processAudioBlock(bool isPost, int blockLength, double sampleRate, audio_hook_register_t* registration);
+  // The hooks are boundaries: a failure is reported on the console and goes no further into REAPER.
+  static void reportHookFailure(const char* hook, std::exception_ptr failure) noexcept;
+  void unregisterHooks() noexcept;
 
   void readAudioBlock(int blockLength);
   void unregisterAction(int commandIndex);

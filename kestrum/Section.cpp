@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/rx/rx.h"
+
 namespace kestrum {
 
 int Section::actionCount() const { return sectionInfo_->action_list_cnt; }

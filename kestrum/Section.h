@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/reaper/reaper.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/ObservableFwd.h"
 
 namespace kestrum {
 

@@ -6,7 +6,7 @@
 #include <boost/optional.hpp>
 
 #include "platform/reaper/reaper.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/ObservableFwd.h"
 #include "kestrum/Chunk.h"
 #include "kestrum/ChunkRegion.h"
 #include "kestrum/Pan.h"

@@ -142,7 +142,9 @@ bool TrackFX_SetParamNormalized(MediaTrack* track, int fx, int param, double val
   const FxLocation found = locateFx(host, track, fx, "TrackFX_SetParamNormalized");
   if (!parameterOf(host, found, param, "TrackFX_SetParamNormalized")) return false;
   // Plug-ins keep their values as 32-bit floats.
-  found.fx->values[static_cast<size_t>(param)] = static_cast<float>(std::min(1.0, std::max(0.0, value)));
+  const float normalized = static_cast<float>(std::min(1.0, std::max(0.0, value)));
+  found.fx->values[static_cast<size_t>(param)] = normalized;
+  VstHost::setParameter(*found.fx, param, normalized);
   touchFxParameter(host, found, param);
   announceFxParameter(host, found, param, 2);
   return true;
@@ -152,7 +154,10 @@ bool TrackFX_GetFormattedParamValue(MediaTrack* track, int fx, int param, char* 
   Host& host = apiCall("TrackFX_GetFormattedParamValue", track, fx, param, buf, buf_sz);
   const FxLocation found = locateFx(host, track, fx, "TrackFX_GetFormattedParamValue");
   const ParameterModel* model = parameterOf(host, found, param, "TrackFX_GetFormattedParamValue");
-  copyText(model ? model->formatted(valueOf(found, param)) : "", buf, buf_sz);
+  std::string text;
+  // A hosted plug-in formats its own value.
+  if (model && !VstHost::formatParameter(*found.fx, param, text)) text = model->formatted(valueOf(found, param));
+  copyText(text, buf, buf_sz);
   return model != nullptr;
 }
 

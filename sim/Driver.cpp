@@ -36,6 +36,8 @@ void Driver::stopAudioThread() {
   host().audio().stop();
 }
 
+void Driver::failApiCallAfter(int calls) { host().settings().failingCallCountdown = calls; }
+
 void Driver::setSampleRate(double sampleRate) {
   host().audio().sampleRate = sampleRate;
 }

@@ -36,6 +36,9 @@ class Driver {
   void setVersion(const std::string& version);
   void setHostProductString(const std::string& product);
   const std::string& hostProductString();
+  // The API call after `calls` more calls throws std::runtime_error, as a step of the caller failing would; one
+  // failure only. -1 cancels it.
+  void failApiCallAfter(int calls);
   void withholdFunction(const std::string& name);
   void withholdAllFunctions(bool withhold);  // as when REAPER runs the plug-in bridged
   void setAppDataFolder(const std::string& folder);  // "" = no such folder
@@ -97,6 +100,9 @@ class Driver {
   // FX: user gestures, each announced as REAPER announces it (DriverFx.cpp). `fx` is REAPER's FX number (the
   // index, plus 0x1000000 for the input chain); a number that names no FX throws std::invalid_argument.
   int addFx(MediaTrack* track, const std::string& name, bool inputChain = false);  // appended; -1: unknown plug-in
+  // The VST 2 module at `modulePath` (any on disk), added by the current VST host as an instance of its own, appended;
+  // -1 when the plug-in gave no effect. Throws std::runtime_error for a file that is no loadable module.
+  int addVstFx(MediaTrack* track, const std::string& modulePath, bool inputChain = false);
   void removeFx(MediaTrack* track, int fx);
   void moveFx(MediaTrack* track, int fx, int newIndex);  // within its chain
   // Dragged to the end of another track's chain: the same FX (the same plug-in instance, GUID and values).

@@ -5,6 +5,7 @@
 #include "sim/FxLookup.h"
 #include "sim/FxWindows.h"
 #include "sim/StockPlugins.h"
+#include "sim/VstHost.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -29,6 +30,13 @@ int Driver::addFx(MediaTrack* track, const std::string& name, bool inputChain) {
   chain.fx.push_back(SimFx::create(*plugin, host().guids().next()));
   announceFxChainChange(host(), t, inputChain);
   return chain.count() - 1;
+}
+
+int Driver::addVstFx(MediaTrack* track, const std::string& modulePath, bool inputChain) {
+  liveTrack(track);
+  VstHost* vstHost = VstHost::current();
+  if (!vstHost) throw std::logic_error("addVstFx: no VST host");
+  return vstHost->addInstance(track, modulePath, inputChain);
 }
 
 void Driver::removeFx(MediaTrack* track, int fx) {

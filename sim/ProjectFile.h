@@ -2,8 +2,8 @@
 // A project file of the simulated REAPER: REAPER's project text reduced to what the simulated REAPER models. The
 // block "<REAPER_PROJECT" holds a "TEMPO <bpm>" line and one "<TRACK" block per track, each a track chunk as
 // REAPER writes it (name, state, FX chains, and an "AUXRECV <source track index> <mode> <volume> <pan> ..." line
-// per send the track receives). FX of the hosted plug-in module come back as live instances with the state chunk
-// they were saved with. Main thread.
+// per send the track receives). FX of the VST host's plug-in module, and FX whose tag line names a VST 2 module on
+// disk by its path, come back as live instances with the state they were saved with. Main thread.
 
 #include <stdexcept>
 #include <string>

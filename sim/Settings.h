@@ -19,6 +19,8 @@ struct Settings {
   int globalAutomationOverride = -1;
   // The next that many CSurf_OnRecArmChangeEx calls leave the arm as it is (REAPER can refuse to arm).
   int recArmRefusals = 0;
+  // The API call after this many more throws std::runtime_error (a step failing in the caller); -1: none.
+  int failingCallCountdown = -1;
   // Non-null while REAPER loads or saves this project.
   ReaProject* projectInLoadSave = nullptr;
 

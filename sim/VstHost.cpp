@@ -7,7 +7,9 @@
 #include "sim/FxEvents.h"
 #include "sim/FxLookup.h"
 #include "sim/Host.h"
+#include "sim/LoadedModules.h"
 #include "sim/TrackChunk.h"
+#include "sim/VstAudioBuffers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,10 +27,25 @@ std::atomic<VstHost*> currentHost{nullptr};
 // Any non-null handle: the plug-in only tests REAPER's answer for a take.
 int takeHandle;
 
+// REAPER's buffers are larger than the customary sizes: a plug-in that writes past them does no harm here.
 std::string textFromDispatcher(AEffect& effect, std::int32_t opcode, std::int32_t index) {
   char text[kVstTextBufferSize] = {};
   effect.dispatcher(&effect, opcode, index, 0, text, 0.0f);
   return std::string(text, strnlen(text, sizeof text));
+}
+
+// A module's file as a project's tag line names it: a path (with a folder) or a bare file name.
+bool isModulePath(const std::string& file) { return file.find('/') != std::string::npos; }
+
+// The file field of a "<VST" tag line: the word after the quoted name.
+std::string tagLineFile(const std::string& tagLine) {
+  if (tagLine.compare(0, 6, "<VST \"") != 0) return "";
+  const size_t nameEnd = tagLine.find('"', 6);
+  if (nameEnd == std::string::npos) return "";
+  std::istringstream rest(tagLine.substr(nameEnd + 1));
+  std::string file;
+  rest >> file;
+  return file;
 }
 
 bool sameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -44,8 +61,15 @@ void sizeEditorWindow(HWND window, int width, int height) {
 
 }  // namespace
 
+struct VstHost::Module {
+  VstPluginMainProc entry = nullptr;
+  std::string fileName;
+  std::unique_ptr<PluginModel> model;  // made from the first instance
+};
+
 struct VstHost::Instance {
   AEffect* effect = nullptr;
+  Module* module = nullptr;
   GUID guid{};
   bool isTakeFx = false;
   MediaTrack* takeTrack = nullptr;
@@ -54,9 +78,12 @@ struct VstHost::Instance {
   std::vector<VstMidiEvent> pendingMidi;
   std::vector<std::vector<unsigned char>> sentMidi;
   HWND editorWindow = nullptr;  // the window the editor is open in
+  double sampleRate = 0.0;       // as told to the plug-in
+  VstAudioBuffers buffers;
 };
 
-VstHost::VstHost(VstPluginMainProc entry, std::string fileName) : entry_(entry), fileName_(std::move(fileName)) {
+VstHost::VstHost(VstPluginMainProc entry, std::string fileName) {
+  modules_.push_back(std::make_unique<Module>(Module{entry, std::move(fileName), nullptr}));
   currentHost.store(this);
 }
 
@@ -70,43 +97,72 @@ VstHost* VstHost::current() { return currentHost.load(); }
 
 // --- Instances ---
 
-AEffect* VstHost::createInstance() {
-  AEffect* effect = entry_(&VstHost::hostCallback);
+AEffect* VstHost::createInstance() { return createInstance(*modules_.front()); }
+
+AEffect* VstHost::createInstance(Module& module) {
+  AEffect* effect = module.entry(&VstHost::hostCallback);
   if (!effect || effect->magic != kEffectMagic) return nullptr;
   effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-  // REAPER tells a new instance the audio device's sample rate before its first block.
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(Host::instance().audio().sampleRate));
-  if (!model_) describePlugin(*effect);
+  if (!module.model) module.model = describePlugin(*effect, module.fileName);
   auto instance = std::make_unique<Instance>();
   instance->effect = effect;
+  instance->module = &module;
   // The record's user field belongs to the host: it leads the callback back to the instance.
   effect->user = instance.get();
+  prepare(*instance, defaultBlockSize);
   instances_.push_back(std::move(instance));
   return effect;
 }
 
-void VstHost::describePlugin(AEffect& effect) {
-  model_ = std::make_unique<PluginModel>();
+// As REAPER readies an instance for its first block: the audio device's sample rate and block size, the precision
+// of the block call it will use, then resume.
+void VstHost::prepare(Instance& instance, int blockSize) {
+  AEffect* effect = instance.effect;
+  instance.sampleRate = Host::instance().audio().sampleRate;
+  const bool doublePrecision =
+      (effect->flags & effFlagsCanDoubleReplacing) != 0 && effect->processDoubleReplacing != nullptr;
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(instance.sampleRate));
+  effect->dispatcher(effect, effSetBlockSize, 0, blockSize, nullptr, 0.0f);
+  const std::int32_t precision = doublePrecision ? kVstProcessPrecision64 : kVstProcessPrecision32;
+  effect->dispatcher(effect, effSetProcessPrecision, 0, precision, nullptr, 0.0f);
+  instance.buffers.prepare(*effect, blockSize, doublePrecision);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+}
+
+std::unique_ptr<PluginModel> VstHost::describePlugin(AEffect& effect, const std::string& fileName) {
+  auto model = std::make_unique<PluginModel>();
   const std::string name = textFromDispatcher(effect, effGetEffectName, 0);
   const std::string vendor = textFromDispatcher(effect, effGetVendorString, 0);
-  model_->kind = PluginKind::Vst;
-  model_->isInstrument = (effect.flags & effFlagsIsSynth) != 0;
-  model_->addName = name + " (" + vendor + ")";
-  model_->fxName = (model_->isInstrument ? "VSTi: " : "VST: ") + model_->addName;
-  model_->fileName = fileName_;
-  model_->uniqueId = static_cast<std::uint32_t>(effect.uniqueID);
+  model->kind = PluginKind::Vst;
+  model->isInstrument = (effect.flags & effFlagsIsSynth) != 0;
+  model->addName = name + " (" + vendor + ")";
+  model->fxName = (model->isInstrument ? "VSTi: " : "VST: ") + model->addName;
+  model->fileName = fileName;
+  model->uniqueId = static_cast<std::uint32_t>(effect.uniqueID);
   for (int i = 0; i < effect.numParams; ++i) {
     ParameterModel parameter;
     parameter.name = textFromDispatcher(effect, effGetParamName, i);
+    parameter.defaultValue = effect.getParameter(&effect, i);
+    // What REAPER shows without the instance (formatting a value the instance does not have).
     parameter.formatted = [](double normalized) {
       char text[32];
       std::snprintf(text, sizeof text, "%.3f", normalized);
       return std::string(text);
     };
     parameter.formattedWithUnit = parameter.formatted;
-    model_->parameters.push_back(parameter);
+    model->parameters.push_back(parameter);
   }
-  model_->parametersInState = effect.numParams;
+  model->parametersInState = effect.numParams;
+  return model;
+}
+
+VstHost::Module& VstHost::moduleAt(const std::string& modulePath) {
+  for (const auto& module : modules_) {
+    if (module->fileName == modulePath) return *module;
+  }
+  const VstPluginMainProc entry = loadedModule(modulePath).entry();
+  modules_.push_back(std::make_unique<Module>(Module{entry, modulePath, nullptr}));
+  return *modules_.back();
 }
 
 int VstHost::addInstance(MediaTrack* track, bool inputChain) {
@@ -115,13 +171,26 @@ int VstHost::addInstance(MediaTrack* track, bool inputChain) {
   return effect ? insertInstance(effect, track, inputChain) : -1;
 }
 
+int VstHost::addInstance(MediaTrack* track, const std::string& modulePath, bool inputChain) {
+  if (!Host::instance().track(track, "addInstance")) throw std::invalid_argument("addInstance: no such track");
+  AEffect* effect = createInstance(moduleAt(modulePath));
+  return effect ? insertInstance(effect, track, inputChain) : -1;
+}
+
+const PluginModel* VstHost::pluginModel() const { return modules_.front()->model.get(); }
+
+const PluginModel* VstHost::pluginModel(AEffect* effect) const {
+  const Instance* instance = instanceOf(effect);
+  return instance ? instance->module->model.get() : nullptr;
+}
+
 int VstHost::insertInstance(AEffect* effect, MediaTrack* track, bool inputChain) {
   Host& host = Host::instance();
   SimTrack* simTrack = host.track(track, "insertInstance");
   Instance* found = instanceOf(effect);
   if (!simTrack || !found || found->isTakeFx) throw std::invalid_argument("insertInstance: no such track or instance");
   Instance& instance = *found;
-  SimFx fx = SimFx::create(*model_, host.guids().next());
+  SimFx fx = SimFx::create(*instance.module->model, host.guids().next());
   for (int i = 0; i < effect->numParams; ++i) {
     fx.values[static_cast<size_t>(i)] = effect->getParameter(effect, i);
   }
@@ -147,16 +216,15 @@ AEffect* VstHost::instanceAt(MediaTrack* track, int fx) {
   if (!simTrack) return nullptr;
   const bool isInput = fx >= inputChainFlag;
   SimFx* found = chainOf(*simTrack, isInput).at(isInput ? fx - inputChainFlag : fx);
-  if (!found || found->plugin != model_.get()) return nullptr;
-  for (const auto& instance : instances_) {
-    if (!instance->isTakeFx && sameGuid(instance->guid, found->guid)) return instance->effect;
-  }
-  return nullptr;
+  const Instance* instance = found ? instanceOf(*found) : nullptr;
+  return instance ? instance->effect : nullptr;
 }
 
 std::vector<AEffect*> VstHost::instances() const {
   std::vector<AEffect*> effects;
-  for (const auto& instance : instances_) effects.push_back(instance->effect);
+  for (const auto& instance : instances_) {
+    if (instance->module == modules_.front().get()) effects.push_back(instance->effect);
+  }
   return effects;
 }
 
@@ -188,6 +256,7 @@ void VstHost::closeInstance(AEffect* effect) {
   std::unique_ptr<Instance> closing = std::move(*found);
   instances_.erase(found);
   effect->user = nullptr;
+  effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
   // A later instance may get the same address.
   std::lock_guard<std::mutex> lock(automationMutex_);
@@ -207,8 +276,17 @@ VstHost::Instance* VstHost::instanceOf(AEffect* effect) const {
   return nullptr;
 }
 
+VstHost::Instance* VstHost::instanceOf(const SimFx& fx) const {
+  for (const auto& instance : instances_) {
+    if (!instance->isTakeFx && fx.plugin == instance->module->model.get() && sameGuid(instance->guid, fx.guid)) {
+      return instance.get();
+    }
+  }
+  return nullptr;
+}
+
 SimFx* VstHost::fxOf(const Instance& instance, MediaTrack** track, int* fxNumber) {
-  if (instance.isTakeFx || !model_) return nullptr;
+  if (instance.isTakeFx) return nullptr;
   ProjectTabs& tabs = Host::instance().tabs();
   for (int tab = 0; tab < tabs.count(); ++tab) {
     for (SimTrack* simTrack : tabs.byIndex(tab)->allTracks()) {
@@ -216,7 +294,7 @@ SimFx* VstHost::fxOf(const Instance& instance, MediaTrack** track, int* fxNumber
         SimFxChain& chain = chainOf(*simTrack, isInput);
         for (int i = 0; i < chain.count(); ++i) {
           SimFx& fx = chain.fx[static_cast<size_t>(i)];
-          if (fx.plugin == model_.get() && sameGuid(fx.guid, instance.guid)) {
+          if (fx.plugin == instance.module->model.get() && sameGuid(fx.guid, instance.guid)) {
             if (track) *track = simTrack->handle;
             if (fxNumber) *fxNumber = i + (isInput ? inputChainFlag : 0);
             return &fx;
@@ -282,10 +360,8 @@ std::intptr_t VstHost::hostCallback(AEffect* effect, std::int32_t opcode, std::i
         // reads its answer after the lock is gone.
         thread_local VstTimeInfo time{};
         std::lock_guard<std::mutex> lock(host->timeMutex_);
-        time = host->time_;
-        time.sampleRate = Host::instance().audio().sampleRate;
-        time.tempo = Host::instance().tabs().current().tempo;
-        time.flags = kVstTempoValid | (host->transportPlaying_ ? kVstTransportPlaying : 0);
+        time = hostTime(host->transport_, host->samplePos_, Host::instance().audio().sampleRate,
+                        Host::instance().tabs().current().tempo);
         return reinterpret_cast<std::intptr_t>(&time);
       }
     case audioMasterSizeWindow:
@@ -357,16 +433,31 @@ void VstHost::deliverMidi(Instance& instance) {
   instance.effect->dispatcher(instance.effect, effProcessEvents, 0, 0, list, 0.0f);
 }
 
-void VstHost::processBlock(AEffect& effect, int length) {
-  if (effect.processReplacing) effect.processReplacing(&effect, nullptr, nullptr, length);
-}
-
 void VstHost::runAudioBlock(int length) {
+  const double sampleRate = Host::instance().audio().sampleRate;
+  for (const auto& instance : instances_) {
+    const int blockSize = instance->buffers.blockSize();
+    if (length > blockSize || sampleRate != instance->sampleRate) {
+      // REAPER re-readies its instances when the audio device changes.
+      instance->effect->dispatcher(instance->effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+      prepare(*instance, std::max(length, blockSize));
+    }
+  }
   for (const auto& instance : instances_) deliverMidi(*instance);
   Host::instance().audio().runBlock(length);
-  for (const auto& instance : instances_) processBlock(*instance->effect, length);
+  for (const auto& instance : instances_) instance->buffers.run(*instance->effect, length);
   std::lock_guard<std::mutex> lock(timeMutex_);
-  time_.samplePos += length;
+  samplePos_ += length;
+}
+
+double VstHost::outputPeak(AEffect* effect) const {
+  const Instance* instance = instanceOf(effect);
+  return instance ? instance->buffers.outputPeak() : 0.0;
+}
+
+bool VstHost::usesDoublePrecision(AEffect* effect) const {
+  const Instance* instance = instanceOf(effect);
+  return instance && instance->buffers.isDoublePrecision();
 }
 
 std::vector<std::vector<unsigned char>> VstHost::midiOutput(AEffect* effect) {
@@ -387,7 +478,32 @@ std::vector<std::pair<int, float>> VstHost::automations(AEffect* effect) const {
 
 void VstHost::setTransportPlaying(bool playing) {
   std::lock_guard<std::mutex> lock(timeMutex_);
-  transportPlaying_ = playing;
+  transport_.playing = playing;
+}
+
+void VstHost::setTransport(const Transport& transport) {
+  std::lock_guard<std::mutex> lock(timeMutex_);
+  transport_ = transport;
+}
+
+// --- Parameters ---
+
+bool VstHost::setParameter(const SimFx& fx, int index, float value) {
+  VstHost* host = current();
+  Instance* instance = host ? host->instanceOf(fx) : nullptr;
+  if (!instance || index < 0 || index >= instance->effect->numParams) return false;
+  instance->effect->setParameter(instance->effect, index, value);
+  return true;
+}
+
+bool VstHost::formatParameter(const SimFx& fx, int index, std::string& text) {
+  VstHost* host = current();
+  Instance* instance = host ? host->instanceOf(fx) : nullptr;
+  if (!instance || index < 0 || index >= instance->effect->numParams) return false;
+  const std::string display = textFromDispatcher(*instance->effect, effGetParamDisplay, index);
+  const std::string label = textFromDispatcher(*instance->effect, effGetParamLabel, index);
+  text = label.empty() ? display : display + " " + label;
+  return true;
 }
 
 // --- Editors ---
@@ -445,8 +561,18 @@ namespace sim {
 
 // --- Project load and save ---
 
-bool VstHost::tagLineNamesModule(const std::string& tagLine) const {
-  return tagLine.compare(0, 5, "<VST ") == 0 && tagLine.find(" " + fileName_ + " ") != std::string::npos;
+VstHost::Module* VstHost::moduleNamedBy(const std::string& tagLine) {
+  const std::string file = tagLineFile(tagLine);
+  if (file.empty()) return nullptr;
+  for (const auto& module : modules_) {
+    if (module->fileName == file) return module.get();
+  }
+  if (!isModulePath(file)) return nullptr;
+  try {
+    return &moduleAt(file);
+  } catch (const std::runtime_error&) {
+    return nullptr;  // a missing or broken module: its FX stays offline, as in REAPER
+  }
 }
 
 int VstHost::instantiateChunkFx(MediaTrack* track) {
@@ -458,24 +584,55 @@ int VstHost::instantiateChunkFx(MediaTrack* track) {
       if (!simTrack) throw std::invalid_argument("instantiateChunkFx: no such track");
       SimFx* fx = chainOf(*simTrack, isInput).at(i);
       if (!fx) break;
-      if (fx->plugin || fx->tagBlock.size() < 2 || !tagLineNamesModule(fx->tagBlock.front())) continue;
-      std::string base64;
-      for (size_t line = 1; line + 1 < fx->tagBlock.size(); ++line) base64 += fx->tagBlock[line];
+      if (fx->plugin || fx->tagBlock.size() < 2) continue;
+      Module* module = moduleNamedBy(fx->tagBlock.front());
+      if (!module) continue;
+      const std::vector<std::string> state(fx->tagBlock.begin() + 1, fx->tagBlock.end() - 1);
       const GUID guid = fx->guid;
       const bool enabled = fx->enabled;
-      AEffect* effect = createInstance();
+      AEffect* effect = createInstance(*module);
       if (!effect) continue;
       // Creating the instance may have changed REAPER's tracks: look the FX up again.
       SimFx* slot = chainOf(*host.track(track, "instantiateChunkFx"), isInput).at(i);
-      *slot = SimFx::create(*model_, guid);
+      *slot = SimFx::create(*module->model, guid);
       slot->enabled = enabled;
-      instanceOf(effect)->guid = guid;
-      std::vector<unsigned char> chunk;
-      if (!base64.empty() && decodeBase64(base64, chunk)) loadState(effect, chunk);
+      Instance& instance = *instanceOf(effect);
+      instance.guid = guid;
+      restoreState(instance, state);
       ++made;
     }
   }
   return made;
+}
+
+// A plug-in with chunks gets its chunk back; one without gets its parameter values, in REAPER's parameter dump.
+void VstHost::restoreState(Instance& instance, const std::vector<std::string>& lines) {
+  AEffect* effect = instance.effect;
+  if ((effect->flags & effFlagsProgramChunks) != 0) {
+    std::string base64;
+    for (const std::string& line : lines) base64 += line;
+    std::vector<unsigned char> chunk;
+    if (!base64.empty() && decodeBase64(base64, chunk)) loadState(effect, chunk);
+    return;
+  }
+  const PluginModel& model = *instance.module->model;
+  std::vector<float> values = model.defaultValues();
+  if (lines.empty() || !model.readState(lines, values)) return;
+  for (int i = 0; i < static_cast<int>(values.size()); ++i) effect->setParameter(effect, i, values[static_cast<size_t>(i)]);
+  if (SimFx* fx = fxOf(instance)) {
+    for (int i = 0; i < fx->parameterCount(); ++i) fx->values[static_cast<size_t>(i)] = effect->getParameter(effect, i);
+  }
+}
+
+std::vector<std::string> VstHost::stateLines(Instance& instance) {
+  AEffect* effect = instance.effect;
+  if ((effect->flags & effFlagsProgramChunks) != 0) {
+    const std::string state = encodeBase64(saveState(effect));
+    return state.empty() ? std::vector<std::string>{} : std::vector<std::string>{state};
+  }
+  std::vector<float> values;
+  for (int i = 0; i < effect->numParams; ++i) values.push_back(effect->getParameter(effect, i));
+  return instance.module->model->writeState(values);
 }
 
 std::string VstHost::trackChunk(MediaTrack* track) {
@@ -488,7 +645,10 @@ std::string VstHost::trackChunk(MediaTrack* track) {
   size_t stateEnd = 0;
   bool inInstanceBlock = false;
   for (std::string line; std::getline(lines, line);) {
-    if (model_ && line == model_->tagLine()) {
+    const bool opensInstanceBlock = std::any_of(modules_.begin(), modules_.end(), [&](const auto& module) {
+      return module->model && line == module->model->tagLine();
+    });
+    if (opensInstanceBlock) {
       inInstanceBlock = true;
       out.push_back(line);
       stateStart = out.size();
@@ -503,10 +663,10 @@ std::string VstHost::trackChunk(MediaTrack* track) {
       if (parseGuid(line.substr(5), guid)) {
         for (const auto& instance : instances_) {
           if (instance->isTakeFx || !sameGuid(instance->guid, guid)) continue;
-          const std::string state = encodeBase64(saveState(instance->effect));
+          const std::vector<std::string> state = stateLines(*instance);
           out.erase(out.begin() + static_cast<std::ptrdiff_t>(stateStart),
                     out.begin() + static_cast<std::ptrdiff_t>(stateEnd));
-          if (!state.empty()) out.insert(out.begin() + static_cast<std::ptrdiff_t>(stateStart), state);
+          out.insert(out.begin() + static_cast<std::ptrdiff_t>(stateStart), state.begin(), state.end());
         }
       }
       stateEnd = 0;

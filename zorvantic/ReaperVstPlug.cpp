@@ -2,6 +2,7 @@
 #include "zorvantic/StartupMessage.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -156,6 +157,14 @@ void ReaperVstPlug::showStartupMessage(StartupStatus status, const std::string& 
     return;
   }
   const StartupMessage message = startupMessage(status, registry_.productName(), minimumReaperVersion);
+#ifndef _WIN32
+  // Hosts on Linux rarely show a plug-in's message box where anybody sees it: the text goes to the terminal too,
+  // once per process.
+  static std::atomic<bool> toldOnStandardError{false};
+  if (status == StartupStatus::NotReaper && !toldOnStandardError.exchange(true)) {
+    std::fprintf(stderr, "%s: %s\n", registry_.productName().c_str(), message.text.c_str());
+  }
+#endif
   MessageBoxA(hostMainWindow(), message.text.c_str(), message.caption.c_str(), MB_OK);
 }
 
@@ -182,6 +191,25 @@ bool ReaperVstPlug::getNamedConfigParam(const char* name, void* buffer, int buff
   }
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return true;
+}
+
+void ReaperVstPlug::reportHostCallFailure(std::exception_ptr failure) noexcept {
+  if (!isRunningInReaper()) {
+    IPlugVST::reportHostCallFailure(failure);
+    return;
+  }
+  try {
+    kestrum::reportFailure("Error in a call of the host", failure);
+  } catch (...) {
+    IPlugVST::reportHostCallFailure(failure);
+  }
+}
+
+void ReaperVstPlug::reportRealTimeFailure(RealTimeCall call) noexcept {
+  if (isRunningInReaper()) {
+    kestrum::countRealTimeFailure(call == RealTimeCall::audioBlock ? "Error in the plug-in's audio block"
+                                                                   : "Error in the plug-in's MIDI input");
+  }
 }
 
 // --- Own FX ---

@@ -54,6 +54,10 @@ class ReaperVstPlug : public IPlugVST {
   // Answers "<product>Instance" with the instance ID as zero-terminated decimal text; false for other names and
   // when the buffer cannot hold the whole text. Inside the dispatcher (mutex held); takes no lock of its own.
   bool getNamedConfigParam(const char* name, void* buffer, int bufferSize) override;
+  // Failures of host calls reach REAPER's console: described from the host's main and state threads, counted from
+  // the audio thread. Outside REAPER they go to the standard error stream (the framework's default).
+  void reportHostCallFailure(std::exception_ptr failure) noexcept override;
+  void reportRealTimeFailure(RealTimeCall call) noexcept override;
 
  private:
   StartupStatus checkHost();

@@ -79,6 +79,18 @@ IPlugBase::Host IPlugBase::host() {
 
 void IPlugBase::onParamChange(int) {}
 
+void IPlugBase::reportHostCallFailure(std::exception_ptr failure) noexcept {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Error in a host call: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Error in a host call: unknown error\n");
+  }
+}
+
+void IPlugBase::reportRealTimeFailure(RealTimeCall) noexcept {}
+
 void IPlugBase::processMidiMsg(const IMidiMsg&) {}
 
 void IPlugBase::processDoubleReplacing(double**, double** outputs, int frameCount) {

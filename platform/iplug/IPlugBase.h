@@ -10,6 +10,7 @@
 #include "platform/iplug/RecursiveMutex.h"
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,16 @@ public:
   void attachGraphics(std::unique_ptr<IGraphicsWin> graphics);
   IGraphicsWin* getGraphics() { return graphics.get(); }
 
+  // The host calls whose failures are counted rather than described: they run on the audio thread.
+  enum class RealTimeCall { audioBlock, midiEvents };
+
 protected:
   // --- Operations a plug-in overrides; the defaults do nothing. ---
+
+  // A host call other than the audio block and the MIDI call failed; it answered 0. Host thread.
+  virtual void reportHostCallFailure(std::exception_ptr failure) noexcept;
+  // The audio block or the host's MIDI call failed and was dropped. It must neither allocate nor block. Audio thread.
+  virtual void reportRealTimeFailure(RealTimeCall call) noexcept;
 
   // The host (re)starts processing: drop whatever depends on past blocks. Runs on resume and after a change of the
   // sample rate. Host thread, mutex held.

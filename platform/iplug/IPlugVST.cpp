@@ -4,17 +4,18 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// Writes `text` into a host buffer of kVstTextBufferSize bytes, cut to fit and zero-terminated.
-std::intptr_t writeText(void* buffer, const std::string& text) {
+// Writes `text` into a host buffer of `size` bytes, cut to fit and zero-terminated.
+std::intptr_t writeText(void* buffer, const std::string& text, int size) {
   if (!buffer) {
     return 0;
   }
-  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kVstTextBufferSize - 1));
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
   std::memcpy(buffer, text.data(), length);
   static_cast<char*>(buffer)[length] = 0;
   return 1;
@@ -30,12 +31,30 @@ IPlugVST* plugOf(AEffect* effect) {
   return effect ? static_cast<IPlugVST*>(effect->object) : nullptr;
 }
 
+// The buffer size hosts customarily pass for each text opcode.
+int textBufferSize(std::int32_t opcode) {
+  switch (opcode) {
+    case effGetEffectName:
+      return kVstMaxEffectNameLen;
+    case effGetVendorString:
+      return kVstMaxVendorStrLen;
+    case effGetProductString:
+      return kVstMaxProductStrLen;
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+      return kVstMaxProgNameLen;
+    default:
+      return kVstMaxParamStrLen;
+  }
+}
+
 }  // namespace
 
 IPlugVST::IPlugVST(const EffectConfig& config, audioMasterCallback hostCallback)
     : IPlugBase(config), callback(hostCallback) {
   effectRecord.magic = kEffectMagic;
   effectRecord.dispatcher = dispatcherProc;
+  effectRecord.process = processAccumulatingProc;
   effectRecord.setParameter = setParameterProc;
   effectRecord.getParameter = getParameterProc;
   effectRecord.processReplacing = processReplacingProc;
@@ -55,7 +74,8 @@ IPlugVST::IPlugVST(const EffectConfig& config, audioMasterCallback hostCallback)
 }
 
 // --- Entries from the host. An exception must not unwind into the host, which cannot handle it: it ends the call
-// with the answer 0. ---
+// with the answer 0. On the host's main and state threads the failure is described (reportHostCallFailure); on the
+// audio thread it is only counted (reportRealTimeFailure), which allocates nothing. ---
 
 std::intptr_t IPlugVST::dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                        void* ptr, float opt) {
@@ -64,14 +84,30 @@ std::intptr_t IPlugVST::dispatcherProc(AEffect* effect, std::int32_t opcode, std
     return 0;
   }
   if (opcode == effClose) {
-    // The mutex lives in the object, so this one call cannot hold it; the host makes no other call meanwhile.
-    delete plug;
+    // The mutex lives in the object, so this one call cannot hold it; the host makes no other call meanwhile. The
+    // object is gone whether or not its teardown failed: the host forgets the record after this call.
+    try {
+      delete plug;
+    } catch (...) {
+      reportTeardownFailure(std::current_exception());
+    }
     return 1;
   }
   try {
+    // The host's MIDI call runs on the audio thread: its failure is counted, not described.
+    if (opcode == effProcessEvents) {
+      try {
+        std::lock_guard<RecursiveMutex> lock(plug->mutex());
+        return plug->dispatch(opcode, index, value, ptr, opt);
+      } catch (...) {
+        plug->reportRealTimeFailure(RealTimeCall::midiEvents);
+        return 0;
+      }
+    }
     std::lock_guard<RecursiveMutex> lock(plug->mutex());
     return plug->dispatch(opcode, index, value, ptr, opt);
   } catch (...) {
+    plug->reportHostCallFailure(std::current_exception());
     return 0;
   }
 }
@@ -79,8 +115,19 @@ std::intptr_t IPlugVST::dispatcherProc(AEffect* effect, std::int32_t opcode, std
 void IPlugVST::processReplacingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount) {
   if (IPlugVST* plug = plugOf(effect)) {
     try {
-      plug->processFloatBlock(inputs, outputs, std::max(frameCount, 0));
+      plug->processFloatBlock(inputs, outputs, std::max(frameCount, 0), false);
     } catch (...) {
+      plug->reportRealTimeFailure(RealTimeCall::audioBlock);
+    }
+  }
+}
+
+void IPlugVST::processAccumulatingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount) {
+  if (IPlugVST* plug = plugOf(effect)) {
+    try {
+      plug->processFloatBlock(inputs, outputs, std::max(frameCount, 0), true);
+    } catch (...) {
+      plug->reportRealTimeFailure(RealTimeCall::audioBlock);
     }
   }
 }
@@ -91,7 +138,18 @@ void IPlugVST::processDoubleReplacingProc(AEffect* effect, double** inputs, doub
     try {
       plug->processBlock(inputs, outputs, std::max(frameCount, 0));
     } catch (...) {
+      plug->reportRealTimeFailure(RealTimeCall::audioBlock);
     }
+  }
+}
+
+void IPlugVST::reportTeardownFailure(std::exception_ptr failure) noexcept {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Error in closing the plug-in: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Error in closing the plug-in: unknown error\n");
   }
 }
 
@@ -174,23 +232,27 @@ std::intptr_t IPlugVST::dispatch(std::int32_t opcode, std::int32_t index, std::i
       return editor(opcode, ptr);
     case effGetVstVersion:
       return kVstVersion;
+    case effSetProcessPrecision:
+      // Both precisions run the same double block.
+      return 1;
     default:
       return 0;
   }
 }
 
 std::intptr_t IPlugVST::answerText(std::int32_t opcode, std::int32_t index, void* ptr) {
+  const int size = textBufferSize(opcode);
   switch (opcode) {
     case effGetProgramName:
-      return getPreset(currentPresetIndex()) ? writeText(ptr, getPreset(currentPresetIndex())->name) : 0;
+      return getPreset(currentPresetIndex()) ? writeText(ptr, getPreset(currentPresetIndex())->name, size) : 0;
     case effGetProgramNameIndexed:
-      return getPreset(index) ? writeText(ptr, getPreset(index)->name) : 0;
+      return getPreset(index) ? writeText(ptr, getPreset(index)->name, size) : 0;
     case effGetEffectName:
-      return writeText(ptr, config().effectName);
+      return writeText(ptr, config().effectName, size);
     case effGetVendorString:
-      return writeText(ptr, config().makerName);
+      return writeText(ptr, config().makerName, size);
     case effGetProductString:
-      return writeText(ptr, config().productName);
+      return writeText(ptr, config().productName, size);
     default:
       break;
   }
@@ -200,11 +262,11 @@ std::intptr_t IPlugVST::answerText(std::int32_t opcode, std::int32_t index, void
   }
   switch (opcode) {
     case effGetParamName:
-      return writeText(ptr, param->name());
+      return writeText(ptr, param->name(), size);
     case effGetParamLabel:
-      return writeText(ptr, param->label());
+      return writeText(ptr, param->label(), size);
     default:
-      return writeText(ptr, param->displayText());
+      return writeText(ptr, param->displayText(), size);
   }
 }
 
@@ -363,7 +425,7 @@ void IPlugVST::processBlock(double** inputs, double** outputs, int frameCount) {
   sendQueuedMidi();
 }
 
-void IPlugVST::processFloatBlock(float** inputs, float** outputs, int frameCount) {
+void IPlugVST::processFloatBlock(float** inputs, float** outputs, int frameCount, bool accumulate) {
   const int inputCount = inputChannelCount();
   const int outputCount = outputChannelCount();
   doubleBuffers.resize(static_cast<std::size_t>(inputCount + outputCount));
@@ -381,9 +443,11 @@ void IPlugVST::processFloatBlock(float** inputs, float** outputs, int frameCount
   }
   processBlock(doubleInputs.data(), doubleOutputs.data(), frameCount);
   for (int channel = 0; channel < outputCount; ++channel) {
-    std::transform(doubleOutputs[static_cast<std::size_t>(channel)],
-                   doubleOutputs[static_cast<std::size_t>(channel)] + frameCount, outputs[channel],
-                   [](double sample) { return static_cast<float>(sample); });
+    const double* block = doubleOutputs[static_cast<std::size_t>(channel)];
+    float* out = outputs[channel];
+    for (int i = 0; i < frameCount; ++i) {
+      out[i] = static_cast<float>(accumulate ? out[i] + block[i] : block[i]);
+    }
   }
 }
 

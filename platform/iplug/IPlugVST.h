@@ -3,6 +3,7 @@
 #include "platform/iplug/IPlugBase.h"
 #include "platform/vst/vst.h"
 
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +16,12 @@
 //   (both take mutex(), they do not come through the dispatcher).
 // - effProcessEvents calls processMidiMsg once per MIDI event, in list order; other event types are skipped.
 // - processReplacing / processDoubleReplacing call processDoubleReplacing without the mutex, then send the MIDI
-//   queued by sendMidiMsg with one audioMasterProcessEvents call.
+//   queued by sendMidiMsg with one audioMasterProcessEvents call. The old accumulating `process` does the same and
+//   adds the block's output to what the host's outputs hold. effSetProcessPrecision answers 1 for either precision.
+// - Texts are cut to the buffer size hosts customarily pass for each opcode (kVstMaxEffectNameLen and its kin).
+// - A failure in a host call answers 0: in the audio block and the host's MIDI call it is counted through
+//   reportRealTimeFailure, elsewhere handed to reportHostCallFailure; a failing teardown in effClose is written to
+//   the standard error stream.
 // - effGetChunk (bank or program alike) answers the header (stateChunkMagic, stateChunkVersion) followed by what
 //   serializeState appends, or nothing when it returns false. effSetChunk hands the chunk to unserializeState with the
 //   position behind the header, or -1 when the header is missing or of an unknown version.
@@ -62,6 +68,7 @@ private:
   static std::intptr_t dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                       void* ptr, float opt);
   static void processReplacingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount);
+  static void processAccumulatingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount);
   static void processDoubleReplacingProc(AEffect* effect, double** inputs, double** outputs, std::int32_t frameCount);
   static void setParameterProc(AEffect* effect, std::int32_t index, float value);
   static float getParameterProc(AEffect* effect, std::int32_t index);
@@ -76,7 +83,8 @@ private:
   std::intptr_t editor(std::int32_t opcode, void* ptr);
   void changeSampleRate(float rate);
   void processBlock(double** inputs, double** outputs, int frameCount);
-  void processFloatBlock(float** inputs, float** outputs, int frameCount);
+  void processFloatBlock(float** inputs, float** outputs, int frameCount, bool accumulate);
+  static void reportTeardownFailure(std::exception_ptr failure) noexcept;
   void setParameterFromHost(int index, float value);
   float parameterForHost(int index);
   void sendQueuedMidi();

@@ -49,7 +49,7 @@ enum VstAEffectFlags : std::int32_t {
 struct AEffect {
   std::int32_t magic;                  // kEffectMagic
   AEffectDispatcherProc dispatcher;    // every opcode of EffectOpcodes.h; effClose destroys the plug-in
-  AEffectProcessProc process;          // the old accumulating block call; unused, null
+  AEffectProcessProc process;          // the old accumulating block call: adds the block's output to `outputs`
   AEffectSetParameterProc setParameter;
   AEffectGetParameterProc getParameter;
   std::int32_t numPrograms;

@@ -34,11 +34,24 @@ enum AEffectOpcodes : std::int32_t {
   effVendorSpecific = 50,         // meaning depends on index; see the REAPER extension below
   effCanDo = 51,                  // ptr: capability text; answer 1 yes, -1 no, 0 don't know
   effGetVstVersion = 58,          // answer: the interface version the plug-in speaks
+  effSetProcessPrecision = 77,    // value: kVstProcessPrecision32 or 64, before the first resume
 };
 
-// Every text the plug-in answers (names, labels, displays, program names) fits a host buffer of this many bytes,
-// terminating zero included; hosts pass at least this much. Texts read from the host are read up to this length.
+// The block call a host is going to use, told with effSetProcessPrecision.
+enum VstProcessPrecision : std::int32_t {
+  kVstProcessPrecision32 = 0,  // processReplacing
+  kVstProcessPrecision64 = 1,  // processDoubleReplacing
+};
+
+// The host buffer for texts without a customary size of their own (the host's product string), terminating zero
+// included. Texts read from the host are read up to this length.
 constexpr int kVstTextBufferSize = 256;
+// What hosts pass for each text the plug-in answers, terminating zero included: many pass exactly this much.
+constexpr int kVstMaxEffectNameLen = 32;   // effGetEffectName
+constexpr int kVstMaxVendorStrLen = 64;    // effGetVendorString
+constexpr int kVstMaxProductStrLen = 64;   // effGetProductString
+constexpr int kVstMaxProgNameLen = 24;     // effGetProgramName, effGetProgramNameIndexed
+constexpr int kVstMaxParamStrLen = 32;     // effGetParamName, effGetParamLabel, effGetParamDisplay (8 in old hosts)
 
 // The interface version the plug-in reports for effGetVstVersion.
 constexpr std::int32_t kVstVersion = 2400;

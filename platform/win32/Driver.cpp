@@ -78,6 +78,16 @@ bool Headless_PickComboItem(HWND comboBox, const std::string& text) {
   });
 }
 
+bool Headless_DropDownComboBox(HWND comboBox) {
+  Entry entry;
+  if (reachableOfKind(comboBox, Kind::ComboBox) == nullptr) {
+    return false;
+  }
+  send(comboBox, WM_LBUTTONDOWN, 0, 0);
+  send(comboBox, CB_SHOWDROPDOWN, TRUE, 0);
+  return true;
+}
+
 bool Headless_Focus(HWND window) {
   Entry entry;
   if (find(window) == nullptr || !isReachable(window)) {
@@ -190,5 +200,16 @@ bool Headless_Wheel(HWND window, int delta) {
   const RECT rect = screenRect(*target);
   send(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
        MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  return true;
+}
+
+bool Headless_ClickCloseBox(HWND window) {
+  Entry entry;
+  const Window* target = find(window);
+  if (target == nullptr || !isReachable(window) || (target->style & WS_CHILD) != 0 ||
+      (target->style & WS_SYSMENU) == 0) {
+    return false;
+  }
+  send(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   return true;
 }

@@ -53,6 +53,12 @@ LRESULT defaultProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
       destroyWindow(handle);
       return 0;
+    case WM_SYSCOMMAND:
+      // The window menu's "Close" and the close box ask the window to close.
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        send(handle, WM_CLOSE, 0, 0);
+      }
+      return 0;
     case WM_MOUSEWHEEL:
       // Unhandled wheel turns go up to the parent, so a scrolling container gets them over its children too.
       return (window->style & WS_CHILD) != 0 ? send(window->parent, message, wParam, lParam) : 0;

@@ -143,6 +143,9 @@ HeadlessScrollBar Headless_ScrollBar(HWND window, int bar = SB_VERT);
 // once it dropped down (the list then closes with CBN_SELENDCANCEL, CBN_CLOSEUP).
 [[nodiscard]] bool Headless_PickComboItem(HWND comboBox, int index);
 [[nodiscard]] bool Headless_PickComboItem(HWND comboBox, const std::string& text);
+// A click that opens the list and leaves it open: focus, CBN_DROPDOWN (the box may refill itself there). A pick
+// afterwards chooses from the open list; a click elsewhere closes it (CBN_CLOSEUP with the focus leaving).
+[[nodiscard]] bool Headless_DropDownComboBox(HWND comboBox);
 // A click into the window that takes the focus there (EN_SETFOCUS for an edit).
 [[nodiscard]] bool Headless_Focus(HWND window);
 // Clicks into the edit, replaces its text as typing would (EN_UPDATE, EN_CHANGE), and unless told otherwise moves
@@ -169,6 +172,10 @@ int Headless_DispatchMessages();
 // The mouse wheel over the window: WM_MOUSEWHEEL with the delta (negative: towards the user) in the high word;
 // a window that leaves it to the default handling passes it on to its parent.
 [[nodiscard]] bool Headless_Wheel(HWND window, int delta);
+
+// A click on the close box of a top-level window's caption (WS_SYSMENU): WM_SYSCOMMAND(SC_CLOSE), which the default
+// handling turns into WM_CLOSE. The focus stays where it is, as a click outside the client area leaves it.
+[[nodiscard]] bool Headless_ClickCloseBox(HWND window);
 
 // Destroys every window that is left (tests that start from nothing), and empties the message queues.
 void Headless_DestroyAllWindows();

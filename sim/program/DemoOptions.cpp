@@ -7,6 +7,7 @@ const char* const demoUsage =
     "       tessaron-sim --module <module file> --project <project file> [--track <n>] [--input-chain]\n"
     "                    [--host-product <text>] [--withhold <REAPER function>] [--save <project file>]\n"
     "                    [--state <state file>] [--script <controller script>] [--editor <picture file>]\n"
+    "                    [--mapping-editor <n> <picture file>]\n"
     "\n"
     "Boots the simulated REAPER on the project, loads the plug-in module and shows the tracks and each instance's\n"
     "start-up. The played instance is the one added with --track (to track n's FX chain, or its input chain with\n"
@@ -20,7 +21,25 @@ const char* const demoUsage =
     "  --save <file>     writes the project as it is at the end\n"
     "  --editor <file>   at the end, opens the played instance's editor in its floating window (as the FX window's\n"
     "                    \"show\" does) and writes a picture of that window as a PNG file\n"
+    "  --mapping-editor <n> <file>\n"
+    "                    at the end, opens the editor of the played instance's mapping n (1 for the first) from\n"
+    "                    its row in the mapping list and writes a picture of the mapping editor as a PNG file\n"
     "\n";
+
+namespace {
+
+int positiveNumber(const std::string& option, const std::string& number) {
+  try {
+    size_t used = 0;
+    const int parsed = std::stoi(number, &used);
+    if (used != number.size() || parsed < 1) throw std::invalid_argument(number);
+    return parsed;
+  } catch (const std::exception&) {
+    throw UsageError(option + " needs a number from 1 on, not \"" + number + "\"");
+  }
+}
+
+}  // namespace
 
 DemoOptions parseDemoOptions(int argc, const char* const* argv) {
   DemoOptions options;
@@ -60,6 +79,10 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
       options.script = value();
     } else if (option == "--editor") {
       options.editorPicture = value();
+    } else if (option == "--mapping-editor") {
+      const std::string number = value();
+      options.mappingEditorNumber = positiveNumber(option, number);
+      options.mappingEditorPicture = value();
     } else {
       throw UsageError("unknown option " + option);
     }

@@ -24,6 +24,9 @@ struct DemoOptions {
   std::string script;
   // Where to write a picture (PNG) of the played instance's editor, opened at the end of the run; empty: none.
   std::string editorPicture;
+  // Which mapping's editor (1 for the first) to draw at the end of the run, and where; empty path: none.
+  int mappingEditorNumber = 0;
+  std::string mappingEditorPicture;
 };
 
 // A command line that cannot be run: the message says why; the caller shows it with the usage.

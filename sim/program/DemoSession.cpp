@@ -251,7 +251,9 @@ struct StartUp {
 StartUp openProject(const DemoOptions& options, const Inputs& inputs, Driver& reaper, VstHost& host) {
   StartUp startUp;
   try {
-    startUp.made = loadProjectFile(inputs.project, host);
+    loadProjectFile(inputs.project, host);
+    // The project's other plug-ins (third-party ones) are REAPER's business, not the played module's.
+    startUp.made = static_cast<int>(host.instances().size());
   } catch (const ProjectFileError& e) {
     throw ProjectFileError(options.project + ": " + e.what());
   }
@@ -317,6 +319,11 @@ void runDemo(const DemoOptions& options, std::ostream& out) {
   if (!options.editorPicture.empty()) {
     if (!startUp.played) throw std::runtime_error("there is no played instance whose editor could be drawn");
     writeEditorPicture(out, reaper, host, startUp.played, options.editorPicture);
+  }
+  if (!options.mappingEditorPicture.empty()) {
+    if (!startUp.played) throw std::runtime_error("there is no played instance whose mapping editor could be drawn");
+    writeMappingEditorPicture(out, reaper, host, startUp.played, options.mappingEditorNumber,
+                              options.mappingEditorPicture);
   }
 }
 

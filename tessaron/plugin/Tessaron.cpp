@@ -33,9 +33,7 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   if (!isRunningInReaper()) {
     return;
   }
-  if (registry().holdsExactlyOne()) {
-    setUpProcessWide();
-  }
+  processWide_ = processWideSetUp().acquire();
   mirrorControlInputSettings();
   observeContainingTrack();
   followFxChainChanges();
@@ -66,21 +64,33 @@ Tessaron::~Tessaron() {
   instanceSubscriptions_.unsubscribeAll();
   unwatchAllControlSettings();
   midiInputSubscriptions_.unsubscribeAll();
-  // Only a registered instance ever set up the process-wide part; the status itself belongs to the latest instance.
-  const std::set<zorvantic::ReaperVstPlug*> registered = registry().instances();
-  if (registered.size() == 1 && registered.count(this) == 1) {
-    tearDownProcessWide();
-  }
 }
 
 // --- Process-wide part ---
+
+kestrum::SharedSetUp& Tessaron::processWideSetUp() {
+  static kestrum::SharedSetUp setUp(&Tessaron::setUpProcessWide, &Tessaron::tearDownProcessWide);
+  return setUp;
+}
 
 void Tessaron::setUpProcessWide() {
   kestrum::Reaper::instance().activateHelperControlSurface();
   registerLearnAction();
 }
 
-void Tessaron::tearDownProcessWide() { unregisterLearnAction(); kestrum::Reaper::destroyInstance(); }
+void Tessaron::tearDownProcessWide() {
+  // The singletons go even when the action's removal failed: as little as possible stays registered.
+  std::exception_ptr failure;
+  try {
+    unregisterLearnAction();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  kestrum::Reaper::destroyInstance();
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+}
 
 // --- Containing track ---
 

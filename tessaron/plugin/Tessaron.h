@@ -19,6 +19,7 @@
 #include "kestrum/MidiOutputDevice.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
+#include "kestrum/SharedSetUp.h"
 #include "kestrum/Track.h"
 #include "platform/iplug/ITimeInfo.h"
 #include "platform/rx/rx.h"
@@ -225,8 +226,10 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // Finds the own FX again when an FX chain of the own track changes, and notes a move between the chains.
   void followFxChainChanges();
   void updateIsInputFx(bool inputFx);
-  void setUpProcessWide();
-  void tearDownProcessWide();
+  // The process-wide part (the helper control surface and the learn action), shared by the registered instances.
+  static kestrum::SharedSetUp& processWideSetUp();
+  static void setUpProcessWide();
+  static void tearDownProcessWide();
   void observeContainingTrack();
   void lookUpContainingTrack(int attempt);
   void clearLoadingFlagWhenTrackFound();
@@ -283,7 +286,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // --- Learning (private) ---
   // The learning part of the process-wide set-up and tear-down: the keeper of the last touched parameter and the
   // learn action. Main thread.
-  void registerLearnAction();
+  static void registerLearnAction();
   static void unregisterLearnAction();
   // Construction steps: react to changes of the mappings being learned. Main thread.
   void subscribeToLearnSourceChanges();
@@ -296,6 +299,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void applyLearnedTarget(const Target& target);
 
   // Declaration order is destruction order in reverse: the subjects outlive everything that emits on them.
+  // The process-wide part goes last, after everything of the instance that uses it; with a failed construction too.
+  kestrum::SharedSetUp::Handle processWide_;
   rx::Subject<bool> destroyed_;
   std::unique_ptr<TessaronUI> ui_;
   MappingList mappings_{*this};

@@ -15,6 +15,7 @@
 #include "tessaron/plugin/LearnableTargets.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tessaron/targets/TargetFactories.h"
+#include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/rx_operators/FilterLikeFirst.h"
 #include "zorvantic/rx_operators/WaitForSomeMoreItems.h"
 
@@ -61,11 +62,13 @@ void Tessaron::registerLearnAction() {
 
 void Tessaron::unregisterLearnAction() {
   ProcessWideLearning& learning = processWideLearning();
-  for (const kestrum::RegisteredAction& action : learning.registeredActions) {
-    action.unregister();
-  }
+  // Forgotten first: a failing removal must not leave them for the next set-up to find.
+  const std::vector<kestrum::RegisteredAction> actions = std::move(learning.registeredActions);
   learning.registeredActions.clear();
   learning.subscriptions.unsubscribeAll();
+  for (const kestrum::RegisteredAction& action : actions) {
+    action.unregister();
+  }
 }
 
 // --- Source learning ---
@@ -259,6 +262,7 @@ void Tessaron::learnSourceForTarget(const kestrum::Parameter& parameter) {
     }
   }
   showInFloatingWindow();
+  ui().openMapping(mapping);
   toggleLearnSource(mapping);
 }
 

@@ -145,6 +145,8 @@ void Dialog::show(HWND window) { ShowWindow(window, SW_SHOW); }
 
 void Dialog::hide(HWND window) { ShowWindow(window, SW_HIDE); }
 
+void Dialog::setShown(HWND window, bool shown) { ShowWindow(window, shown ? SW_SHOW : SW_HIDE); }
+
 void Dialog::moveTo(HWND window, int x, int y) { SetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_NOSIZE); }
 
 bool Dialog::isChecked(HWND control) { return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -166,8 +168,12 @@ std::string Dialog::getText(HWND control) {
   return text;
 }
 
-double Dialog::getTextAsDouble(HWND control) {
-  const std::string number = decimalNumberPrefix(getText(control));
+double Dialog::getTextAsDouble(HWND control) { return textAsDouble(getText(control)); }
+
+int Dialog::getTextAsInt(HWND control) { return textAsInt(getText(control)); }
+
+double Dialog::textAsDouble(const std::string& text) {
+  const std::string number = decimalNumberPrefix(text);
   if (number.empty()) {
     throw std::invalid_argument("Not a number");
   }
@@ -181,8 +187,8 @@ double Dialog::getTextAsDouble(HWND control) {
   return value;
 }
 
-int Dialog::getTextAsInt(HWND control) {
-  const double value = std::trunc(getTextAsDouble(control));
+int Dialog::textAsInt(const std::string& text) {
+  const double value = std::trunc(textAsDouble(text));
   if (value < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
       value > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
     throw std::invalid_argument("Number out of range");

@@ -40,22 +40,15 @@ class Dialog {
   HWND getWindow() const { return hwnd; }
   AliveToken acquireAliveToken() const { return aliveToken.acquire(); }
 
- protected:
-  Dialog() = default;
-  // Destroys a window that is still open, after taking it out of the map, so that no message of it (nor of its
-  // children) finds this object any more. Owners destroy the derived parts first: a derived destructor that has
-  // work to do at WM_DESTROY closes the window itself.
-  ~Dialog();
-
-  // Creates the window from template `resourceId` of the module (the object learns its window at WM_INITDIALOG).
-  void createDialog(HINSTANCE module, int resourceId, HWND parent);
-
   HWND getControl(int id) const;
+
+  // Utilities on controls, for the dialogs and the parts of a dialog that fill a group of its controls.
   static void enable(HWND control);
   static void disable(HWND control);
   static void setEnabled(HWND control, bool enabled);
   static void show(HWND window);
   static void hide(HWND window);
+  static void setShown(HWND window, bool shown);
   // Places the window in its parent's client coordinates, size kept.
   static void moveTo(HWND window, int x, int y);
   static bool isChecked(HWND control);
@@ -69,6 +62,9 @@ class Dialog {
   static double getTextAsDouble(HWND control);
   // getTextAsDouble truncated towards zero; throws as it does, and when the number is outside the 32-bit range.
   static int getTextAsInt(HWND control);
+  // The same readings of a text the caller already has.
+  static double textAsDouble(const std::string& text);
+  static int textAsInt(const std::string& text);
 
   static void clearComboBox(HWND control);
   static void addComboBoxItem(HWND control, const std::string& text);
@@ -91,6 +87,16 @@ class Dialog {
   // (position / 100) shows that very position again.
   static void setSliderValue(HWND control, double value);
   static double getSliderValue(HWND control);
+
+ protected:
+  Dialog() = default;
+  // Destroys a window that is still open, after taking it out of the map, so that no message of it (nor of its
+  // children) finds this object any more. Owners destroy the derived parts first: a derived destructor that has
+  // work to do at WM_DESTROY closes the window itself.
+  ~Dialog();
+
+  // Creates the window from template `resourceId` of the module (the object learns its window at WM_INITDIALOG).
+  void createDialog(HINSTANCE module, int resourceId, HWND parent);
 
   // The dialog's window; null from construction to WM_INITDIALOG and again after WM_DESTROY.
   HWND hwnd = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,8 @@
 namespace {
 
 const std::string examples = TESSARON_EXAMPLES_DIR;
+// The real VST 2 plug-in the bundled project holds (Debian's dpf-plugins-vst).
+const char* const thirdPartyEffect = "/usr/lib/vst/3BandEQ-vst.so";
 
 // The output lines that contain `what`.
 std::vector<std::string> linesSaying(const std::string& output, const std::string& what) {
@@ -111,10 +114,7 @@ TEST(DemoTimelineTest, TheBundledScriptMovesReaperAndSendsFeedback) {
   EXPECT_TRUE(linesSaying(output, "REAPER console ").empty());
 
   // Each story: its happenings in this order, each told once. Stories run side by side, so nothing orders them.
-  const std::vector<std::vector<Expected>> stories = {
-      // The mod wheel on the FX input moves the phaser's depth.
-      {{"in  FX input", "CC 1 ch 1 = 127"},
-       {"REAPER", "Track 1 \"Keys\" FX 2 \"JS: phaser\": Depth (%) 100.0 (was 50.4)"}},
+  std::vector<std::vector<Expected>> stories = {
       // The 14-bit fader sets the volume of "Bass"; the feedback goes to output device 1 as the CC 7 / CC 39 pair.
       {{"in  FX input", "CC 39 ch 1 = 26 [B0 27 1A]  # fader to -6.02 dB"},
        {"REAPER", "Track 3 \"Bass\": volume -6.02 dB (was 0.00 dB)"},
@@ -143,6 +143,18 @@ TEST(DemoTimelineTest, TheBundledScriptMovesReaperAndSendsFeedback) {
       // Notes no mapping uses pass through to the plug-in's MIDI output.
       {{"in  FX input", "# E3 played on the keyboard"}, {"out plug-in", "Note On E3 (52) ch 1 vel 90 [90 34 5A]"}},
   };
+  // The mod wheel on the FX input moves the low band of a real third-party plug-in, which shows its value as it
+  // formats it. Without the plug-in its FX stays offline and nothing moves.
+  if (std::filesystem::exists(thirdPartyEffect)) {
+    stories.push_back({{"in  FX input", "CC 1 ch 1 = 32"},
+                       {"REAPER", "Track 1 \"Keys\" FX 3 \"VST: 3 Band EQ (DISTRHO)\": Low -11.905512 dB (was 0.000000 dB)"},
+                       {"in  FX input", "CC 1 ch 1 = 127"},
+                       {"REAPER", "Low 24.000000 dB (was 0.188976 dB)"}});
+  } else {
+    std::printf("The demo's third-party plug-in %s is not installed (dpf-plugins-vst): its mapping is not checked.\n",
+                thirdPartyEffect);
+    EXPECT_EQ(linesSaying(output, "3 Band EQ (DISTRHO)\": Low").size(), 0u);
+  }
   for (const std::vector<Expected>& story : stories) {
     SCOPED_TRACE(story.front().what);
     int previous = -1;
@@ -299,7 +311,8 @@ TEST_F(DemoInputFileTest, TheProjectsSendIsLoadedAndSavedBack) {
   std::ostringstream out;
   sim::runDemo(options, out);
   EXPECT_NE(out.str().find("  Track 1 \"Keys\"\n    FX chain, slot 1: VSTi: ReaSynth (Cockos)\n"
-                           "    FX chain, slot 2: JS: phaser\n    send 1 to \"Effects\"\n"),
+                           "    FX chain, slot 2: JS: phaser\n    FX chain, slot 3: VST: 3 Band EQ (DISTRHO)\n"
+                           "    send 1 to \"Effects\"\n"),
             std::string::npos)
       << out.str();
   std::ifstream saved(options.save);
@@ -329,6 +342,28 @@ TEST_F(DemoInputFileTest, AStateThePluginCannotReadIsReportedAfterTheStartUp) {
   EXPECT_THROW(sim::runDemo(options, out), sim::StateRejected);
   EXPECT_NE(out.str().find("Data in the clipboard is not valid:"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("Timeline"), std::string::npos);
+}
+
+TEST_F(DemoInputFileTest, AMappingsEditorIsDrawnFromItsRowAndAMissingMappingIsNamed) {
+  sim::DemoOptions options = bundledDemo();
+  options.script.clear();
+  options.mappingEditorNumber = 6;
+  options.mappingEditorPicture = (folder / "mapping.png").string();
+  std::ostringstream out;
+  sim::runDemo(options, out);
+  EXPECT_NE(out.str().find("Wrote a picture of the editor of mapping 6 to " + options.mappingEditorPicture),
+            std::string::npos)
+      << out.str();
+  EXPECT_GT(std::filesystem::file_size(options.mappingEditorPicture), 0u);
+
+  options.mappingEditorNumber = 7;
+  std::ostringstream again;
+  try {
+    sim::runDemo(options, again);
+    FAIL() << "ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "the played instance has no mapping 7");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // its input chain with its FX GUID, locates itself, and the project saves and loads again with it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,7 +22,9 @@ std::string exampleProject() {
 class ExampleProjectTest : public ModuleInReaper {};
 
 TEST_F(ExampleProjectTest, TheProjectsInstanceLocatesItselfAndSurvivesSaveAndLoad) {
-  ASSERT_EQ(sim::loadProjectFile(exampleProject(), *host), 1);
+  // The third-party plug-in on "Keys" comes back too where its Debian package is installed.
+  const int instances = 1 + (std::filesystem::exists("/usr/lib/vst/3BandEQ-vst.so") ? 1 : 0);
+  ASSERT_EQ(sim::loadProjectFile(exampleProject(), *host), instances);
   MediaTrack* controller = GetTrack(nullptr, 1);
   ASSERT_NE(host->instanceAt(controller, 0x1000000), nullptr);
   char guid[64] = {};
@@ -38,7 +41,7 @@ TEST_F(ExampleProjectTest, TheProjectsInstanceLocatesItselfAndSurvivesSaveAndLoa
   host.reset();
   reaper.reset();
   host = std::make_unique<sim::VstHost>(module().entry());
-  ASSERT_EQ(sim::loadProjectFile(saved, *host), 1);
+  ASSERT_EQ(sim::loadProjectFile(saved, *host), instances);
   EXPECT_NE(host->instanceAt(GetTrack(nullptr, 1), 0x1000000), nullptr);
 }
 

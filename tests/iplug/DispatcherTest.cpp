@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -73,15 +74,34 @@ TEST_F(DispatcherTest, AnswersTexts) {
   EXPECT_EQ(dispatch(effect, effGetEffectName, 0, 0, nullptr), 0);
 }
 
-TEST_F(DispatcherTest, LongTextsAreCutToTheHostBuffer) {
+// Hosts pass buffers of the customary size for each text, many exactly that: longer texts are cut to fit, terminator
+// included.
+TEST_F(DispatcherTest, LongTextsAreCutToTheCustomarySizes) {
   EffectConfig config = testConfig();
-  config.effectName = std::string(400, 'x');
-  HostedPlug longName(config);
-  char text[kVstTextBufferSize + 8];
-  std::memset(text, '#', sizeof text);
-  EXPECT_EQ(dispatch(longName.effect, effGetEffectName, 0, 0, text), 1);
-  EXPECT_EQ(std::string(text), std::string(kVstTextBufferSize - 1, 'x'));
-  EXPECT_EQ(text[kVstTextBufferSize], '#');
+  config.effectName = std::string(400, 'e');
+  config.makerName = std::string(400, 'v');
+  config.productName = std::string(400, 'p');
+  HostedPlug longTexts(config);
+  dispatch(longTexts.effect, effSetProgramName, 0, 0, const_cast<char*>(std::string(400, 'n').c_str()));
+  longTexts.plug->getParam(0)->initInt(std::string(400, 'i'), 0, 0, 100000, std::string(400, 'l'));
+  struct Case {
+    std::int32_t opcode;
+    int size;
+  };
+  const Case cases[] = {{effGetEffectName, 32},        {effGetVendorString, 64}, {effGetProductString, 64},
+                        {effGetProgramName, 24},       {effGetProgramNameIndexed, 24}, {effGetParamName, 32},
+                        {effGetParamLabel, 32}};
+  for (const Case& c : cases) {
+    char text[kVstTextBufferSize];
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(dispatch(longTexts.effect, c.opcode, 0, 0, text), 1) << c.opcode;
+    EXPECT_EQ(std::strlen(text), static_cast<std::size_t>(c.size - 1)) << c.opcode;
+    EXPECT_EQ(text[c.size], '#') << c.opcode;
+  }
+  // The old customary size, 8, would cut this one.
+  char name[kVstMaxParamStrLen] = {};
+  dispatch(effect, effGetParamName, 0, 0, name);
+  EXPECT_STREQ(name, "Instance ID");
 }
 
 TEST_F(DispatcherTest, AnswersNumbersAndCapabilities) {

@@ -5,6 +5,7 @@
 
 #include "platform/iplug/IPlugVST.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -115,6 +116,13 @@ public:
   // The editor overrides as they ran: "opened", "closed", "resized <width>x<height>" (the graphics object's size).
   std::vector<std::string> editorEvents;
   bool failsToOpenEditor = false;
+  // What the audio block writes to every output; failures it and the MIDI input throw, and the failures as the
+  // framework reported them.
+  double outputLevel = 0.0;
+  bool failsInBlock = false;
+  bool failsInMidi = false;
+  std::vector<RealTimeCall> realTimeFailures;
+  std::vector<std::string> hostCallFailures;
   bool mutexAlwaysHeld = true;   // in every override the dispatcher (or setParameter) reaches
   bool mutexHeldInBlock = false; // must stay false: the audio block runs without it
 
@@ -153,13 +161,22 @@ protected:
 
   void processMidiMsg(const IMidiMsg& message) override {
     noteMutex();
+    if (failsInMidi) {
+      throw std::runtime_error("no MIDI today");
+    }
     midiIn.push_back(message);
     if (echoesMidi) {
       sendMidiMsg(message);
     }
   }
 
-  void processDoubleReplacing(double**, double**, int) override {
+  void processDoubleReplacing(double**, double** outputs, int frameCount) override {
+    if (failsInBlock) {
+      throw std::runtime_error("no audio today");
+    }
+    for (int channel = 0; channel < outputChannelCount(); ++channel) {
+      std::fill(outputs[channel], outputs[channel] + frameCount, outputLevel);
+    }
     ++blocks;
     mutexHeldInBlock = mutexHeldInBlock || mutex().isHeldByCurrentThread();
   }
@@ -195,6 +212,15 @@ protected:
     std::memcpy(buffer, answer.c_str(), answer.size() + 1);
     return true;
   }
+
+  void reportHostCallFailure(std::exception_ptr failure) noexcept override {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      hostCallFailures.push_back(e.what());
+    }
+  }
+  void reportRealTimeFailure(RealTimeCall call) noexcept override { realTimeFailures.push_back(call); }
 
 private:
   void noteMutex() { mutexAlwaysHeld = mutexAlwaysHeld && mutex().isHeldByCurrentThread(); }

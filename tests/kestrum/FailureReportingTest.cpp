@@ -72,6 +72,32 @@ TEST_F(FailureReportingTest, consoleTextFromAnotherThreadWaitsForTheNextTickAndM
   EXPECT_EQ("from the main thread\nfrom the state thread\nFrom the audio thread: overrun\n", reaper.consoleText());
 }
 
+TEST_F(FailureReportingTest, failuresOnTheAudioThreadAreCountedAndToldInTheNextTick) {
+  surface();
+  std::thread([] {
+    for (int i = 0; i < 3; ++i) countRealTimeFailure("Error in the audio block");
+    countRealTimeFailure("Error in the MIDI input");
+  }).join();
+  EXPECT_EQ("", reaper.consoleText());
+
+  reaper.runMainLoopCycle();
+  reaper.runMainLoopCycle();
+
+  EXPECT_EQ("Error in the audio block (3 time(s), dropped)\nError in the MIDI input (1 time(s), dropped)\n",
+            reaper.consoleText());
+}
+
+// REAPER cannot handle an exception: a failing control-surface callback is reported and REAPER goes on.
+TEST_F(FailureReportingTest, aFailingSurfaceCallbackIsReported) {
+  surface();
+  reaper.failApiCallAfter(0);
+  reaper.addTrack();  // the surface's first call of REAPER while it hears of the new track fails
+  reaper.failApiCallAfter(-1);
+  EXPECT_TRUE(consoleShows("Error in the control surface's SetTrackListChange: simulated failure in "))
+      << reaper.consoleText();
+  EXPECT_EQ(1, reaper.surfaceCount());
+}
+
 TEST_F(FailureReportingTest, theSingletonPutsBackTheHandlerItFound) {
   Reaper::destroyInstance();
   int handled = 0;

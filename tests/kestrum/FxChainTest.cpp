@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rx/rx.h"
 #include "kestrum/Fx.h"
 #include "kestrum/Project.h"
 #include "tests/kestrum/FxTexts.h"

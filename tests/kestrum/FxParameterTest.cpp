@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/rx/rx.h"
 #include "kestrum/FxChain.h"
 #include "kestrum/Project.h"
 #include "kestrum/TrackVolume.h"

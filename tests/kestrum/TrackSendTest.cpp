@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rx/rx.h"
 #include "kestrum/Project.h"
 #include "kestrum/Track.h"
 #include "tests/support/reaper/SimulatedReaper.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rx/rx.h"
 #include "kestrum/MidiRecordingInput.h"
 #include "kestrum/Project.h"
 #include "tests/support/reaper/SimulatedReaper.h"

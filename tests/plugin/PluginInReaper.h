@@ -42,8 +42,10 @@ class PluginInReaper : public SimulatedReaper {
     std::vector<std::intptr_t> storage(2 + events.size() + 2, 0);
     auto* list = reinterpret_cast<VstEvents*>(storage.data());
     list->numEvents = static_cast<std::int32_t>(events.size());
+    // Through a pointer: the declared array holds two, the storage all of them.
+    VstEvent** pointers = list->events;
     for (std::size_t i = 0; i < events.size(); ++i) {
-      list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
+      pointers[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
     }
     effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
     effect->processReplacing(effect, nullptr, nullptr, frameCount);

@@ -34,11 +34,16 @@ TEST_F(EditorStateLoadThreadedTest, ALoadOnTheStateThreadReachesTheWindowsInTheN
   openEditor();
   ASSERT_TRUE(Headless_Click(control(row(0), IDC_ROW_EDIT)));
   ASSERT_EQ(Headless_Dialogs(IDD_MAPPING_EDITOR).size(), 1u);
+  // The load ends this learning on the state thread; the editor hears of it there.
+  const HWND learn = control(Headless_Dialogs(IDD_MAPPING_EDITOR)[0], IDC_EDITOR_SOURCE_LEARN);
+  ASSERT_TRUE(Headless_Click(learn));
+  ASSERT_EQ(Headless_Text(learn), "Stop learning");
 
   std::thread stateThread([this] { loadOnThisThread(state({"a", "b", "c"}, "1")); });
   stateThread.join();
   EXPECT_EQ(shownMappingNames(), (std::vector<std::string>{"1", "2"})) << "nothing touched from the state thread";
   EXPECT_EQ(Headless_Dialogs(IDD_MAPPING_EDITOR).size(), 1u);
+  EXPECT_EQ(Headless_Text(learn), "Stop learning");
 
   tick();
   EXPECT_EQ(shownMappingNames(), (std::vector<std::string>{"a", "b", "c"}));

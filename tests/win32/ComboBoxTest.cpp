@@ -39,6 +39,28 @@ TEST_F(ComboBoxTest, AMousePickTellsDropDownSelectionEndAndCloseUpAlsoForTheSame
   EXPECT_EQ(Headless_Text(box), "2. Pads");
 }
 
+TEST_F(ComboBoxTest, AListDroppedDownStaysOpenForThePickThatFollows) {
+  ASSERT_TRUE(Headless_DropDownComboBox(box));
+  EXPECT_EQ(takeTranscript(),
+            (std::vector<std::string>{"200 WM_COMMAND 1001 EN_KILLFOCUS", "200 WM_COMMAND 1003 CBN_SETFOCUS",
+                                      "200 WM_COMMAND 1003 CBN_DROPDOWN"}));
+  EXPECT_TRUE(Headless_ComboBox(box).droppedDown);
+  ASSERT_TRUE(Headless_PickComboItem(box, 0));
+  EXPECT_EQ(takeTranscript(),
+            (std::vector<std::string>{"200 WM_COMMAND 1003 CBN_SELCHANGE", "200 WM_COMMAND 1003 CBN_SELENDOK",
+                                      "200 WM_COMMAND 1003 CBN_CLOSEUP"}));
+  EXPECT_FALSE(Headless_ComboBox(box).droppedDown);
+}
+
+TEST_F(ComboBoxTest, TheCloseBoxAsksTheDialogToCloseAndLeavesTheFocus) {
+  ASSERT_TRUE(Headless_Focus(box));
+  takeTranscript();
+  EXPECT_FALSE(Headless_ClickCloseBox(box)) << "a control has no caption";
+  ASSERT_TRUE(Headless_ClickCloseBox(dialog));
+  EXPECT_EQ(takeTranscript(), (std::vector<std::string>{"200 WM_CLOSE"}));
+  EXPECT_EQ(GetFocus(), box);
+}
+
 TEST_F(ComboBoxTest, AnArrowKeyOnTheClosedBoxOnlyChangesTheSelection) {
   ASSERT_TRUE(Headless_Focus(box));
   takeTranscript();

@@ -1,0 +1,54 @@
+#include "tessaron/ui/EditTexts.h"
+
+#include <exception>
+
+#include "tessaron/ui/Dialog.h"
+
+namespace tessaron {
+
+void EditTexts::show(HWND edit, const std::string& text) {
+  if (edit != leaving && GetFocus() == edit) {
+    const auto known = shown.find(edit);
+    if (known != shown.end() && Dialog::getText(edit) != known->second) {
+      waiting[edit] = true;
+      return;
+    }
+  }
+  shown[edit] = text;
+  waiting.erase(edit);
+  if (Dialog::getText(edit) != text) {
+    Dialog::setText(edit, text);
+  }
+}
+
+void EditTexts::leave(HWND edit, const std::function<void(const std::string&)>& commit,
+                      const std::function<void()>& refresh) {
+  const std::string text = Dialog::getText(edit);
+  const auto known = shown.find(edit);
+  const bool changed = known == shown.end() || known->second != text;
+  const bool refreshWaits = waiting.count(edit) != 0;
+  if (!changed && !refreshWaits) {
+    return;
+  }
+  struct Leaving {
+    HWND& slot;
+    ~Leaving() { slot = nullptr; }
+  } leavingNow{leaving};
+  leaving = edit;
+  if (changed) {
+    try {
+      commit(text);
+    } catch (const std::exception&) {
+      // Typed text is outside input: a text that is not a number leaves the mapping as it is.
+    }
+  }
+  refresh();
+}
+
+void EditTexts::clear() {
+  shown.clear();
+  waiting.clear();
+  leaving = nullptr;
+}
+
+}  // namespace tessaron

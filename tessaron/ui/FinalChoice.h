@@ -1,0 +1,33 @@
+#pragma once
+
+namespace tessaron {
+
+// When a pick in one of the editor's type boxes (source, mode, target type) is final. Choosing a type replaces an
+// object with all its settings, so browsing the list with the arrow keys or the wheel must not: a pick from the
+// opened list is final when the list closes (CBN_CLOSEUP), a choice made with keys on the closed box when the box
+// loses the focus (CBN_KILLFOCUS). A cancelled list (CBN_SELENDCANCEL) chooses nothing. Picking the shown item again
+// is a choice too.
+//
+// Threads: REAPER's main thread.
+class FinalChoice {
+ public:
+  enum class Outcome {
+    // Nothing to do yet.
+    None,
+    // The box's selection is the user's choice: apply it.
+    Apply,
+    // The list closed or the box lost the focus without a choice: show the current type again.
+    ShowCurrent,
+  };
+
+  // Feeds one combo box notification, with the box's selection when it arrives.
+  Outcome onNotification(int notification, int selection);
+
+ private:
+  bool pending = false;
+  // Windows may tell of a pick's CBN_SELCHANGE after its CBN_CLOSEUP: that late one is not a new choice.
+  bool justApplied = false;
+  int appliedSelection = -1;
+};
+
+}  // namespace tessaron

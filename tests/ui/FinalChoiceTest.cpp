@@ -1,0 +1,56 @@
+// When a type box's choice is final: after a pick from the list (whichever order Windows tells it in), after keys on
+// the closed box once it loses the focus, never for a cancelled list.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/win32/win32.h"
+#include "tessaron/ui/FinalChoice.h"
+
+namespace {
+
+using Outcome = tessaron::FinalChoice::Outcome;
+
+struct Step {
+  int notification;
+  int selection;
+};
+
+std::vector<Outcome> feed(const std::vector<Step>& steps) {
+  tessaron::FinalChoice choice;
+  std::vector<Outcome> outcomes;
+  for (const Step& step : steps) {
+    outcomes.push_back(choice.onNotification(step.notification, step.selection));
+  }
+  return outcomes;
+}
+
+TEST(FinalChoiceTest, OnlyAFinalChoiceApplies) {
+  const Outcome none = Outcome::None;
+  const Outcome apply = Outcome::Apply;
+  const Outcome show = Outcome::ShowCurrent;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Outcome> outcomes;
+  };
+  const std::vector<Case> cases = {
+      {"a pick",
+       {{CBN_DROPDOWN, 0}, {CBN_SELCHANGE, 2}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, none, apply, show}},
+      {"a pick told with its selection change last",
+       {{CBN_DROPDOWN, 0}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, {CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, apply, none, show}},
+      {"the shown item picked again", {{CBN_DROPDOWN, 2}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}}, {none, none, apply}},
+      {"keys on the closed box", {{CBN_SELCHANGE, 1}, {CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}}, {none, none, apply}},
+      {"a cancelled list",
+       {{CBN_DROPDOWN, 0}, {CBN_SELCHANGE, 1}, {CBN_SELENDCANCEL, 0}, {CBN_CLOSEUP, 0}},
+       {none, none, none, show}},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(feed(each.steps), each.outcomes) << each.name;
+  }
+}
+
+}  // namespace
