@@ -2,6 +2,7 @@
 
 #include "platform/reaper/reaper.h"
 #include "kestrum/HostUtilities.h"
+#include "platform/realtime/AudioThread.h"
 
 namespace kestrum {
 
@@ -22,6 +23,8 @@ std::string MidiOutputDevice::name() const {
 }
 
 void MidiOutputDevice::send(const MidiMessage& message) const {
+  // REAPER's own work, also when called from the audio thread: not ours to audit.
+  const rt::HostCallScope hostCall;
   // REAPER hands out only the outputs enabled in its preferences; for the others there is nobody to send to.
   midi_Output* output = GetMidiOutput(id_);
   if (output == nullptr) {

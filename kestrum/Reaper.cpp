@@ -5,6 +5,7 @@
 #include "kestrum/FailureReporting.h"
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
+#include "platform/realtime/AudioThread.h"
 
 namespace kestrum {
 
@@ -63,7 +64,7 @@ Reaper::Reaper()
     : mainThreadId_(GetCurrentThreadId()),
       audioHookRegistration_(),
       projectConfigRegistration_(),
-      sampleCounter_(0),
+      samplesBeforeCreation_(SampleCounter::now()),
       previousUnhandledErrorHandler_(routeUnhandledStreamErrorsToConsole()) {
   recordMainThread();
   projectConfigRegistration_.ProcessExtensionLine = &Reaper::readProjectConfigLine;
@@ -381,6 +382,7 @@ void Reaper::processAudioBlock(bool isPost, int blockLength, double /*sampleRate
   if (isPost) {
     return;
   }
+  const rt::AudioThreadScope audioThread;
   // Audio thread: the failure is counted, not described (that would allocate).
   try {
     reinterpret_cast<AudioHookRegistration*>(registration)->owner->readAudioBlock(blockLength);
@@ -390,16 +392,32 @@ void Reaper::processAudioBlock(bool isPost, int blockLength, double /*sampleRate
 }
 
 void Reaper::readAudioBlock(int blockLength) {
-  // Nothing is read while nobody listens; observers may come and go on other threads meanwhile.
-  for (int device = 0; incomingMidiEvents_.hasObservers() && device < GetMaxMidiInputs(); ++device) {
-    midi_Input* input = GetMidiInput(device);
-    if (input == nullptr) {
+  // Nothing is read while nobody listens; observers and receivers may come and go on other threads meanwhile.
+  const auto listening = [this] { return incomingMidiEvents_.hasObservers() || !deviceMidiReceivers_.empty(); };
+  if (!listening()) {
+    SampleCounter::advance(blockLength);
+    return;
+  }
+  // REAPER's own work in its functions is not ours to audit (see rt::HostCallScope).
+  const int deviceCount = [] {
+    const rt::HostCallScope reaper;
+    return GetMaxMidiInputs();
+  }();
+  for (int device = 0; listening() && device < deviceCount; ++device) {
+    MIDI_eventlist* events = [device]() -> MIDI_eventlist* {
+      const rt::HostCallScope reaper;
+      midi_Input* input = GetMidiInput(device);
+      return input != nullptr ? input->GetReadBuf() : nullptr;
+    }();
+    if (events == nullptr) {
       continue;
     }
-    MIDI_eventlist* events = input->GetReadBuf();
     int position = 0;
-    while (incomingMidiEvents_.hasObservers()) {
-      const MIDI_event_t* event = events->EnumItems(&position);
+    while (listening()) {
+      const MIDI_event_t* event = [events, &position] {
+        const rt::HostCallScope reaper;
+        return events->EnumItems(&position);
+      }();
       if (event == nullptr) {
         break;
       }
@@ -408,10 +426,16 @@ void Reaper::readAudioBlock(int blockLength) {
       if (message.statusByte() == 0xFE) {
         continue;
       }
-      incomingMidiEvents_.onNext(IncomingMidiEvent(MidiInputDevice(device), message));
+      const IncomingMidiEvent incoming(MidiInputDevice(device), message);
+      deviceMidiReceivers_.deliver(incoming);
+      if (incomingMidiEvents_.hasObservers()) {
+        // The stream's observers are other code, with their own promises (they may post to the main thread).
+        const rt::ExemptScope observers;
+        incomingMidiEvents_.onNext(incoming);
+      }
     }
   }
-  sampleCounter_.fetch_add(blockLength, std::memory_order_relaxed);
+  SampleCounter::advance(blockLength);
 }
 
 // Console, user interface and global values -----------------------------------------------------------------------

@@ -18,12 +18,14 @@
 #include "kestrum/Fx.h"
 #include "kestrum/FxParameter.h"
 #include "kestrum/Guid.h"
+#include "kestrum/DeviceMidiReceivers.h"
 #include "kestrum/IncomingMidiEvent.h"
 #include "kestrum/MidiInputDevice.h"
 #include "kestrum/MidiMessage.h"
 #include "kestrum/MidiOutputDevice.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
+#include "kestrum/SampleCounter.h"
 #include "kestrum/ProjectConfigHandler.h"
 #include "kestrum/RegisteredAction.h"
 #include "kestrum/Section.h"
@@ -116,7 +118,10 @@ class Reaper {
   // Target is REAPER's mode (0: the virtual MIDI keyboard, whose messages come back on incomingMidiEvents).
   void stuffMidiMessage(int target, const MidiMessage& message) const;
   // Audio samples processed since this singleton was created. Any thread; written on the audio thread.
-  std::int64_t sampleCounter() const { return sampleCounter_.load(std::memory_order_relaxed); }
+  std::int64_t sampleCounter() const { return SampleCounter::now() - samplesBeforeCreation_; }
+  // The receivers the audio hook hands device MIDI to directly, apart from incomingMidiEvents (see
+  // DeviceMidiReceivers for their threads).
+  DeviceMidiReceivers& deviceMidiReceivers() { return deviceMidiReceivers_; }
 
   // Console, user interface and global values ------------------------------------------------------------------
   // The text is shown unchanged; callers end their lines themselves.
@@ -208,7 +213,9 @@ class Reaper {
   std::vector<ProjectConfigHandler> projectConfigHandlers_;
   rx::Subject<IncomingMidiEvent> incomingMidiEvents_;
   rx::Subject<Action> actionInvoked_;
-  std::atomic<std::int64_t> sampleCounter_;
+  DeviceMidiReceivers deviceMidiReceivers_;
+  // The process-wide count when this singleton was made: its own count starts from there.
+  const std::int64_t samplesBeforeCreation_;
   rx::UnhandledErrorHandler previousUnhandledErrorHandler_;
 };
 

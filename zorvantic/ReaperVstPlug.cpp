@@ -23,6 +23,25 @@ const char* const bridgeException = "0 -1";
 std::atomic<audioMasterCallback> processHostCallback{nullptr};
 std::atomic<StartupStatus> processStartupStatus{StartupStatus::NotReaper};
 
+// REAPER's function table is filled once per process: REAPER's audio hook reads it on the audio thread as soon as
+// the first complete instance registers the hook, so afterwards no instance may write it again (even the same
+// values would be a data race). Until a load finds every function, each instance loads it anew; after that, later
+// instances only check that REAPER still hands out every function. Inside the entry point's mutex.
+int loadReaperFunctionsOnce(void* (*getFunction)(const char* name)) {
+  static bool complete = false;
+  if (!complete) {
+    complete = loadReaperFunctions(getFunction) == 0;
+    return complete ? 0 : 1;
+  }
+  int missing = 0;
+  for (const char* name : reaperFunctionNames()) {
+    if (getFunction(name) == nullptr) {
+      ++missing;
+    }
+  }
+  return missing;
+}
+
 EffectConfig configureEffect(int parameterCount, int presetCount, const InstanceRegistry& registry) {
   EffectConfig config;
   config.paramCount = parameterCount;
@@ -94,7 +113,7 @@ StartupStatus ReaperVstPlug::checkHost() {
   if (host() != Host::reaper) {
     return StartupStatus::NotReaper;
   }
-  if (loadReaperFunctions(&getReaperApiFunction) == 0) {
+  if (loadReaperFunctionsOnce(&getReaperApiFunction) == 0) {
     return StartupStatus::Ok;
   }
   if (isBridgeSettingOff("vstbr32") && isBridgeSettingOff("vstbr64")) {

@@ -42,10 +42,17 @@ void executeLoop(benchmark::State& state) {
 }
 BENCHMARK(executeLoop);
 
-// The worst a text can do: run into the loop cap (about a million rounds) on every run.
+// The worst a text can do: run into the instruction cap on every run (goal: about a millisecond per run, since a
+// main-loop tick may apply many values).
 void executeEndlessLoop(benchmark::State& state) {
   run(state, "while(1)");
 }
 BENCHMARK(executeEndlessLoop)->Unit(benchmark::kMillisecond);
+
+// The same with the dearest instructions there are, function calls, in the body.
+void executeEndlessLoopOfCalls(benchmark::State& state) {
+  run(state, "while(y = sin(y + x) + cos(x) + pow(x + 1, 0.5) + atan2(y, 1) + 5)");
+}
+BENCHMARK(executeEndlessLoopOfCalls)->Unit(benchmark::kMillisecond);
 
 }  // namespace

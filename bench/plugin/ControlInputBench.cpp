@@ -128,10 +128,14 @@ void BM_Drain100ValuesPerTick(benchmark::State& state) {
   InstanceWithMappings fixture;
   const std::shared_ptr<Mapping> mapping = fixture.instance().mappings().front();
   tessaron::ControlQueue queue;
+  tessaron::ControlQueue::Producer& producer = queue.addProducer();
   const tessaron::ControlQueue::FailureReport report = [](const std::string&) {};
   for (auto _ : state) {
     state.PauseTiming();
-    for (std::size_t i = 0; i < tessaron::ControlQueue::maxPairsPerTick; ++i) queue.enqueue(mapping, matchingCc);
+    for (std::size_t i = 0; i < tessaron::ControlQueue::maxPairsPerTick; ++i) {
+      std::shared_ptr<Mapping> queued = mapping;
+      producer.enqueue(queued, matchingCc);
+    }
     state.ResumeTiming();
     benchmark::DoNotOptimize(queue.processControlQueue(report));
   }

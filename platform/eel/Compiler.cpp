@@ -6,7 +6,6 @@
 #include "platform/eel/SyntaxError.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 namespace eel {
@@ -132,7 +131,7 @@ class Compiler {
   }
 
   std::size_t emit(Op op) {
-    if (result_.code.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    if (result_.code.size() >= maxRunInstructions) {
       fail("program too large");
     }
     Instruction instruction;

@@ -5,12 +5,11 @@
 
 namespace eel {
 
-// User text runs on the host's main thread, so every run must end quickly whatever the text says. All loops of one
-// run share these budgets; a loop that would exceed either simply stops, without any error.
-constexpr std::uint64_t maxLoopIterations = 1u << 20;
-// Each iteration is charged the size of its loop body in instructions, so a loop over a huge body stops long before
-// it has made maxLoopIterations rounds.
-constexpr std::uint64_t maxLoopWork = 1u << 24;
+// User text runs on the host's main thread, for every value, so every run must end quickly whatever the text says:
+// a run executes at most this many instructions (about a millisecond). A text whose code alone is longer does not
+// compile ("program too large"); the rest of the cap is what all loops of one run share, each round charged the size
+// of its loop body. A loop the run cannot afford simply stops, and the run goes on after it.
+constexpr std::uint64_t maxRunInstructions = 200000;
 
 // Parentheses, assignments, conditional branches and powers nest by recursion while compiling; deeper texts do not
 // compile, so no text can exhaust the thread's stack.

@@ -8,22 +8,27 @@
 namespace eel {
 namespace {
 
-// What every loop of one run may still spend.
+// What every loop of one run may still spend: the instruction cap less the code, which runs at most once outside
+// the loops.
 class LoopBudget {
  public:
+  explicit LoopBudget(std::size_t codeSize) : work_(codeSize < maxRunInstructions ? maxRunInstructions - codeSize : 0) {}
+
   // Charges one round of a loop whose body has this cost; false when the run cannot afford it.
   bool charge(std::uint64_t cost) {
-    if (iterations_ == 0 || work_ < cost) {
+    if (work_ < cost) {
+      exhausted_ = true;
       return false;
     }
-    --iterations_;
     work_ -= cost;
     return true;
   }
+  // Whether a loop was stopped for want of budget.
+  bool exhausted() const { return exhausted_; }
 
  private:
-  std::uint64_t iterations_ = maxLoopIterations;
-  std::uint64_t work_ = maxLoopWork;
+  std::uint64_t work_;
+  bool exhausted_ = false;
 };
 
 }  // namespace
@@ -31,12 +36,12 @@ class LoopBudget {
 Program::Program(const Vm& owner, std::vector<Instruction> code, std::size_t stackSize)
     : owner_(owner), code_(std::move(code)), stack_(stackSize) {}
 
-void Program::run() const {
+bool Program::run() const {
   using namespace arithmetic;
   const Instruction* const code = code_.data();
   const Instruction* const end = code + code_.size();
   double* sp = stack_.data();  // the next free place; the last pushed value is sp[-1]
-  LoopBudget budget;
+  LoopBudget budget(code_.size());
   for (const Instruction* pc = code; pc != end;) {
     const Instruction& in = *pc++;
     switch (in.op) {
@@ -110,6 +115,7 @@ void Program::run() const {
         break;
     }
   }
+  return !budget.exhausted();
 }
 
 }  // namespace eel

@@ -20,8 +20,8 @@ class Program {
 
   Program(const Vm& owner, std::vector<Instruction> code, std::size_t stackSize);
 
-  // Runs the code once within the loop budgets; never throws, always ends.
-  void run() const;
+  // Runs the code once within the instruction cap; never throws, always ends. False when the cap stopped a loop.
+  bool run() const;
 
   const Vm& owner_;
   std::vector<Instruction> code_;

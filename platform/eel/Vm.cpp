@@ -58,10 +58,8 @@ std::unique_ptr<Program> Vm::compile(std::string_view text, CompileError* error)
   return std::unique_ptr<Program>(new Program(*this, std::move(compiled.code), compiled.stackSize));
 }
 
-void Vm::execute(const Program& program) {
-  if (&program.owner_ == this) {
-    program.run();
-  }
+bool Vm::execute(const Program& program) {
+  return &program.owner_ != this || program.run();
 }
 
 }  // namespace eel

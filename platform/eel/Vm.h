@@ -33,10 +33,11 @@ class Vm {
   // that does nothing. Never throws for any text.
   std::unique_ptr<Program> compile(std::string_view text, CompileError* error = nullptr);
 
-  // Runs the program once on this machine's variables. Never throws and always ends: all loops of one run together
-  // make at most maxLoopIterations rounds (see Limits.h); loops beyond the budget stop silently. A program compiled
-  // by another machine is not run.
-  void execute(const Program& program);
+  // Runs the program once on this machine's variables. Never throws and always ends: a run executes at most
+  // maxRunInstructions instructions (see Limits.h); a loop beyond that stops, and the run goes on after it. Returns
+  // false when that happened: the run was stopped short of what the text asked for. A program compiled by another
+  // machine is not run (true).
+  bool execute(const Program& program);
 
  private:
   std::deque<double> values_;  // a deque keeps the addresses handed out stable

@@ -63,7 +63,9 @@ public:
   int blockSize() const { return currentBlockSize; }
 
   // Hands a short MIDI message to the plug-in's MIDI output; it leaves at the end of the current (or next) audio
-  // block, in sending order. False when the plug-in does not send MIDI. Any thread.
+  // block, in sending order. False when the plug-in does not send MIDI, or when the output's fixed room (4096
+  // messages between two blocks) is full: the message is then dropped. Allocates nothing and never waits. One thread
+  // at a time (the host's MIDI call or the audio block).
   virtual bool sendMidiMsg(const IMidiMsg& message) = 0;
   // Reads the host's time and transport into `timeInfo`; fields the host does not report keep their values. Any
   // thread the host allows time queries on (the audio block and the host's MIDI call).
@@ -94,12 +96,16 @@ protected:
   virtual void reset() {}
   // The host changed parameter `index`; its new value is already set. Host thread, mutex held.
   virtual void onParamChange(int index);
+  // The host's MIDI call begins: its messages follow (none when it carries no MIDI). Host thread (normally the audio
+  // thread), mutex NOT held: the call must never wait for a state load.
+  virtual void beginMidiEvents() {}
   // One short MIDI message from the host, before the block it belongs to. Host thread (normally the audio thread),
-  // mutex held.
+  // mutex NOT held.
   virtual void processMidiMsg(const IMidiMsg& message);
   // The audio block. The default silences the outputs. Audio thread, mutex NOT held.
   virtual void processDoubleReplacing(double** inputs, double** outputs, int frameCount);
-  // Appends the plug-in's state to `chunk`; false when there is no state to give. Host thread, mutex held.
+  // Appends the plug-in's state to `chunk`; false when there is no state to give. It may replace what the chunk
+  // holds, the header included, to give back a chunk exactly as unserializeState got it. Host thread, mutex held.
   virtual bool serializeState(ByteChunk& chunk) = 0;
   // Restores the state from `chunk` starting at `startPos`, which is -1 when the chunk did not carry the framework's
   // header (the plug-in then reports bad data and keeps its state). Returns the position behind what it read.

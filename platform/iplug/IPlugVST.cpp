@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/realtime/AudioThread.h"
+
 namespace {
 
 // Writes `text` into a host buffer of `size` bytes, cut to fit and zero-terminated.
@@ -51,7 +53,10 @@ int textBufferSize(std::int32_t opcode) {
 }  // namespace
 
 IPlugVST::IPlugVST(const EffectConfig& config, audioMasterCallback hostCallback)
-    : IPlugBase(config), callback(hostCallback) {
+    : IPlugBase(config),
+      callback(hostCallback),
+      outEvents(midiOutCapacity),
+      outEventList(offsetof(VstEvents, events) / sizeof(std::intptr_t) + midiOutCapacity, 0) {
   effectRecord.magic = kEffectMagic;
   effectRecord.dispatcher = dispatcherProc;
   effectRecord.process = processAccumulatingProc;
@@ -94,11 +99,11 @@ std::intptr_t IPlugVST::dispatcherProc(AEffect* effect, std::int32_t opcode, std
     return 1;
   }
   try {
-    // The host's MIDI call runs on the audio thread: its failure is counted, not described.
+    // The host's MIDI call runs on the audio thread: it never waits for the mutex (a state load holds it), and its
+    // failure is counted, not described.
     if (opcode == effProcessEvents) {
       try {
-        std::lock_guard<RecursiveMutex> lock(plug->mutex());
-        return plug->dispatch(opcode, index, value, ptr, opt);
+        return plug->processEvents(static_cast<const VstEvents*>(ptr));
       } catch (...) {
         plug->reportRealTimeFailure(RealTimeCall::midiEvents);
         return 0;
@@ -213,8 +218,6 @@ std::intptr_t IPlugVST::dispatch(std::int32_t opcode, std::int32_t index, std::i
       return getChunk(ptr);
     case effSetChunk:
       return setChunk(value, ptr);
-    case effProcessEvents:
-      return processEvents(static_cast<const VstEvents*>(ptr));
     case effCanBeAutomated:
       return getParam(index) ? 1 : 0;
     case effGetPlugCategory:
@@ -315,9 +318,11 @@ std::intptr_t IPlugVST::setChunk(std::intptr_t size, const void* data) {
 }
 
 std::intptr_t IPlugVST::processEvents(const VstEvents* events) {
+  const rt::AudioThreadScope audioThread;
   if (!events || !config().receivesMidi) {
     return 0;
   }
+  beginMidiEvents();
   for (int i = 0; i < events->numEvents; ++i) {
     const VstEvent* event = vstEventAt(*events, i);
     if (!event || event->type != kVstMidiType) {
@@ -421,11 +426,13 @@ float IPlugVST::parameterForHost(int index) {
 // --- The audio block, mutex not held. ---
 
 void IPlugVST::processBlock(double** inputs, double** outputs, int frameCount) {
+  const rt::AudioThreadScope audioThread;
   processDoubleReplacing(inputs, outputs, frameCount);
   sendQueuedMidi();
 }
 
 void IPlugVST::processFloatBlock(float** inputs, float** outputs, int frameCount, bool accumulate) {
+  const rt::AudioThreadScope audioThread;
   const int inputCount = inputChannelCount();
   const int outputCount = outputChannelCount();
   doubleBuffers.resize(static_cast<std::size_t>(inputCount + outputCount));
@@ -457,40 +464,41 @@ bool IPlugVST::sendMidiMsg(const IMidiMsg& message) {
   if (!config().sendsMidi) {
     return false;
   }
-  std::lock_guard<std::mutex> lock(midiOutMutex);
-  queuedMidi.push_back(message);
+  const std::size_t tail = midiOutTail.load(std::memory_order_relaxed);
+  if (tail - midiOutHead.load(std::memory_order_acquire) >= midiOutCapacity) {
+    return false;
+  }
+  midiOutRing[tail % midiOutCapacity] = message;
+  midiOutTail.store(tail + 1, std::memory_order_release);
   return true;
 }
 
 void IPlugVST::sendQueuedMidi() {
-  {
-    std::lock_guard<std::mutex> lock(midiOutMutex);
-    sendingMidi.swap(queuedMidi);
-  }
-  if (sendingMidi.empty()) {
+  const std::size_t head = midiOutHead.load(std::memory_order_relaxed);
+  const std::size_t count = midiOutTail.load(std::memory_order_acquire) - head;
+  if (count == 0) {
     return;
   }
-  outEvents.assign(sendingMidi.size(), VstMidiEvent{});
-  for (std::size_t i = 0; i < sendingMidi.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const IMidiMsg& message = midiOutRing[(head + i) % midiOutCapacity];
     VstMidiEvent& event = outEvents[i];
+    event = VstMidiEvent{};
     event.type = kVstMidiType;
     event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
-    event.deltaFrames = sendingMidi[i].offset;
-    event.midiData[0] = static_cast<char>(sendingMidi[i].status);
-    event.midiData[1] = static_cast<char>(sendingMidi[i].data1);
-    event.midiData[2] = static_cast<char>(sendingMidi[i].data2);
+    event.deltaFrames = message.offset;
+    event.midiData[0] = static_cast<char>(message.status);
+    event.midiData[1] = static_cast<char>(message.data1);
+    event.midiData[2] = static_cast<char>(message.data2);
   }
+  midiOutHead.store(head + count, std::memory_order_release);
   // The list's pointer array is longer than declared, so it lives in word storage big enough for all of them.
-  const std::size_t headWords = offsetof(VstEvents, events) / sizeof(std::intptr_t);
-  outEventList.assign(headWords + std::max<std::size_t>(outEvents.size(), 2), 0);
   auto* list = new (outEventList.data()) VstEvents{};
-  list->numEvents = static_cast<std::int32_t>(outEvents.size());
+  list->numEvents = static_cast<std::int32_t>(count);
   VstEvent** slots = list->events;
-  for (std::size_t i = 0; i < outEvents.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     slots[i] = reinterpret_cast<VstEvent*>(&outEvents[i]);
   }
   callHost(audioMasterProcessEvents, 0, 0, list, 0.0f);
-  sendingMidi.clear();
 }
 
 void IPlugVST::getTime(ITimeInfo& timeInfo) {
@@ -544,5 +552,6 @@ std::string IPlugVST::hostProductString() {
 }
 
 std::intptr_t IPlugVST::callHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt) {
+  const rt::HostCallScope hostCall;
   return callback ? callback(&effectRecord, opcode, index, value, ptr, opt) : 0;
 }

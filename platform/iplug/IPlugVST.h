@@ -3,18 +3,21 @@
 #include "platform/iplug/IPlugBase.h"
 #include "platform/vst/vst.h"
 
+#include <array>
+#include <atomic>
 #include <exception>
-#include <mutex>
 #include <vector>
 
 // The framework's VST 2 side: it owns the effect record the host drives and turns the host's calls into the
 // operations of IPlugBase.
 //
-// How the host's calls map (every dispatcher call except effClose runs with mutex() held):
+// How the host's calls map (every dispatcher call except effClose and effProcessEvents runs with mutex() held):
 // - effMainsChanged with value 1 (resume) calls reset(); so does effSetSampleRate when the rate changes.
 // - setParameter stores the normalised value, then onParamChange(index); getParameter answers the normalised value
 //   (both take mutex(), they do not come through the dispatcher).
-// - effProcessEvents calls processMidiMsg once per MIDI event, in list order; other event types are skipped.
+// - effProcessEvents calls beginMidiEvents, then processMidiMsg once per MIDI event, in list order; other event types
+//   are skipped. It runs without the mutex: the host's MIDI call is on the audio thread, which must never wait for
+//   a state load or an editor call that holds it.
 // - processReplacing / processDoubleReplacing call processDoubleReplacing without the mutex, then send the MIDI
 //   queued by sendMidiMsg with one audioMasterProcessEvents call. The old accumulating `process` does the same and
 //   adds the block's output to what the host's outputs hold. effSetProcessPrecision answers 1 for either precision.
@@ -23,7 +26,7 @@
 //   reportRealTimeFailure, elsewhere handed to reportHostCallFailure; a failing teardown in effClose is written to
 //   the standard error stream.
 // - effGetChunk (bank or program alike) answers the header (stateChunkMagic, stateChunkVersion) followed by what
-//   serializeState appends, or nothing when it returns false. effSetChunk hands the chunk to unserializeState with the
+//   serializeState appends (or what it replaced the whole chunk by), or nothing when it returns false. effSetChunk hands the chunk to unserializeState with the
 //   position behind the header, or -1 when the header is missing or of an unknown version.
 // - effSetProgram only selects the slot: it restores nothing.
 // - effVendorSpecific with index kReaperNamedConfigParamIndex calls getNamedConfigParam and answers
@@ -95,10 +98,14 @@ private:
   ByteChunk savedChunk;  // kept until the next effGetChunk: the host reads it after the call returns
   ERect editorRect{};    // answered by effEditGetRect: the host reads it after the call returns
 
-  std::mutex midiOutMutex;  // sendMidiMsg on the host's MIDI thread, sending on the audio thread
-  std::vector<IMidiMsg> queuedMidi;
-  std::vector<IMidiMsg> sendingMidi;
-  std::vector<VstMidiEvent> outEvents;
+  // MIDI output: a fixed ring from sendMidiMsg (one producer at a time) to the audio block (the one consumer), so
+  // that neither side allocates or waits. Head and tail count messages since the start; the ring holds
+  // tail - head of them.
+  static constexpr std::size_t midiOutCapacity = 4096;
+  std::array<IMidiMsg, midiOutCapacity> midiOutRing{};
+  std::atomic<std::size_t> midiOutHead{0};
+  std::atomic<std::size_t> midiOutTail{0};
+  std::vector<VstMidiEvent> outEvents;      // midiOutCapacity events, made at construction
   std::vector<std::intptr_t> outEventList;  // word storage for a VstEvents with room for every event pointer
 
   std::vector<std::vector<double>> doubleBuffers;  // one per input, then one per output, for float blocks

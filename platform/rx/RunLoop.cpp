@@ -23,34 +23,44 @@ bool runsLater(const RunLoopItem& a, const RunLoopItem& b) {
 
 Subscription RunLoopQueue::schedule(TimePoint due, const Subscription& workerLifetime, std::function<void()> action) {
   Subscription handle;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<rt::Mutex> lock(mutex_);
   heap_.push_back(RunLoopItem{due, nextSequence_++, handle, workerLifetime, std::move(action)});
   std::push_heap(heap_.begin(), heap_.end(), runsLater);
   return handle;
 }
 
 bool RunLoopQueue::empty() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<rt::Mutex> lock(mutex_);
   return heap_.empty();
 }
 
 TimePoint RunLoopQueue::peekDue() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<rt::Mutex> lock(mutex_);
   return heap_.empty() ? TimePoint::max() : heap_.front().due;
 }
 
 std::uint64_t RunLoopQueue::nextSequence() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<rt::Mutex> lock(mutex_);
   return nextSequence_;
 }
 
-bool RunLoopQueue::popFirstIf(const std::function<bool(const RunLoopItem&)>& take, RunLoopItem& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
+bool RunLoopQueue::popFirstIf(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out) {
+  std::lock_guard<rt::Mutex> lock(mutex_);
+  return popLocked(take, out);
+}
+
+bool RunLoopQueue::tryPopFirstIf(const std::function<bool(const RunLoopItem&)>& take,
+                                 std::optional<RunLoopItem>& out) {
+  std::unique_lock<rt::Mutex> lock(mutex_, std::try_to_lock);
+  return lock.owns_lock() && popLocked(take, out);
+}
+
+bool RunLoopQueue::popLocked(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out) {
   if (heap_.empty() || !take(heap_.front())) {
     return false;
   }
   std::pop_heap(heap_.begin(), heap_.end(), runsLater);
-  out = std::move(heap_.back());
+  out.emplace(std::move(heap_.back()));
   heap_.pop_back();
   return true;
 }
@@ -58,7 +68,7 @@ bool RunLoopQueue::popFirstIf(const std::function<bool(const RunLoopItem&)>& tak
 void RunLoopQueue::clear() {
   std::vector<RunLoopItem> dropped;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<rt::Mutex> lock(mutex_);
     dropped.swap(heap_);
   }
   // Destroyed outside the lock: an item's captures may post or cancel on this loop while they go.
@@ -93,19 +103,19 @@ bool RunLoop::empty() const { return queue_->empty(); }
 TimePoint RunLoop::peekDue() const { return queue_->peekDue(); }
 
 void RunLoop::dispatchOne() {
-  detail::RunLoopItem item;
+  std::optional<detail::RunLoopItem> item;
   if (queue_->popFirstIf([](const detail::RunLoopItem&) { return true; }, item)) {
-    detail::runItem(item);
+    detail::runItem(*item);
   }
 }
 
 bool RunLoop::dispatchOneIfDue() {
   const TimePoint now = queue_->now();
-  detail::RunLoopItem item;
-  if (!queue_->popFirstIf([now](const detail::RunLoopItem& first) { return first.due <= now; }, item)) {
+  std::optional<detail::RunLoopItem> item;
+  if (!queue_->tryPopFirstIf([now](const detail::RunLoopItem& first) { return first.due <= now; }, item)) {
     return false;
   }
-  detail::runItem(item);
+  detail::runItem(*item);
   return true;
 }
 
@@ -117,11 +127,11 @@ void RunLoop::runDispatchPhase(Duration budget) {
         return first.due <= start && first.sequence < postedBeforeStart;
       };
   while (queue_->now() - start <= budget) {
-    detail::RunLoopItem item;
+    std::optional<detail::RunLoopItem> item;
     if (!queue_->popFirstIf(belongsToPhase, item)) {
       return;
     }
-    detail::runItem(item);
+    detail::runItem(*item);
   }
 }
 

@@ -37,7 +37,8 @@ class RunLoop {
   void dispatchOne();
 
   // Takes the first item off and runs it (unless cancelled) only when its due time has come. Returns true when an
-  // item was taken off. Driving thread only.
+  // item was taken off. It never waits: while another thread posts, the item waits for the next call; with nothing
+  // due it allocates and frees nothing (the audio thread drives a loop this way). Driving thread only.
   bool dispatchOneIfDue();
 
   // One dispatch phase: reads the clock once (the start of the phase), then repeatedly: stops when more than

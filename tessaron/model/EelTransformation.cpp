@@ -1,5 +1,7 @@
 #include "tessaron/model/EelTransformation.h"
 
+#include "kestrum/FailureReporting.h"
+
 namespace tessaron {
 
 EelTransformation::EelTransformation(Result result)
@@ -7,6 +9,7 @@ EelTransformation::EelTransformation(Result result)
 
 void EelTransformation::compile(const std::string& text) {
   program = eel::isBlank(text) ? nullptr : vm.compile(text);
+  stopWasReported = false;
 }
 
 double EelTransformation::apply(double value) {
@@ -15,7 +18,10 @@ double EelTransformation::apply(double value) {
   }
   *x = value;
   *y = value;
-  vm.execute(*program);
+  if (!vm.execute(*program) && !stopWasReported) {
+    stopWasReported = true;
+    kestrum::showOnConsole("EEL transformation stopped: too much work\n");
+  }
   return result == Result::Y ? *y : *x;
 }
 

@@ -25,7 +25,9 @@ class EelTransformation {
   void compile(const std::string& text);
   bool hasProgram() const { return program != nullptr; }
   // The value through the program, or the value itself without a program. The result may be anything a program
-  // computes, NaN and infinities included.
+  // computes, NaN and infinities included. A run that the machine's instruction cap stops is reported on REAPER's
+  // console as "EEL transformation stopped: too much work", once per text: a program that loops for ever would
+  // otherwise say so for every value.
   double apply(double value);
 
  private:
@@ -35,6 +37,7 @@ class EelTransformation {
   double* x;
   double* y;
   std::unique_ptr<eel::Program> program;
+  bool stopWasReported = false;
 };
 
 }  // namespace tessaron

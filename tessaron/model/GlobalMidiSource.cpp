@@ -1,7 +1,7 @@
 #include "tessaron/model/GlobalMidiSource.h"
 
 #include "tessaron/model/JsonAccessors.h"
-#include "tessaron/model/StringToInt.h"
+#include "tessaron/model/DeviceIdText.h"
 
 namespace tessaron {
 
@@ -25,8 +25,7 @@ picojson::object GlobalMidiSource::toJson() const {
 
 void GlobalMidiSource::updateFromJson(const picojson::object& json) {
   if (const auto id = getOptionalJsonString(json, "inputDeviceId")) {
-    // The id is kept whether or not REAPER knows such a device: it may be plugged in later.
-    inputDevice.set(kestrum::MidiInputDevice(stringToInt(*id)));
+    inputDevice.set(kestrum::MidiInputDevice(deviceIdFromText(*id)));
   }
 }
 

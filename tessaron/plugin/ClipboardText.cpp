@@ -1,10 +1,16 @@
 #include "tessaron/plugin/ClipboardText.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "tessaron/plugin/JsonText.h"
 
 namespace tessaron {
 
 namespace {
+
+// Far more than any state of ours; a larger text is not parsed at all.
+constexpr std::size_t maxImportSize = 16 * 1024 * 1024;
 
 const char* const cannotOpenMessage = "Tessaron could not open the clipboard. Another program may be using it.\n";
 
@@ -60,8 +66,13 @@ bool importFromClipboard(HWND owner, const std::function<bool(const picojson::va
     report(cannotOpenMessage);
     return false;
   }
+  const std::string text = getClipboardText();
+  if (text.size() > maxImportSize) {
+    report("Data in the clipboard is too large to import (over 16 MB).\n");
+    return false;
+  }
   picojson::value state;
-  const std::string error = picojson::parse(state, getClipboardText());
+  const std::string error = parseJsonText(state, text);
   if (!error.empty()) {
     report("Data in the clipboard is not valid JSON:\n" + error);
     return false;

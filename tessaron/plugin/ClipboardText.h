@@ -41,8 +41,9 @@ bool setClipboardText(const std::string& text);
 // Puts the text on the clipboard; a failure is reported on the console. Returns whether it worked.
 bool exportToClipboard(HWND owner, const std::string& text, const ConsoleReport& report);
 // Parses the clipboard's text and hands the value to load while the clipboard is still open. Text that is not JSON
-// (an empty clipboard too) is reported as "Data in the clipboard is not valid JSON:\n" + picojson's message, a
-// clipboard that cannot be opened with a message of its own; load is not called then. Returns what load returned,
+// (an empty clipboard too) is reported as "Data in the clipboard is not valid JSON:\n" + the reason (parseJsonText),
+// a text over 16 MB (not parsed) and a clipboard that cannot be opened with messages of their own; load is not
+// called then. Returns what load returned,
 // false on those failures.
 bool importFromClipboard(HWND owner, const std::function<bool(const picojson::value&)>& load,
                          const ConsoleReport& report);

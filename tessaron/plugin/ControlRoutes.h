@@ -16,7 +16,8 @@ namespace tessaron {
 // list order) and once for the mappings whose source reads an input device itself. The main thread builds a new
 // snapshot whenever the mappings change and publishes it, so the MIDI threads never walk a list or ask a source that
 // the main thread is changing. The handles are weak so that a mapping is never destroyed on a MIDI thread: a match
-// locks its mapping only to hand it to the control queue, whose slots are released on the main thread.
+// locks its mapping only to hand it to the control queue, whose slots are released on the main thread. Snapshots
+// reach the roads through PublishedControlRoutes, which also frees them off the roads.
 //
 // Threads: built on the thread that changes the mappings (the main thread, or the host's state-call thread while a
 // state loads); afterwards read-only, so any number of threads may use one snapshot at the same time.
@@ -33,8 +34,9 @@ class ControlRoutes {
   // Allocates nothing.
   bool isConsumedByAnyMapping(const IMidiMsg& message) const;
 
-  // Calls found(std::shared_ptr<Mapping>) for every control-enabled mapping of the list, in list order, whose
-  // source matches the value and which still exists; returns whether there was one. Allocates nothing itself.
+  // Calls found(const std::weak_ptr<Mapping>&) for every control-enabled mapping of the list, in list order, whose
+  // source matches the value; found answers whether the mapping still exists. Returns whether one did. Allocates
+  // nothing itself.
   template <class F>
   bool forEachMatchingMapping(const SourceValue& value, F found) const {
     return forEachMatch(listRoutes_, value, found);
@@ -58,12 +60,8 @@ class ControlRoutes {
   static bool forEachMatch(const std::vector<Route>& routes, const SourceValue& value, F& found) {
     bool matched = false;
     for (const Route& route : routes) {
-      if (!route.source->matches(value)) {
-        continue;
-      }
-      if (std::shared_ptr<Mapping> mapping = route.mapping.lock()) {
+      if (route.source->matches(value) && found(route.mapping)) {
         matched = true;
-        found(std::move(mapping));
       }
     }
     return matched;

@@ -5,7 +5,8 @@
 #include "kestrum/FailureReporting.h"
 
 #include "tessaron/model/JsonAccessors.h"
-#include "tessaron/model/StringToInt.h"
+#include "tessaron/model/DeviceIdText.h"
+#include "tessaron/plugin/JsonText.h"
 
 namespace tessaron {
 
@@ -54,7 +55,7 @@ std::string stateAsText(const StateAccess& access, bool pretty) {
 
 picojson::value parseStateText(const std::string& text) {
   picojson::value value;
-  const std::string error = picojson::parse(value, text);
+  const std::string error = parseJsonText(value, text);
   if (!error.empty()) {
     throw std::runtime_error(error);
   }
@@ -69,10 +70,10 @@ StateChange readState(const picojson::value& state, StateAccess& access) {
   change.alwaysAutoDetectMode = getOptionalJsonBool(json, "alwaysAutoDetectMode");
   change.sendFeedbackOnlyIfArmed = getOptionalJsonBool(json, "sendFeedbackOnlyIfArmed").value_or(false);
   if (const boost::optional<std::string> id = getOptionalJsonString(json, "controlDeviceId")) {
-    change.controlDevice = boost::optional<kestrum::MidiInputDevice>(kestrum::MidiInputDevice(stringToInt(*id)));
+    change.controlDevice = boost::optional<kestrum::MidiInputDevice>(kestrum::MidiInputDevice(deviceIdFromText(*id)));
   }
   if (const boost::optional<std::string> id = getOptionalJsonString(json, "feedbackDeviceId")) {
-    change.feedbackDevice = std::make_shared<kestrum::MidiOutputDevice>(stringToInt(*id));
+    change.feedbackDevice = std::make_shared<kestrum::MidiOutputDevice>(deviceIdFromText(*id));
   }
   // Read where it stands: a copy of a large list would cost more than reading it.
   const auto mappings = json.find("mappings");

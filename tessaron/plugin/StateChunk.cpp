@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/iplug/IPlugVST.h"
-
 namespace tessaron {
 
 void writeStateTextToChunk(ByteChunk& chunk, const std::string& text) {
@@ -19,16 +17,6 @@ std::string readStateTextFromChunk(const ByteChunk& chunk, int position) {
   }
   const char* text = reinterpret_cast<const char*>(chunk.data() + textPosition);
   return std::string(text, std::find(text, text + length, '\0'));
-}
-
-std::vector<std::uint8_t> rawStateFromChunk(const ByteChunk& chunk, int position) {
-  if (position < 0) {
-    position = IPlugVST::stateChunkHeaderSize;
-  }
-  if (position >= chunk.size()) {
-    return {};
-  }
-  return std::vector<std::uint8_t>(chunk.data() + position, chunk.data() + chunk.size());
 }
 
 }  // namespace tessaron

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/iplug/ByteChunk.h"
 
@@ -17,10 +15,5 @@ void writeStateTextToChunk(ByteChunk& chunk, const std::string& text);
 // The text of the plug-in's part starting at position, cut at its first zero byte. Empty when the position is
 // negative, fewer than 4 bytes follow it, the length is below 1 or more than the bytes that follow.
 std::string readStateTextFromChunk(const ByteChunk& chunk, int position);
-// Every byte from position to the chunk's end, as read: what a save writes back when the part could not be loaded.
-// A negative position is the framework's answer to a header it does not accept (another version's, or a damaged
-// one): then every byte behind the header's two words, so that the part survives the save behind the framework's
-// own header. Empty when nothing follows.
-std::vector<std::uint8_t> rawStateFromChunk(const ByteChunk& chunk, int position);
 
 }  // namespace tessaron

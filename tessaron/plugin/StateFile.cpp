@@ -4,6 +4,7 @@
 
 #include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/IPlugVST.h"
+#include "tessaron/plugin/JsonText.h"
 #include "tessaron/plugin/StateChunk.h"
 
 namespace tessaron {
@@ -26,7 +27,7 @@ std::optional<int> deviceId(const picojson::object& object, const std::string& k
 
 StateFile StateFile::parse(const std::string& text, const std::string& fileName) {
   picojson::value value;
-  const std::string error = picojson::parse(value, text);
+  const std::string error = parseJsonText(value, text);
   if (!error.empty()) throw StateFileError(fileName + ": " + error);
   if (!value.is<picojson::object>()) throw StateFileError(fileName + ": the state is no JSON object ({...})");
   StateFile file;
@@ -74,7 +75,7 @@ std::string stateTextOfChunk(const std::vector<unsigned char>& bytes) {
   const std::string text = readStateTextFromChunk(chunk, position);
   if (text.empty()) throw std::runtime_error("the saved state chunk holds no state text");
   picojson::value value;
-  const std::string error = picojson::parse(value, text);
+  const std::string error = parseJsonText(value, text);
   if (!error.empty()) throw std::runtime_error("the saved state is no JSON: " + error);
   return value.serialize(true);
 }

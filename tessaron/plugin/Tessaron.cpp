@@ -7,6 +7,7 @@
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
+#include "platform/realtime/AudioThread.h"
 #include "tessaron/plugin/ClipboardText.h"
 #include "tessaron/plugin/StateChunk.h"
 
@@ -56,11 +57,12 @@ Tessaron::~Tessaron() {
   pendingReopen_.unsubscribe();
   ui_->close();
   {
+    // Waits until REAPER's audio hook can no longer reach this instance.
     std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
-    deviceMidiSubscription_.unsubscribe();
+    if (receivesDeviceMidi_.exchange(false)) {
+      kestrum::Reaper::instance().deviceMidiReceivers().remove(deviceMidiInlet_);
+    }
   }
-  // Waits for a device-MIDI handler that is running now; none runs afterwards.
-  controlInputGate_->close();
   instanceSubscriptions_.unsubscribeAll();
   unwatchAllControlSettings();
   midiInputSubscriptions_.unsubscribeAll();
@@ -214,7 +216,12 @@ TargetContext Tessaron::createTargetContext() const { return TargetContext{conta
 // --- Host calls ---
 
 void Tessaron::processDoubleReplacing(double**, double**, int) {
-  ownRunLoop_.dispatchOneIfDue();
+  {
+    // Only source learning posts to this loop (its CC batches), and learning is outside the real-time promise.
+    // With nothing due the dispatch allocates and waits for nothing.
+    const rt::ExemptScope learning;
+    ownRunLoop_.dispatchOneIfDue();
+  }
   sendQueuedFeedback();
   getTime(hostTimeInfo_);
   transportWasRunning_.store(hostTimeInfo_.transportIsRunning);
@@ -227,6 +234,8 @@ bool Tessaron::serializeState(ByteChunk& chunk) {
   }
   std::lock_guard<RecursiveMutex> lock(mutex());
   if (unreadState_) {
+    // In place of the framework's header too: the chunk goes back exactly as the host handed it over.
+    chunk.clear();
     chunk.putBytes(unreadState_->data(), static_cast<int>(unreadState_->size()));
   } else {
     writeStateTextToChunk(chunk, stateAsText(false));
@@ -249,7 +258,7 @@ int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
   }
   if (!loaded) {
     // The project holds the only copy of this state: saving over it would lose the user's mappings.
-    unreadState_ = rawStateFromChunk(chunk, startPos);
+    unreadState_ = std::vector<std::uint8_t>(chunk.data(), chunk.data() + chunk.size());
     kestrum::showOnConsole(
         "Tessaron keeps the saved state it could not read and saves it unchanged until its settings or mappings "
         "change.\n");

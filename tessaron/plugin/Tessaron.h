@@ -33,9 +33,11 @@
 #include "tessaron/model/Property.h"
 #include "tessaron/model/SourceValue.h"
 #include "tessaron/model/TempoAverager.h"
-#include "tessaron/plugin/ControlInputGate.h"
+#include "kestrum/DeviceMidiReceivers.h"
 #include "tessaron/plugin/ControlQueue.h"
 #include "tessaron/plugin/ControlRoutes.h"
+#include "tessaron/plugin/MidiRoad.h"
+#include "tessaron/plugin/PublishedControlRoutes.h"
 #include "tessaron/plugin/FeedbackQueue.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/ui/TessaronUI.h"
@@ -162,19 +164,20 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   std::set<std::shared_ptr<Mapping>> globalSourceMappings() const;
 
   // --- Control input ---
-  // One short message of the FX input: offered to the handlers of the MIDI stream under the control input's lock,
-  // with the transport-start check against the host time. Thread of the host's MIDI call.
+  // One short message of the FX input, with the transport-start check of the current MIDI call: to source learning
+  // while a source is learned, otherwise to the mappings (plain, then (N)RPN, then 14-bit CC). Allocates nothing,
+  // never waits. Thread of the host's MIDI call.
   void processMidiMessage(const IMidiMsg& message);
-  // (Re)subscribes the normal handlers of the control input (plain, (N)RPN, 14-bit CC), after resetting the
-  // scanners and ending every other subscription of the MIDI stream (source learning). Main thread or a host call.
+  // Gives the control input back to the mappings, after asking for a scanner reset and ending source learning.
+  // Main thread or a host call.
   void subscribeToMidi();
   // (Re)subscribes to REAPER's device MIDI when a control device is chosen or a mapping reads a device itself, and
   // the own FX is enabled. Main thread or a host call.
   void subscribeToDeviceMidi();
   // Whether REAPER's device MIDI reaches the instance now. Any thread.
   bool receivesDeviceMidi() const;
-  // Forgets the half-assembled (N)RPN and 14-bit CC messages of every channel. Any thread; takes the control input's
-  // lock.
+  // Forgets the half-assembled (N)RPN and 14-bit CC messages of every channel: each road does so before its next
+  // message. Any thread; never waits.
   void resetMidiScanners();
 
   // --- Feedback ---
@@ -210,6 +213,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
 
  protected:
   void processDoubleReplacing(double** inputs, double** outputs, int frameCount) override;
+  void beginMidiEvents() override;
   void processMidiMsg(const IMidiMsg& message) override;
   void reset() override;
   bool serializeState(ByteChunk& chunk) override;
@@ -255,19 +259,27 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
   // As subscribeToDeviceMidi, for reactions of streams: a failure is reported on the console.
   void subscribeToDeviceMidiReportingFailures();
-  // Emits on midiMessages_ under the control input's lock. MIDI threads.
-  void emitMidiMessage(const IMidiMsg& message, bool transportJustStarted);
-  // MIDI threads, under the control input's lock.
-  void handlePlainMessage(const IMidiMsg& message);
-  void handleParameterNumberMessage(const MidiParameterNumberMessage& message);
-  void handle14BitCcMessage(const Midi14BitCcMessage& message);
-  bool isConsumedByAnyMapping(const IMidiMsg& message) const;
-  bool enqueueForMatchingMappings(const SourceValue& value);
-  bool enqueueForGlobalSourceMappings(const SourceValue& value);
+  // One message on a road: to source learning while a source is learned, otherwise to the mappings. The road's
+  // thread.
+  void processMidiOnRoad(MidiRoad& road, const IMidiMsg& message);
+  // Hands the message to source learning, whose scanners and streams are guarded by learningMutex_. Only while a
+  // source is learned; learning is the one audio-thread work that may allocate and wait. The road's thread.
+  void offerToSourceLearning(const IMidiMsg& message);
+  // The road's thread, with the road's snapshot of the routes.
+  void handlePlainMessage(MidiRoad& road, const ControlRoutes& routes, const IMidiMsg& message);
+  void handleParameterNumberMessage(MidiRoad& road, const ControlRoutes& routes,
+                                    const MidiParameterNumberMessage& message);
+  void handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes, const Midi14BitCcMessage& message);
+  bool enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
+  bool enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
+  // Queues the value for the mapping when it still exists; a value that finds no room is counted as dropped. True
+  // when the mapping exists. Allocates and frees nothing: the mapping is locked only when there is room for it.
+  static bool enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value);
+  bool isFxInputRoad(const MidiRoad& road) const { return &road == &fxInputRoad_; }
   // Whether a message from the FX input goes on to the plug-in's MIDI output.
   bool mayPassOn(bool matched) const;
   void passOn(const std::array<IMidiMsg, 4>& messages);
-  // REAPER's audio hook, under the control input's lock.
+  // REAPER's audio hook.
   void onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event);
   void processControlDeviceMessage(const kestrum::IncomingMidiEvent& event);
   void processMidiClockTick(const kestrum::IncomingMidiEvent& event);
@@ -313,15 +325,16 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   rx::Subscription pendingReopen_;
   rx::Subject<bool> isInputFxChanged_;
   zorvantic::StartupStatus ownStartupStatus_ = zorvantic::StartupStatus::NotReaper;
-  // The control input's members.
+  // The control input's members. Source learning: the messages of both roads while a source is learned, with
+  // learning's own scanners; both guarded by learningMutex_.
   rx::Subject<IMidiMsg> midiMessages_;
   rx::SubscriptionBag midiInputSubscriptions_;
-  MidiParameterNumberMessageScanner parameterNumberScanner_;
-  Midi14BitCcScanner fourteenBitCcScanner_;
-  // The control input's lock, shared with the device-MIDI handler (see ControlInputGate); it also guards the
-  // scanners, the emission on midiMessages_, transportJustStarted_ and the MIDI clock state.
-  std::shared_ptr<ControlInputGate> controlInputGate_ = std::make_shared<ControlInputGate>();
-  bool transportJustStarted_ = false;
+  std::atomic<bool> sourceLearningActive_{false};
+  std::recursive_mutex learningMutex_;
+  MidiParameterNumberMessageScanner learningParameterNumberScanner_;
+  Midi14BitCcScanner learning14BitCcScanner_;
+  std::atomic<bool> learningScannersResetRequested_{false};
+  // The MIDI clock state of the device road (its thread only).
   std::uint64_t previousMidiClockTickPosition_ = 0;
   TempoAverager tempoAverager_{96};
   // Whether the transport ran at the end of the last audio block; written by the audio block.
@@ -331,22 +344,26 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   std::atomic<int> controlDeviceId_{-1};
   std::atomic<bool> letMatchedEventsThrough_{false};
   std::atomic<bool> letUnmatchedEventsThrough_{true};
-  // Read with std::atomic_load on the MIDI threads; replaced whole under controlRoutesMutex_.
-  std::shared_ptr<const ControlRoutes> controlRoutes_ = std::make_shared<const ControlRoutes>();
-  std::mutex controlRoutesMutex_;
+  // The roads' snapshot of the mappings; reader 0 is the FX input's, reader 1 the control device's.
+  PublishedControlRoutes controlRoutes_;
   // Per mapping of the list, the subscriptions that republish the routes (ended on removal and at destruction);
   // guarded by controlWatchersMutex_.
   std::mutex controlWatchersMutex_;
   std::map<const Mapping*, rx::Subscription> controlSettingsWatchers_;
+  // Hands REAPER's device MIDI to onIncomingMidiEvent, straight from the audio hook.
+  struct DeviceMidiInlet : kestrum::DeviceMidiReceiver {
+    explicit DeviceMidiInlet(Tessaron& owner) : owner(owner) {}
+    void receiveDeviceMidi(const kestrum::IncomingMidiEvent& event) override { owner.onIncomingMidiEvent(event); }
+    Tessaron& owner;
+  };
+  // Guards the inlet's registration with REAPER's audio hook (never taken by the hook).
   mutable std::mutex deviceMidiSubscriptionMutex_;
-  // Ended while the instance receives no device MIDI.
-  rx::Subscription deviceMidiSubscription_ = [] {
-    rx::Subscription none;
-    none.unsubscribe();
-    return none;
-  }();
+  DeviceMidiInlet deviceMidiInlet_{*this};
+  std::atomic<bool> receivesDeviceMidi_{false};
   bool deviceMidiTriggersSubscribed_ = false;
   ControlQueue controlQueue_;
+  MidiRoad fxInputRoad_{0, controlQueue_.addProducer()};
+  MidiRoad deviceRoad_{1, controlQueue_.addProducer()};
   rx::RunLoop ownRunLoop_;
   rx::Subject<FeedbackMessageFromSource> feedbackMessages_;
   AliveToken aliveToken_;
@@ -355,8 +372,9 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   ITimeInfo hostTimeInfo_;
   mutable std::mutex globalSourceMappingsMutex_;
   std::set<std::shared_ptr<Mapping>> globalSourceMappings_;
-  // A saved state that could not be loaded: written back unchanged on every save until the state changes, so a
-  // project saved meanwhile loses nothing. Guarded by mutex().
+  // A saved state that could not be loaded, the whole chunk as the host handed it over (whatever its header and
+  // length): written back byte for byte on every save until the state changes, so a project saved meanwhile loses
+  // nothing. Guarded by mutex().
   boost::optional<std::vector<std::uint8_t>> unreadState_;
   // Feedback: filled by the pipeline held in instanceSubscriptions_, which the destructor ends before any member
   // goes, and emptied by the audio block, which the host no longer runs then.

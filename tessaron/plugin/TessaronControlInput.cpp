@@ -2,11 +2,13 @@
 // global-source set of the mappings that read a device themselves (MIDI clock).
 //
 // Who may touch what:
-// - The MIDI threads (the host's MIDI call, REAPER's audio hook) read the mappings only through the published
-//   ControlRoutes snapshot and the settings only through their atomic mirrors.
-// - Both roads share the scanners, the MIDI stream and the transport flag; they serialise on the control input's
-//   own lock (ControlInputGate), never on the framework mutex, which a state load holds for its whole duration: the
-//   audio thread must not wait for a load.
+// - The roads (the host's MIDI call, REAPER's audio hook) run on the audio thread: they allocate, free and wait for
+//   nothing. They read the mappings only through the published ControlRoutes snapshot and the settings only through
+//   their atomic mirrors; each road has its own scanners and queue producer (MidiRoad), so the two never share
+//   state. Other threads ask for a scanner reset through the road's flag.
+// - Neither road takes the framework mutex, which a state load holds for its whole duration.
+// - While a source is learned, the roads hand their messages to source learning instead (its own lock and
+//   scanners): learning is the one mode in which the audio thread may allocate.
 #include <cmath>
 #include <exception>
 #include <string>
@@ -14,6 +16,8 @@
 
 #include "kestrum/FailureReporting.h"
 #include "kestrum/Reaper.h"
+#include "kestrum/SampleCounter.h"
+#include "platform/realtime/AudioThread.h"
 #include "tessaron/model/MidiClockTempoMessage.h"
 #include "tessaron/model/MidiClockTransportMessage.h"
 #include "tessaron/model/MidiClockTransportMessageType.h"
@@ -36,6 +40,13 @@ bool isNoteOff(const IMidiMsg& message) { return (message.status & 0xF0) == 0x80
 
 // --- Host calls ---
 
+void Tessaron::beginMidiEvents() {
+  // The host time is read once per MIDI call: its messages share one transport state.
+  ITimeInfo now;
+  getTime(now);
+  fxInputRoad_.transportJustStarted = !transportWasRunning_.load() && now.transportIsRunning;
+}
+
 void Tessaron::processMidiMsg(const IMidiMsg& message) {
   if (controlDeviceId_.load() < 0) {
     processMidiMessage(message);
@@ -51,71 +62,82 @@ void Tessaron::reset() {
   }
 }
 
-// --- The MIDI stream and its handlers ---
+// --- The roads and their handlers ---
 
-void Tessaron::processMidiMessage(const IMidiMsg& message) {
-  ITimeInfo now;
-  getTime(now);
-  emitMidiMessage(message, !transportWasRunning_.load() && now.transportIsRunning);
+void Tessaron::processMidiMessage(const IMidiMsg& message) { processMidiOnRoad(fxInputRoad_, message); }
+
+void Tessaron::processMidiOnRoad(MidiRoad& road, const IMidiMsg& message) {
+  road.applyRequestedReset();
+  if (sourceLearningActive_.load()) {
+    offerToSourceLearning(message);
+    return;
+  }
+  const PublishedControlRoutes::Reading routes(controlRoutes_, road.routesReader);
+  handlePlainMessage(road, *routes, message);
+  if (!isChannelMessage(message)) {
+    return;
+  }
+  const MidiParameterNumberMessage parameterNumberMessage = road.parameterNumberScanner.feed(message);
+  if (!parameterNumberMessage.isEmpty()) {
+    handleParameterNumberMessage(road, *routes, parameterNumberMessage);
+  }
+  const Midi14BitCcMessage fourteenBitCcMessage = road.fourteenBitCcScanner.feed(message);
+  if (!fourteenBitCcMessage.isEmpty()) {
+    handle14BitCcMessage(road, *routes, fourteenBitCcMessage);
+  }
 }
 
-void Tessaron::emitMidiMessage(const IMidiMsg& message, bool transportJustStarted) {
-  std::lock_guard<std::recursive_mutex> lock(controlInputGate_->mutex());
-  transportJustStarted_ = transportJustStarted;
+void Tessaron::offerToSourceLearning(const IMidiMsg& message) {
+  const rt::ExemptScope learning;
+  std::lock_guard<std::recursive_mutex> lock(learningMutex_);
+  if (learningScannersResetRequested_.exchange(false)) {
+    learningParameterNumberScanner_.reset();
+    learning14BitCcScanner_.reset();
+  }
   midiMessages_.onNext(message);
-  transportJustStarted_ = false;
 }
 
 void Tessaron::subscribeToMidi() {
+  sourceLearningActive_.store(false);
   resetMidiScanners();
   midiInputSubscriptions_.unsubscribeAll();
-  const rx::Observable<IMidiMsg> channelMessages = midiMessages_.observable().filter(isChannelMessage);
-  midiInputSubscriptions_.add(
-      midiMessages_.observable().subscribe([this](const IMidiMsg& message) { handlePlainMessage(message); }));
-  midiInputSubscriptions_.add(
-      channelMessages.map([this](const IMidiMsg& message) { return parameterNumberScanner_.feed(message); })
-          .filter([](const MidiParameterNumberMessage& message) { return !message.isEmpty(); })
-          .subscribe([this](const MidiParameterNumberMessage& message) { handleParameterNumberMessage(message); }));
-  midiInputSubscriptions_.add(
-      channelMessages.map([this](const IMidiMsg& message) { return fourteenBitCcScanner_.feed(message); })
-          .filter([](const Midi14BitCcMessage& message) { return !message.isEmpty(); })
-          .subscribe([this](const Midi14BitCcMessage& message) { handle14BitCcMessage(message); }));
 }
 
 void Tessaron::resetMidiScanners() {
-  std::lock_guard<std::recursive_mutex> lock(controlInputGate_->mutex());
-  parameterNumberScanner_.reset();
-  fourteenBitCcScanner_.reset();
+  fxInputRoad_.requestReset();
+  deviceRoad_.requestReset();
+  learningScannersResetRequested_.store(true);
 }
 
-void Tessaron::handlePlainMessage(const IMidiMsg& message) {
-  if (isConsumedByAnyMapping(message)) {
+void Tessaron::handlePlainMessage(MidiRoad& road, const ControlRoutes& routes, const IMidiMsg& message) {
+  if (routes.isConsumedByAnyMapping(message)) {
     return;
   }
-  const bool fromFxInput = controlDeviceId_.load() < 0;
+  const bool fromFxInput = isFxInputRoad(road);
   // The note-offs a host sends when its transport starts would reach the mappings as if played.
-  if (fromFxInput && transportJustStarted_ && isNoteOff(message)) {
+  if (fromFxInput && road.transportJustStarted && isNoteOff(message)) {
     if (letUnmatchedEventsThrough_.load()) {
       passOn({message, {}, {}, {}});
     }
     return;
   }
-  const bool matched = enqueueForMatchingMappings(message);
+  const bool matched = enqueueForMatchingMappings(road, routes, message);
   if (fromFxInput && mayPassOn(matched)) {
     passOn({message, {}, {}, {}});
   }
 }
 
-void Tessaron::handleParameterNumberMessage(const MidiParameterNumberMessage& message) {
-  const bool matched = enqueueForMatchingMappings(message);
-  if (controlDeviceId_.load() < 0 && mayPassOn(matched)) {
+void Tessaron::handleParameterNumberMessage(MidiRoad& road, const ControlRoutes& routes,
+                                            const MidiParameterNumberMessage& message) {
+  const bool matched = enqueueForMatchingMappings(road, routes, message);
+  if (isFxInputRoad(road) && mayPassOn(matched)) {
     passOn(message.toShortMessages());
   }
 }
 
-void Tessaron::handle14BitCcMessage(const Midi14BitCcMessage& message) {
-  const bool matched = enqueueForMatchingMappings(message);
-  if (controlDeviceId_.load() < 0 && mayPassOn(matched)) {
+void Tessaron::handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes, const Midi14BitCcMessage& message) {
+  const bool matched = enqueueForMatchingMappings(road, routes, message);
+  if (isFxInputRoad(road) && mayPassOn(matched)) {
     passOn(message.toShortMessages());
   }
 }
@@ -132,45 +154,49 @@ void Tessaron::passOn(const std::array<IMidiMsg, 4>& messages) {
   }
 }
 
-bool Tessaron::isConsumedByAnyMapping(const IMidiMsg& message) const {
-  return std::atomic_load(&controlRoutes_)->isConsumedByAnyMapping(message);
+bool Tessaron::enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value) {
+  if (!road.producer.hasRoom()) {
+    // Counted, not queued: locking the mapping now could leave this thread the last owner of a removed mapping.
+    road.producer.countDrop();
+    return !mapping.expired();
+  }
+  std::shared_ptr<Mapping> locked = mapping.lock();
+  if (!locked) {
+    return false;
+  }
+  road.producer.enqueue(locked, value);
+  return true;
 }
 
-bool Tessaron::enqueueForMatchingMappings(const SourceValue& value) {
-  return std::atomic_load(&controlRoutes_)->forEachMatchingMapping(
-      value, [this, &value](std::shared_ptr<Mapping> mapping) { controlQueue_.enqueue(std::move(mapping), value); });
+bool Tessaron::enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
+  return routes.forEachMatchingMapping(
+      value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
 }
 
-bool Tessaron::enqueueForGlobalSourceMappings(const SourceValue& value) {
-  return std::atomic_load(&controlRoutes_)->forEachMatchingGlobalSourceMapping(
-      value, [this, &value](std::shared_ptr<Mapping> mapping) { controlQueue_.enqueue(std::move(mapping), value); });
+bool Tessaron::enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
+  return routes.forEachMatchingGlobalSourceMapping(
+      value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
 }
 
 // --- Device MIDI ---
 
 void Tessaron::subscribeToDeviceMidi() {
   std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
-  deviceMidiSubscription_.unsubscribe();
   // An instance outside REAPER may still get mappings (its editor), but nothing may reach REAPER.
   if (!isRunningInReaper()) {
     return;
   }
-  if (!controlDevice.get() && globalSourceMappings().empty()) {
-    return;
+  const bool wanted = (controlDevice.get() || !globalSourceMappings().empty()) && ownFxIsEnabled();
+  kestrum::DeviceMidiReceivers& receivers = kestrum::Reaper::instance().deviceMidiReceivers();
+  if (wanted) {
+    receivers.add(deviceMidiInlet_);
+  } else {
+    receivers.remove(deviceMidiInlet_);
   }
-  if (!ownFxIsEnabled()) {
-    return;
-  }
-  deviceMidiSubscription_ = kestrum::Reaper::instance().incomingMidiEvents().subscribe(
-      [this, gate = controlInputGate_](const kestrum::IncomingMidiEvent& event) {
-        gate->passThrough([this, &event] { onIncomingMidiEvent(event); });
-      });
+  receivesDeviceMidi_.store(wanted);
 }
 
-bool Tessaron::receivesDeviceMidi() const {
-  std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
-  return deviceMidiSubscription_.isSubscribed();
-}
+bool Tessaron::receivesDeviceMidi() const { return receivesDeviceMidi_.load(); }
 
 void Tessaron::subscribeToDeviceMidiReportingFailures() {
   try {
@@ -205,9 +231,8 @@ void Tessaron::processControlDeviceMessage(const kestrum::IncomingMidiEvent& eve
   message.status = midi.statusByte();
   message.data1 = midi.dataByte1();
   message.data2 = midi.dataByte2();
-  // The host allows time queries only in its audio block and its MIDI call, not in REAPER's audio hook; and only
-  // messages of the FX input care whether the transport has just started.
-  emitMidiMessage(message, false);
+  // Only messages of the FX input care whether the transport has just started: the device road's flag stays off.
+  processMidiOnRoad(deviceRoad_, message);
 }
 
 void Tessaron::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
@@ -218,14 +243,16 @@ void Tessaron::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
   }
   const double offset = std::round(event.message().frameOffset() / midiInputFrameOffsetUnitsPerSecond * rate);
   const auto position =
-      static_cast<std::uint64_t>(kestrum::Reaper::instance().sampleCounter() + static_cast<std::int64_t>(offset));
+      static_cast<std::uint64_t>(kestrum::SampleCounter::now() + static_cast<std::int64_t>(offset));
   if (previousMidiClockTickPosition_ != 0 && position > previousMidiClockTickPosition_) {
     const double interval = static_cast<double>(position - previousMidiClockTickPosition_) / rate;
     const double bpm = 60.0 / (midiClockTicksPerBeat * interval);
     if (bpm <= maxMidiClockBpm) {
       tempoAverager_.feed(bpm);
       if (tempoAverager_.getValue() >= 0 && tempoAverager_.getSampleCount() % midiClockTicksPerBeat == 0) {
-        enqueueForGlobalSourceMappings(MidiClockTempoMessage(event.inputDevice(), tempoAverager_.getValue()));
+        const PublishedControlRoutes::Reading routes(controlRoutes_, deviceRoad_.routesReader);
+        enqueueForGlobalSourceMappings(deviceRoad_, *routes,
+                                       MidiClockTempoMessage(event.inputDevice(), tempoAverager_.getValue()));
       }
     }
   }
@@ -233,8 +260,11 @@ void Tessaron::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
 }
 
 void Tessaron::processMidiClockTransport(const kestrum::IncomingMidiEvent& event) {
-  enqueueForGlobalSourceMappings(MidiClockTransportMessage(
-      event.inputDevice(), midiClockTransportMessageTypeFromStatusByte(event.message().statusByte())));
+  const PublishedControlRoutes::Reading routes(controlRoutes_, deviceRoad_.routesReader);
+  enqueueForGlobalSourceMappings(deviceRoad_, *routes,
+                                 MidiClockTransportMessage(event.inputDevice(),
+                                                           midiClockTransportMessageTypeFromStatusByte(
+                                                               event.message().statusByte())));
 }
 
 // --- Global-source set ---
@@ -297,9 +327,7 @@ std::set<std::shared_ptr<Mapping>> Tessaron::globalSourceMappings() const {
 // --- Control routes ---
 
 void Tessaron::publishControlRoutes() {
-  std::lock_guard<std::mutex> lock(controlRoutesMutex_);
-  std::atomic_store(&controlRoutes_, std::shared_ptr<const ControlRoutes>(std::make_shared<const ControlRoutes>(
-                                         mappings_.getMappings(), globalSourceMappings())));
+  controlRoutes_.publish(std::make_unique<const ControlRoutes>(mappings_.getMappings(), globalSourceMappings()));
 }
 
 void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
@@ -388,7 +416,10 @@ void Tessaron::publishControlRoutesOnListChanges() {
 
 void Tessaron::processControlQueueEveryTick() {
   instanceSubscriptions_.add(kestrum::Reaper::instance().mainLoopTick().subscribe(
-      [this](bool) { controlQueue_.processControlQueue(kestrum::showOnConsole); }));
+      [this](bool) {
+        controlQueue_.processControlQueue(kestrum::showOnConsole);
+        controlRoutes_.collect();
+      }));
 }
 
 }  // namespace tessaron

@@ -96,6 +96,7 @@ void Tessaron::subscribeToLearnSourceChanges() {
 void Tessaron::takeOverControlInput() {
   resetMidiScanners();
   midiInputSubscriptions_.unsubscribeAll();
+  sourceLearningActive_.store(true);
 }
 
 void Tessaron::subscribeToSourceLearning() {
@@ -131,23 +132,15 @@ rx::Observable<std::shared_ptr<Source>> Tessaron::learnableSources() {
   const rx::Observable<SourceHandle> fromOtherMessages =
       channelMessages.filter([](const IMidiMsg& message) { return !isControlChange(message); })
           .map([this](const IMidiMsg& message) { return SourceHandle(createSourceFromMidiMessage(message, *this)); });
-  // The scanners are shared with the control input's normal handlers and guarded by its lock.
+  // Learning's own scanners, fed while the road holds learningMutex_.
   const rx::Observable<SourceHandle> from14BitControlChanges =
-      channelMessages
-          .map([this](const IMidiMsg& message) {
-            std::lock_guard<std::recursive_mutex> lock(controlInputGate_->mutex());
-            return fourteenBitCcScanner_.feed(message);
-          })
+      channelMessages.map([this](const IMidiMsg& message) { return learning14BitCcScanner_.feed(message); })
           .filter([](const Midi14BitCcMessage& message) { return !message.isEmpty(); })
           .map([this](const Midi14BitCcMessage& message) {
             return SourceHandle(createSourceFromMidi14BitCcMessage(message, *this));
           });
   const rx::Observable<SourceHandle> fromParameterNumbers =
-      channelMessages
-          .map([this](const IMidiMsg& message) {
-            std::lock_guard<std::recursive_mutex> lock(controlInputGate_->mutex());
-            return parameterNumberScanner_.feed(message);
-          })
+      channelMessages.map([this](const IMidiMsg& message) { return learningParameterNumberScanner_.feed(message); })
           .filter([](const MidiParameterNumberMessage& message) { return !message.isEmpty(); })
           .map([this](const MidiParameterNumberMessage& message) {
             return SourceHandle(createSourceFromMidiParameterNumberMessage(message, *this));

@@ -71,31 +71,62 @@ TEST_F(HostileText, LongFlatChainsCompileAndRun) {
   EXPECT_EQ(run("y = 0;" + repeat("y += 1;", length), "y"), static_cast<double>(length));
 }
 
-TEST_F(HostileText, EndlessLoopsStopAtTheIterationCap) {
-  const auto cap = static_cast<double>(eel::maxLoopIterations);
-  EXPECT_EQ(run("while(1); y = 5", "y"), 5.0);
-  EXPECT_EQ(run("n = 0; while(n += 1)", "n"), cap);
-  EXPECT_EQ(run("n = 0; loop(1e300, n += 1)", "n"), cap);
-  EXPECT_EQ(run("n = 0; loop(1 / 0, n += 1)", "n"), cap);
+// Every round of these loops runs at least five instructions, so a capped loop makes at most cap / 5 rounds; and
+// the code outside the loops is short, so it makes more than cap / 10.
+TEST_F(HostileText, EndlessLoopsStopAtTheInstructionCap) {
+  const auto cap = static_cast<double>(eel::maxRunInstructions);
+  EXPECT_EQ(run("while(1); y = 5", "y"), 5.0) << "the run goes on after the stopped loop";
+  for (const char* text : {"n = 0; while(n += 1)", "n = 0; loop(1e300, n += 1)", "n = 0; loop(1 / 0, n += 1)",
+                           "n = 0; loop(1e9, loop(1e9, n += 1))"}) {
+    SCOPED_TRACE(text);
+    const double n = run(text, "n");
+    EXPECT_GT(n, cap / 10);
+    EXPECT_LE(n, cap / 5);
+  }
   EXPECT_EQ(run("n = 0; loop(0 / 0, n += 1)", "n"), 0.0);
-  // The outer loop's first round takes one iteration of the budget; the inner loop gets the rest.
-  EXPECT_EQ(run("n = 0; loop(1e9, loop(1e9, n += 1))", "n"), cap - 1);
   // Later loops of the same run find the budget spent.
   EXPECT_EQ(run("m = 0; while(1); loop(5, m += 1)", "m"), 0.0);
+}
+
+TEST_F(HostileText, ARunSaysWhetherTheCapStoppedIt) {
+  const struct {
+    const char* text;
+    bool finished;
+  } cases[] = {
+      {"y = 1 - x", true},
+      {"loop(1000, y += 1); while(y -= 1)", true},
+      {"while(1)", false},
+      {"loop(1e9, y += 1)", false},
+      {"x < 0 ? while(1)", true},  // the endless loop is not reached
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::unique_ptr<eel::Program> program = vm.compile(c.text);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(vm.execute(*program), c.finished);
+  }
 }
 
 TEST_F(HostileText, EachRunHasItsOwnBudget) {
   const std::unique_ptr<eel::Program> program = vm.compile("while(n += 1)");
   vm.execute(*program);
+  const double first = *vm.registerVariable("n");
   vm.execute(*program);
-  EXPECT_EQ(*vm.registerVariable("n"), 2.0 * eel::maxLoopIterations);
+  EXPECT_EQ(*vm.registerVariable("n"), 2.0 * first);
 }
 
-TEST_F(HostileText, LoopsOverHugeBodiesStopAtTheWorkCap) {
-  const std::size_t statements = 100000;
+TEST_F(HostileText, LoopsOverHugeBodiesStopAtTheCap) {
+  const std::size_t statements = 10000;
   const double n = run("n = 0; loop(1e9, " + repeat("n += 1;", statements) + ")", "n");
-  EXPECT_GT(n, 0.0);
-  EXPECT_LE(n, static_cast<double>(eel::maxLoopWork));
+  EXPECT_GE(n, static_cast<double>(statements)) << "the body runs as often as the cap allows";
+  // Each statement is at least four instructions.
+  EXPECT_LE(4 * n, static_cast<double>(eel::maxRunInstructions));
+}
+
+TEST_F(HostileText, ATextWhoseCodeAloneExceedsTheCapDoesNotCompile) {
+  eel::CompileError error;
+  EXPECT_FALSE(vm.compile("y = 0;" + repeat("y += 1;", eel::maxRunInstructions / 4), &error));
+  EXPECT_EQ(error.message, "program too large");
 }
 
 // Random texts built from the language's own fragments (and some that are not): each either fails to compile with an

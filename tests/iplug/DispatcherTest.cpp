@@ -166,7 +166,7 @@ TEST_F(DispatcherTest, NamedConfigParameterIsAnsweredThroughVendorSpecific) {
             0);
 }
 
-TEST_F(DispatcherTest, EveryHostCallRunsUnderTheMutexExceptTheAudioBlock) {
+TEST_F(DispatcherTest, EveryHostCallRunsUnderTheMutexExceptTheAudioBlockAndTheMidiCall) {
   std::uint8_t chunkBytes[] = {0x74, 0x66, 0x66, 0x70, 0, 0, 1, 0, 1, 0, 0, 0, 'x'};
   VstMidiEvent note{kVstMidiType, 24, 0, 0, 0, 0, {char(0x90), 60, 100, 0}, 0, 0, 0, 0};
   VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
@@ -190,6 +190,7 @@ TEST_F(DispatcherTest, EveryHostCallRunsUnderTheMutexExceptTheAudioBlock) {
   EXPECT_EQ(plug.blocks, 2);
   EXPECT_TRUE(plug.mutexAlwaysHeld);
   EXPECT_FALSE(plug.mutexHeldInBlock);
+  EXPECT_FALSE(plug.mutexHeldInMidiCall);
   EXPECT_FALSE(plug.mutex().isHeldByCurrentThread());
 }
 

@@ -35,7 +35,7 @@ TEST(RecursiveMutexThreadedTest, OwnerReentersOthersWaitUntilTheLastUnlock) {
   EXPECT_TRUE(otherThreadGets(mutex));
 }
 
-// A plug-in whose MIDI handling waits until told to go on, so a second thread can try the mutex meanwhile.
+// A plug-in whose reset waits until told to go on, so a second thread can try the mutex meanwhile.
 class BlockingPlug : public TestPlug {
 public:
   using TestPlug::TestPlug;
@@ -43,7 +43,7 @@ public:
   std::atomic<bool> release{false};
 
 protected:
-  void processMidiMsg(const IMidiMsg&) override {
+  void reset() override {
     inside = true;
     while (!release) {
       std::this_thread::yield();
@@ -55,12 +55,8 @@ TEST(RecursiveMutexThreadedTest, DispatcherCallKeepsOtherThreadsOut) {
   FakeHost host;
   auto* plug = new BlockingPlug(FakeHost::callback);
   AEffect& effect = plug->effect();
-  VstMidiEvent note{};
-  note.type = kVstMidiType;
-  note.midiData[0] = static_cast<char>(0x90);
-  VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
 
-  std::thread hostThread([&] { dispatch(effect, effProcessEvents, 0, 0, &events); });
+  std::thread hostThread([&] { dispatch(effect, effMainsChanged, 0, 1); });
   while (!plug->inside) {
     std::this_thread::yield();
   }
@@ -70,6 +66,26 @@ TEST(RecursiveMutexThreadedTest, DispatcherCallKeepsOtherThreadsOut) {
 
   EXPECT_TRUE(plug->mutex().try_lock());
   plug->mutex().unlock();
+  dispatch(effect, effClose);
+}
+
+// The host's MIDI call is on the audio thread: it must get through while a state load (or any other call) holds the
+// mutex on another thread.
+TEST(RecursiveMutexThreadedTest, TheMidiCallDoesNotWaitForTheMutex) {
+  FakeHost host;
+  auto* plug = new TestPlug(FakeHost::callback);
+  AEffect& effect = plug->effect();
+  VstMidiEvent note{};
+  note.type = kVstMidiType;
+  note.midiData[0] = static_cast<char>(0x90);
+  VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+
+  plug->mutex().lock();
+  std::thread hostThread([&] { dispatch(effect, effProcessEvents, 0, 0, &events); });
+  hostThread.join();
+  plug->mutex().unlock();
+
+  EXPECT_EQ(plug->midiIn.size(), 1u);
   dispatch(effect, effClose);
 }
 

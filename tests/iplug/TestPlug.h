@@ -125,6 +125,7 @@ public:
   std::vector<std::string> hostCallFailures;
   bool mutexAlwaysHeld = true;   // in every override the dispatcher (or setParameter) reaches
   bool mutexHeldInBlock = false; // must stay false: the audio block runs without it
+  bool mutexHeldInMidiCall = false; // must stay false too: so does the host's MIDI call
 
   void attachEditor(int width, int height, int fps = 50) {
     attachGraphics(std::make_unique<IGraphicsWin>(*this, width, height, fps));
@@ -160,7 +161,7 @@ protected:
   }
 
   void processMidiMsg(const IMidiMsg& message) override {
-    noteMutex();
+    mutexHeldInMidiCall = mutexHeldInMidiCall || mutex().isHeldByCurrentThread();
     if (failsInMidi) {
       throw std::runtime_error("no MIDI today");
     }

@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TypeHuge", R"({"type":1e10})", "Unknown source type"},
         FailureCase{"DeviceIdLetters", R"({"type":8,"inputDeviceId":"ab"})", "invalid stoi argument"},
         FailureCase{"DeviceIdBeyond32Bits", R"({"type":9,"inputDeviceId":"2147483648"})", "stoi argument out of range"},
+        FailureCase{"DeviceIdNegative", R"({"type":8,"inputDeviceId":"-1"})", "Device id must not be negative"},
         // Values the system never writes: they would put other MIDI on the wire or break the label.
         FailureCase{"Channel20", R"({"type":5,"channel":20})", "channel out of range"},
         FailureCase{"ChannelMinusTwo", R"({"type":5,"channel":-2})", "channel out of range"},

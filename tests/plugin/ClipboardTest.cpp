@@ -152,6 +152,12 @@ TEST_F(ClipboardTest, ImportMergesTheKeysItHas) {
 TEST_F(ClipboardTest, ABadImportIsReportedAndChangesNothing) {
   instance().mappingList().addMapping();
   const std::string before = tessaron::stateAsText(access(), false);
+  // A console message quotes at most 100 characters of what the user pasted.
+  const std::string longLine = "{" + std::string(5000, 'x');
+  const std::string shortQuote = "Data in the clipboard is not valid JSON:\nsyntax error at line 1 near: " +
+                                 std::string(100, 'x') + "...";
+  // Not even parsed.
+  const std::string tooLarge = "{\"a\":\"" + std::string(16 * 1024 * 1024, 'a') + "\"}";
   const struct {
     const char* clipboard;  // null: no text on the clipboard
     bool heldElsewhere;
@@ -165,9 +171,14 @@ TEST_F(ClipboardTest, ABadImportIsReportedAndChangesNothing) {
       {R"({"controlDeviceId":"2","mappings":[{},{},"third"]})", false,
        "Data in the clipboard is not valid:\nDynamic exception type: std::runtime_error\n"
        "std::exception::what: wrong type\n"},
+      // The JSON library throws for numbers beyond a double's range; that is invalid JSON like any other.
+      {R"({"x":1e999})", false, "Data in the clipboard is not valid JSON:\nnumber out of range"},
+      {"-2e308", false, "Data in the clipboard is not valid JSON:\nnumber out of range"},
+      {longLine.c_str(), false, shortQuote.c_str()},
+      {tooLarge.c_str(), false, "Data in the clipboard is too large to import (over 16 MB).\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.clipboard == nullptr ? "(no text)" : c.clipboard);
+    SCOPED_TRACE(c.clipboard == nullptr ? "(no text)" : std::string(c.clipboard).substr(0, 40));
     Headless_ResetClipboard();
     Headless_SetClipboardText(c.clipboard);
     Headless_SetClipboardHeldElsewhere(c.heldElsewhere);

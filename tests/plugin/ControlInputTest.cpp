@@ -256,14 +256,10 @@ TEST_F(ControlInputTest, TheOnePresetSlotHoldsTheStartStateUnderADash) {
 
 // --- The control queue ---
 
-TEST_F(ControlInputTest, TwoHundredFiftyQueuedValuesApplyAsOneHundredOneHundredFifty) {
-  FakeTarget* target = addMapping(cc(0, 7)).second;
-  std::vector<Bytes> messages;
-  std::vector<double> expected;
-  for (int i = 0; i < 250; ++i) {
-    messages.push_back({0xB0, 7, static_cast<unsigned char>(i % 128)});
-    expected.push_back((i % 128) / 127.0);
-  }
+TEST_F(ControlInputTest, TwoHundredFiftyQueuedPressesApplyAsOneHundredOneHundredFiftyInOrder) {
+  FakeTarget* target =
+      addMapping(std::make_unique<CCValueSource>(instance(), 0, 7, SourceCharacter::Switch)).second;
+  std::vector<Bytes> messages(250, Bytes{0xB0, 7, 127});
   sendThroughFxInput(messages);
 
   std::vector<std::size_t> applied;
@@ -273,9 +269,24 @@ TEST_F(ControlInputTest, TwoHundredFiftyQueuedValuesApplyAsOneHundredOneHundredF
   }
 
   EXPECT_EQ(applied, (std::vector<std::size_t>{100, 200, 250, 250}));
-  const std::vector<double> values = target->getSetValues();
-  ASSERT_EQ(values.size(), expected.size());
-  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-9) << i;
+}
+
+TEST_F(ControlInputTest, UnderOverloadAFadersNewestValueReplacesItsOlderWaitingValues) {
+  FakeTarget* fader = addMapping(cc(0, 7)).second;
+  FakeTarget* button =
+      addMapping(std::make_unique<CCValueSource>(instance(), 0, 8, SourceCharacter::Switch)).second;
+  std::vector<Bytes> messages;
+  for (int i = 0; i < 250; ++i) {
+    messages.push_back({0xB0, 7, static_cast<unsigned char>(i % 128)});
+    if (i % 5 == 0) messages.push_back({0xB0, 8, 127});
+  }
+  sendThroughFxInput(messages);
+
+  reaper.runMainLoopCycles(3);
+
+  // 50 presses and one fader value waited: all fit into one tick.
+  EXPECT_EQ(fader->getSetValues(), std::vector<double>{(249 % 128) / 127.0});
+  EXPECT_EQ(button->getSetValueCalls().size(), 50u);
 }
 
 TEST_F(ControlInputTest, AValueQueuedBeforeControlWasDisabledDoesNothing) {

@@ -128,6 +128,8 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
       instance().controlDevice.set(boost::none);
     }
     instance().letUnmatchedEventsThrough.set(round % 2 == 0);
+    // The host resumes the instance: its scanners reset while both roads feed them.
+    if (round % 3 == 1) effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
     if (round % 5 == 4) {
       ASSERT_TRUE(instance().loadState(state(round)));
     } else {

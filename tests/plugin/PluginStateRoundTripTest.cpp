@@ -156,19 +156,27 @@ TEST_F(PluginStateRoundTripTest, AnUnreadChunkOfAProjectLoadIsKeptUntilAnImportR
       << "the imported state is saved, not the unread one";
 }
 
-TEST_F(PluginStateRoundTripTest, AChunkOfAnotherVersionKeepsItsPartBehindTheCurrentHeader) {
+// A chunk the framework does not accept (another version's header, none at all, too short for one) is the
+// project's only copy of that state: it goes back byte for byte.
+TEST_F(PluginStateRoundTripTest, AChunkWithoutThisVersionsHeaderIsSavedBackByteForByte) {
   configure(plugin(source));
   const std::vector<unsigned char> saved = host.saveState(source);
-  std::vector<unsigned char> chunk = saved;
-  chunk[6] = 2;  // version word 0x00020000
-  AEffect* effect = addInstance(reaper.addTrack());
-  reaper.runMainLoopCycle();
+  std::vector<unsigned char> otherVersion = saved;
+  otherVersion[6] = 2;  // version word 0x00020000
+  const std::vector<unsigned char> headerless(saved.begin() + 8, saved.end());
+  const std::vector<unsigned char> chunks[] = {otherVersion, headerless, {'{', '"', 'a', '"', ':'}};
+  for (const std::vector<unsigned char>& chunk : chunks) {
+    SCOPED_TRACE(std::string(chunk.begin(), chunk.end()));
+    const std::size_t consoleBefore = reaper.consoleText().size();
+    AEffect* effect = addInstance(reaper.addTrack());
+    reaper.runMainLoopCycle();
 
-  host.loadState(effect, chunk);
+    host.loadState(effect, chunk);
 
-  EXPECT_NE(reaper.consoleText().find("keeps the saved state it could not read"), std::string::npos);
-  EXPECT_EQ(plugin(effect).mappingCount(), 0);
-  EXPECT_EQ(host.saveState(effect), saved) << "the same part, behind this version's header";
+    EXPECT_NE(reaper.consoleText().find("keeps the saved state it could not read", consoleBefore), std::string::npos);
+    EXPECT_EQ(plugin(effect).mappingCount(), 0);
+    EXPECT_EQ(host.saveState(effect), chunk);
+  }
 }
 
 // Replaces the length field in front of the text.
@@ -224,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptChunk{"LengthZero", [](std::vector<unsigned char>& c, std::size_t at) { overwriteLength(c, at, 0); }},
         CorruptChunk{"LengthCutsTheText",
                      [](std::vector<unsigned char>& c, std::size_t at) { overwriteLength(c, at, 5); }},
+        CorruptChunk{"NumberOutOfRange", [](std::vector<unsigned char>& c, std::size_t at) {
+                       const std::string text = R"({"letMatchedEventsThrough":false,"x":1e999})";
+                       c.resize(at);
+                       overwriteLength(c, at, static_cast<std::uint32_t>(text.size()));
+                       c.insert(c.end(), text.begin(), text.end());
+                     }},
         CorruptChunk{"MappingsNotAnArray", [](std::vector<unsigned char>& c, std::size_t at) {
                        // Valid JSON, wrong type, behind a matching length field.
                        const std::string text = R"({"letMatchedEventsThrough":false,"mappings":7})";

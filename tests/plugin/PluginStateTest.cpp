@@ -111,7 +111,9 @@ TEST_F(PluginState, DeviceIdsAreReadAsDecimalText) {
       {R"("3")", 3, ""},
       {R"(" 3")", 3, ""},
       {R"("12a")", 12, ""},
-      {R"("-2")", -2, ""},
+      {R"("-2")", -1,
+       "Dynamic exception type: std::out_of_range\nstd::exception::what: Device id must not be negative\n"},
+      {R"("63")", 63, ""},
       {R"("abc")", -1, "Dynamic exception type: std::invalid_argument\nstd::exception::what: invalid stoi argument\n"},
       {R"("99999999999")", -1,
        "Dynamic exception type: std::out_of_range\nstd::exception::what: stoi argument out of range\n"},
@@ -131,6 +133,42 @@ TEST_F(PluginState, DeviceIdsAreReadAsDecimalText) {
       ASSERT_TRUE(plugin(first).controlDevice.get());
       EXPECT_EQ(plugin(first).controlDevice.get()->id(), c.device);
     }
+  }
+}
+
+// REAPER never gives a device a negative id: one in a state is damaged data, wherever it stands. Ids of devices
+// that are not present stay allowed (the device may be plugged in later).
+TEST_F(PluginState, NegativeDeviceIdsRejectTheState) {
+  const struct {
+    const char* state;
+    bool loads;
+  } cases[] = {
+      {R"({"controlDeviceId":"-1"})", false},
+      {R"({"feedbackDeviceId":"-1"})", false},
+      {R"({"mappings":[{"source":{"type":8,"inputDeviceId":"-7"}}]})", false},
+      {R"({"controlDeviceId":"0","feedbackDeviceId":"60","mappings":[{"source":{"type":8,"inputDeviceId":"61"}}]})",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    plugin(first).controlDevice.set(boost::none);
+    plugin(first).feedbackDevice.set(nullptr);
+    ASSERT_TRUE(load(plugin(first), R"({"mappings":[]})"));
+    console.clear();
+    EXPECT_EQ(load(plugin(first), c.state), c.loads);
+    if (c.loads) {
+      EXPECT_TRUE(console.empty());
+      ASSERT_TRUE(plugin(first).controlDevice.get() && plugin(first).feedbackDevice.get());
+      EXPECT_EQ(plugin(first).controlDevice.get()->id(), 0);
+      EXPECT_EQ(plugin(first).feedbackDevice.get()->id(), 60);
+      continue;
+    }
+    EXPECT_EQ(console, std::vector<std::string>{"Data in the clipboard is not valid:\nDynamic exception type: "
+                                                "std::out_of_range\nstd::exception::what: Device id must not be "
+                                                "negative\n"});
+    EXPECT_FALSE(plugin(first).controlDevice.get());
+    EXPECT_FALSE(plugin(first).feedbackDevice.get());
+    EXPECT_EQ(plugin(first).mappingCount(), 0);
   }
 }
 

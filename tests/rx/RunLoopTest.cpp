@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/realtime/AudioThread.h"
 #include "platform/rx/rx.h"
+#include "tests/support/realtime/AudioThreadAudit.h"
 
 namespace {
 
@@ -111,6 +113,24 @@ TEST_F(RunLoopTest, DispatchOneIfDueRunsAtMostOneDueItem) {
   now = at(5);
   EXPECT_TRUE(loop->dispatchOneIfDue());
   EXPECT_EQ(log.back(), "later");
+}
+
+// The audio block drives a loop of its own: with nothing due, the dispatch allocates, frees and waits for nothing.
+TEST_F(RunLoopTest, DispatchOneIfDueWithNothingDueCostsTheAudioThreadNothing) {
+  worker.schedule(at(5), record("later"));
+  AudioThreadAudit audit;
+  {
+    const rt::AudioThreadScope audioThread;
+    for (int block = 0; block < 1000; ++block) {
+      EXPECT_FALSE(loop->dispatchOneIfDue());
+    }
+  }
+  EXPECT_EQ(audit.locks(), 0) << audit.summary();
+  if (AudioThreadAudit::countsAllocations()) {
+    EXPECT_EQ(audit.allocations(), 0) << audit.summary();
+    EXPECT_EQ(audit.frees(), 0) << audit.summary();
+  }
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(RunLoopTest, DestroyedLoopRunsNoneOfItsItemsAndDropsLaterPosts) {

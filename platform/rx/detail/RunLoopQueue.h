@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <vector>
+
+#include "platform/realtime/Mutex.h"
 
 #include "platform/rx/Clock.h"
 #include "platform/rx/Subscription.h"
@@ -36,14 +38,19 @@ class RunLoopQueue {
   TimePoint peekDue() const;
   std::uint64_t nextSequence() const;
 
-  // Takes the first item off the queue when `take` accepts it; false when the queue is empty or it refused.
-  bool popFirstIf(const std::function<bool(const RunLoopItem&)>& take, RunLoopItem& out);
+  // Takes the first item off the queue when `take` accepts it; false when the queue is empty or it refused. `out`
+  // is filled by moving, so that taking nothing allocates nothing.
+  bool popFirstIf(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out);
+  // The same without waiting: false also when another thread holds the queue's lock now (audio thread).
+  bool tryPopFirstIf(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out);
 
   void clear();
 
  private:
   const std::shared_ptr<const std::function<TimePoint()>> now_;
-  mutable std::mutex mutex_;
+  bool popLocked(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out);
+
+  mutable rt::Mutex mutex_{"a run loop's queue"};
   std::vector<RunLoopItem> heap_;
   std::uint64_t nextSequence_ = 0;
 };

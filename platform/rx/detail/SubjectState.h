@@ -62,6 +62,7 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
     }
     const std::uint64_t id = nextId_++;
     writableList().entries.push_back(Entry{id, subscriber});
+    liveObservers_.fetch_add(1, std::memory_order_relaxed);
     onRegistered(subscriber, true);
     lock.unlock();
     std::weak_ptr<SubjectState> weak = this->shared_from_this();
@@ -104,6 +105,7 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
       error_ = error;
       // The taken list is no longer the subject's, so nobody writes to it while it is walked here.
       taken = std::exchange(observers_, std::make_shared<List>());
+      liveObservers_.store(0, std::memory_order_relaxed);
     }
     for (const Entry& entry : taken->entries) {
       if (!entry.subscriber) {
@@ -117,10 +119,8 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
     }
   }
 
-  bool hasObservers() const {
-    std::lock_guard<Mutex> lock(mutex_);
-    return observers_->entries.size() != observers_->emptyEntries;
-  }
+  // Without the lock: the audio hook asks before each event.
+  bool hasObservers() const { return liveObservers_.load(std::memory_order_relaxed) != 0; }
 
   Mutex& mutex() const { return mutex_; }
 
@@ -153,6 +153,7 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
     }
     removed = std::move(found->subscriber);
     found->subscriber.reset();
+    liveObservers_.fetch_sub(1, std::memory_order_relaxed);
     if (++list.emptyEntries * 2 > list.entries.size()) {
       list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
                                         [](const Entry& entry) { return !entry.subscriber; }),
@@ -164,6 +165,8 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
   mutable Mutex mutex_;
   std::shared_ptr<List> observers_ = std::make_shared<List>();
   std::uint64_t nextId_ = 0;
+  // The subscribers registered and not removed; changed under the lock, read without it.
+  std::atomic<std::size_t> liveObservers_{0};
   bool finished_ = false;
   std::exception_ptr error_;
 };

@@ -1,0 +1,213 @@
+// The audio thread's roads through the instance (the host's MIDI call with the audio block, and REAPER's audio hook
+// with device MIDI and MIDI clock) must not allocate, free or wait for a lock, in steady state, in bursts of 3000
+// values and while the main thread publishes new routes between blocks. The values must still arrive.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kestrum/MidiInputDevice.h"
+#include "platform/realtime/AudioThread.h"
+#include "platform/vst/vst.h"
+#include "tessaron/model/CCValueSource.h"
+#include "tessaron/model/MidiClockTempoSource.h"
+#include "tessaron/model/MidiClockTransportSource.h"
+#include "tessaron/model/ParameterMessageSource.h"
+#include "tests/plugin/PluginInReaper.h"
+#include "tests/support/model/FakeTarget.h"
+#include "tests/support/realtime/AudioThreadAudit.h"
+
+namespace {
+
+using tessaron::Mapping;
+using tessaron::SourceCharacter;
+using tessaron::Tessaron;
+
+constexpr int controlDevice = 3;
+constexpr int blocks = 10000;
+constexpr int burstSize = 3000;
+// Blocks that carry a burst, and the block before which the main thread republishes the routes.
+constexpr int firstBurst = 3000;
+constexpr int secondBurst = 7000;
+constexpr int republishBlock = 5000;
+// The main loop drains the control queue every few blocks, as REAPER's timer does.
+constexpr int blocksPerTick = 16;
+
+// A VstEvents list with room for a burst, filled before the audio thread's part starts so that the test allocates
+// nothing inside it.
+class EventList {
+ public:
+  EventList() : events_(burstSize), storage_(2 + burstSize + 2, 0) {}
+
+  void clear() { count_ = 0; }
+  void add(unsigned char status, unsigned char data1, unsigned char data2) {
+    VstMidiEvent& event = events_[count_];
+    event = VstMidiEvent{};
+    event.type = kVstMidiType;
+    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    ++count_;
+  }
+  VstEvents* list() {
+    auto* list = reinterpret_cast<VstEvents*>(storage_.data());
+    list->numEvents = static_cast<std::int32_t>(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      list->events[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+    }
+    return list;
+  }
+
+ private:
+  std::vector<VstMidiEvent> events_;
+  std::vector<std::intptr_t> storage_;
+  std::size_t count_ = 0;
+};
+
+class AudioThreadRoadTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    track = reaper.addTrack();
+    effect = addInstance(track);
+    reaper.runMainLoopCycle();
+    reaper.setMidiInput(controlDevice, "Controller");
+  }
+
+  Tessaron& instance() { return plugin(effect); }
+
+  // A mapping with a recording target; the target lives as long as the mapping.
+  const tessaron::FakeTarget& addMapping(std::unique_ptr<tessaron::Source> source) {
+    std::shared_ptr<Mapping> mapping = instance().mappingList().addMapping();
+    auto target = std::make_unique<tessaron::FakeTarget>();
+    const tessaron::FakeTarget* fake = target.get();
+    mapping->source.set(std::move(source));
+    mapping->target.set(std::move(target));
+    mappings.push_back(mapping);
+    return *fake;
+  }
+
+  // One message of the steady stream: plain CCs, the parts of a 14-bit CC and of an NRPN, notes and unmatched CCs.
+  static void addSteadyMessage(EventList& events, int n) {
+    const auto value = static_cast<unsigned char>(n % 128);
+    switch (n % 8) {
+      case 0: events.add(0xB0, 1, value); break;
+      case 1: events.add(0xB0, 7, value); break;
+      case 2: events.add(0xB0, 39, value); break;
+      case 3: events.add(0xB0, 99, 2); break;
+      case 4: events.add(0xB0, 98, 44); break;
+      case 5: events.add(0xB0, 6, value); break;
+      case 6: events.add(0x90, 60, 100); break;
+      default: events.add(0xB0, 20, value); break;
+    }
+  }
+
+  void expectNothingOnTheAudioThread(const AudioThreadAudit& audit) {
+    EXPECT_EQ(audit.locks(), 0) << audit.summary();
+    if (AudioThreadAudit::countsAllocations()) {
+      EXPECT_EQ(audit.allocations(), 0) << audit.summary();
+      EXPECT_EQ(audit.frees(), 0) << audit.summary();
+    }
+  }
+
+  MediaTrack* track = nullptr;
+  AEffect* effect = nullptr;
+  std::vector<std::shared_ptr<Mapping>> mappings;
+};
+
+TEST_F(AudioThreadRoadTest, TheHostsMidiCallAndAudioBlockNeitherAllocateNorFreeNorLock) {
+  const tessaron::FakeTarget& plain = addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, 1));
+  const tessaron::FakeTarget& fourteenBit = addMapping(
+      std::make_unique<tessaron::CCValueSource>(instance(), 0, 7, SourceCharacter::KnobOrFader, true));
+  const tessaron::FakeTarget& nrpn =
+      addMapping(std::make_unique<tessaron::ParameterMessageSource>(instance(), 0, 300, false, false));
+  for (int number = 100; number < 108; ++number) {
+    addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number));
+  }
+  // Matched and unmatched messages both go on to the plug-in's output.
+  instance().letMatchedEventsThrough.set(true);
+  EventList events;
+  // The first block sizes the framework's block buffers, as any host's first block does.
+  runHostBlock(effect, {});
+  reaper.runMainLoopCycle();
+
+  AudioThreadAudit audit;
+  for (int block = 0; block < blocks; ++block) {
+    events.clear();
+    if (block == firstBurst || block == secondBurst) {
+      for (int n = 0; n < burstSize; ++n) {
+        events.add(0xB0, static_cast<unsigned char>(100 + n % 8), static_cast<unsigned char>(n % 128));
+      }
+    } else {
+      addSteadyMessage(events, block);
+    }
+    if (block == republishBlock) {
+      mappings[0]->source.set(std::make_unique<tessaron::CCValueSource>(instance(), 0, 1));
+    }
+    {
+      const rt::AudioThreadScope audioThread;
+      effect->dispatcher(effect, effProcessEvents, 0, 0, events.list(), 0.0f);
+      effect->processReplacing(effect, nullptr, nullptr, 64);
+    }
+    if (block % blocksPerTick == 0) {
+      reaper.runMainLoopCycle();
+    }
+  }
+
+  expectNothingOnTheAudioThread(audit);
+  reaper.runMainLoopCycles(100);
+  EXPECT_FALSE(plain.getSetValueCalls().empty());
+  EXPECT_FALSE(fourteenBit.getSetValueCalls().empty());
+  EXPECT_FALSE(nrpn.getSetValueCalls().empty());
+}
+
+TEST_F(AudioThreadRoadTest, ReapersAudioHookWithDeviceMidiAndClockNeitherAllocatesNorFreesNorLocks) {
+  instance().controlDevice.set(kestrum::MidiInputDevice(controlDevice));
+  const tessaron::FakeTarget& plain = addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, 1));
+  const tessaron::FakeTarget& tempo = addMapping(
+      std::make_unique<tessaron::MidiClockTempoSource>(instance(), kestrum::MidiInputDevice(controlDevice)));
+  const tessaron::FakeTarget& transport = addMapping(
+      std::make_unique<tessaron::MidiClockTransportSource>(instance(), kestrum::MidiInputDevice(controlDevice)));
+  for (int number = 100; number < 108; ++number) {
+    addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number));
+  }
+  ASSERT_TRUE(instance().receivesDeviceMidi());
+  reaper.runAudioBlock(64);
+  reaper.runMainLoopCycle();
+
+  AudioThreadAudit audit;
+  for (int block = 0; block < blocks; ++block) {
+    if (block == firstBurst || block == secondBurst) {
+      for (int n = 0; n < burstSize; ++n) {
+        reaper.injectMidi(controlDevice, {0xB0, static_cast<unsigned char>(100 + n % 8),
+                                          static_cast<unsigned char>(n % 128)});
+      }
+    } else {
+      reaper.injectMidi(controlDevice, {0xB0, 1, static_cast<unsigned char>(block % 128)});
+      // One clock tick per 512 samples: 234 BPM at 48 kHz.
+      if (block % 8 == 0) {
+        reaper.injectMidi(controlDevice, {0xF8});
+      }
+      if (block % 500 == 0) {
+        reaper.injectMidi(controlDevice, {static_cast<unsigned char>(block % 1000 == 0 ? 0xFA : 0xFC)});
+      }
+    }
+    if (block == republishBlock) {
+      mappings[0]->source.set(std::make_unique<tessaron::CCValueSource>(instance(), 0, 1));
+    }
+    reaper.runAudioBlock(64);
+    if (block % blocksPerTick == 0) {
+      reaper.runMainLoopCycle();
+    }
+  }
+
+  expectNothingOnTheAudioThread(audit);
+  reaper.runMainLoopCycles(100);
+  EXPECT_FALSE(plain.getSetValueCalls().empty());
+  EXPECT_FALSE(tempo.getSetValueCalls().empty());
+  EXPECT_FALSE(transport.getSetValueCalls().empty());
+}
+
+}  // namespace

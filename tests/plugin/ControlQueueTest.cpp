@@ -1,0 +1,78 @@
+// The control queue on its own: a road's ring grows on the main thread, and a value that finds no room is dropped,
+// counted and reported once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tessaron/model/CCValueSource.h"
+#include "tessaron/plugin/ControlQueue.h"
+#include "tests/plugin/PluginInReaper.h"
+#include "tests/support/model/FakeTarget.h"
+
+namespace {
+
+using tessaron::ControlQueue;
+using tessaron::Mapping;
+using tessaron::SourceCharacter;
+
+class ControlQueueTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    effect = addInstance(reaper.addTrack());
+    reaper.runMainLoopCycle();
+    mapping = plugin(effect).mappingList().addMapping();
+    // Presses: never thinned out under overload.
+    mapping->source.set(std::make_unique<tessaron::CCValueSource>(plugin(effect), 0, 7, SourceCharacter::Switch));
+    mapping->target.set(std::make_unique<tessaron::FakeTarget>());
+  }
+
+  // Queues `count` presses; returns how many found room.
+  int enqueuePresses(ControlQueue::Producer& producer, int count) {
+    int queued = 0;
+    for (int n = 0; n < count; ++n) {
+      std::shared_ptr<Mapping> handle = mapping;
+      queued += producer.enqueue(handle, IMidiMsg{0, 0xB0, 7, 127}) ? 1 : 0;
+    }
+    return queued;
+  }
+
+  AEffect* effect = nullptr;
+  std::shared_ptr<Mapping> mapping;
+  std::vector<std::string> reports;
+  const ControlQueue::FailureReport report = [this](const std::string& text) { reports.push_back(text); };
+};
+
+TEST_F(ControlQueueTest, AFullRingDropsAndCountsAndTheMainThreadReportsTheFirstDropOnce) {
+  ControlQueue queue;
+  ControlQueue::Producer& producer = queue.addProducer();
+
+  EXPECT_EQ(enqueuePresses(producer, 9000), static_cast<int>(ControlQueue::initialCapacity));
+  EXPECT_EQ(queue.droppedValues(), 9000 - static_cast<int>(ControlQueue::initialCapacity));
+  EXPECT_EQ(queue.processControlQueue(report), ControlQueue::maxPairsPerTick);
+  enqueuePresses(producer, 20000);
+  queue.processControlQueue(report);
+
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("dropped 808 values"), std::string::npos) << reports[0];
+}
+
+TEST_F(ControlQueueTest, MoreThanHalfInUseGivesTheRoadATwiceAsLargeRingWithoutLosingOrder) {
+  ControlQueue queue;
+  ControlQueue::Producer& producer = queue.addProducer();
+  ASSERT_EQ(enqueuePresses(producer, 5000), 5000);
+
+  // The tick finds 5000 of 8192 in use: it adds a ring of 16384, which the road moves on to.
+  queue.processControlQueue(report);
+  EXPECT_EQ(enqueuePresses(producer, 16000), 16000);
+
+  EXPECT_EQ(queue.droppedValues(), 0);
+  std::size_t applied = ControlQueue::maxPairsPerTick;
+  while (std::size_t count = queue.processControlQueue(report)) applied += count;
+  EXPECT_EQ(applied, 21000u);
+  EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace

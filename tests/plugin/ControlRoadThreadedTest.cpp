@@ -1,0 +1,97 @@
+// The control road's hand-overs between a road's thread and the main thread, under load (run under
+// ThreadSanitizer): the queue's rings, which the main thread grows while a road writes, and the published routes,
+// which the main thread replaces and frees while a road reads them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "tessaron/model/CCValueSource.h"
+#include "tessaron/plugin/ControlQueue.h"
+#include "tessaron/plugin/ControlRoutes.h"
+#include "tessaron/plugin/PublishedControlRoutes.h"
+#include "tests/plugin/PluginInReaper.h"
+#include "tests/support/model/FakeTarget.h"
+
+namespace {
+
+using tessaron::ControlQueue;
+using tessaron::Mapping;
+using tessaron::SourceCharacter;
+
+class ControlRoadThreadedTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    effect = addInstance(reaper.addTrack());
+    reaper.runMainLoopCycle();
+    mapping = plugin(effect).mappingList().addMapping();
+    // Presses: never thinned out under overload, so every queued value must arrive.
+    mapping->source.set(std::make_unique<tessaron::CCValueSource>(plugin(effect), 0, 7, SourceCharacter::Switch));
+    auto target = std::make_unique<tessaron::FakeTarget>();
+    fake = target.get();
+    mapping->target.set(std::move(target));
+  }
+
+  AEffect* effect = nullptr;
+  std::shared_ptr<Mapping> mapping;
+  const tessaron::FakeTarget* fake = nullptr;
+};
+
+TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQueue) {
+  ControlQueue queue;
+  ControlQueue::Producer& producer = queue.addProducer();
+  const IMidiMsg press{0, 0xB0, 7, 127};
+  constexpr int values = 15000;
+  std::atomic<bool> done{false};
+  std::thread road([&] {
+    for (int n = 0; n < values; ++n) {
+      // The test's road waits for room (a real one drops instead), so that every value must arrive.
+      while (!producer.hasRoom()) std::this_thread::yield();
+      std::shared_ptr<Mapping> queued = mapping;
+      producer.enqueue(queued, press);
+      // Bursts of 3000 values with pauses, as a controller's busiest moments come.
+      if (n % 3000 == 2999) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    done.store(true);
+  });
+  const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
+  std::size_t applied = 0;
+  while (!done.load() || applied + static_cast<std::size_t>(queue.droppedValues()) < values) {
+    applied += queue.processControlQueue(report);
+  }
+  road.join();
+
+  EXPECT_EQ(queue.droppedValues(), 0);
+  EXPECT_EQ(applied, static_cast<std::size_t>(values));
+  EXPECT_EQ(fake->getSetValueCalls().size(), static_cast<std::size_t>(values));
+}
+
+TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) {
+  tessaron::PublishedControlRoutes routes;
+  const IMidiMsg press{0, 0xB0, 7, 127};
+  std::atomic<bool> stop{false};
+  std::atomic<int> matches{0};
+  std::thread road([&] {
+    while (!stop.load()) {
+      const tessaron::PublishedControlRoutes::Reading reading(routes, 0);
+      if (reading->forEachMatchingMapping(press, [](const std::weak_ptr<Mapping>&) { return true; })) {
+        ++matches;
+      }
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    routes.publish(std::make_unique<const tessaron::ControlRoutes>(std::vector<std::shared_ptr<Mapping>>{mapping},
+                                                                   std::set<std::shared_ptr<Mapping>>{}));
+    if (round % 10 == 0) routes.collect();
+  }
+  stop.store(true);
+  road.join();
+
+  EXPECT_GT(matches.load(), 0);
+}
+
+}  // namespace
