@@ -154,9 +154,10 @@ function(tessaron_test_folder)
   endif()
   if(WIN32)
     # A file marked "// HEADLESS_ONLY: <why>" needs what only the headless Win32 offers (its transcripts, its
-    # clipboard controls, its user driver): the Windows build leaves it out.
+    # clipboard controls, its user driver); one marked "// LINUX_ONLY: <why>" needs Linux itself (its plug-in
+    # modules, say): the Windows build leaves both out.
     foreach(file IN LISTS files)
-      file(STRINGS ${file} headlessOnly REGEX "^// HEADLESS_ONLY:" LIMIT_COUNT 1)
+      file(STRINGS ${file} headlessOnly REGEX "^// (HEADLESS|LINUX)_ONLY:" LIMIT_COUNT 1)
       if(headlessOnly)
         list(REMOVE_ITEM files ${file})
       endif()
