@@ -5,7 +5,7 @@
 # The folders of this build, lowest layers first: the plug-in's, then (unless only the DLL is wanted) the simulated
 # REAPER, tessaron-sim and the suites that run under wine.
 set(TESSARON_WINDOWS_FOLDERS
-  platform/rx platform/eel platform/reaper platform/vst platform/win32 platform/iplug
+  platform/rx platform/realtime platform/eel platform/reaper platform/vst platform/win32 platform/iplug
   kestrum kestrum/selftest zorvantic tessaron)
 option(TESSARON_WINDOWS_SUITES "Build the simulated REAPER, tessaron-sim and the Windows suites too" ON)
 if(TESSARON_WINDOWS_SUITES)

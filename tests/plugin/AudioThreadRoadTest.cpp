@@ -54,8 +54,11 @@ class EventList {
   VstEvents* list() {
     auto* list = reinterpret_cast<VstEvents*>(storage_.data());
     list->numEvents = static_cast<std::int32_t>(count_);
+    // The record's two slots continue into the storage behind it: the slots are written through a pointer, as hosts
+    // do, since indexing the two-slot array itself past its end is undefined.
+    VstEvent** slots = list->events;
     for (std::size_t i = 0; i < count_; ++i) {
-      list->events[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+      slots[i] = reinterpret_cast<VstEvent*>(&events_[i]);
     }
     return list;
   }
