@@ -46,7 +46,9 @@ check_dll() {
 # run_suites <wine loader> <folder> <ctest filter>: the folder's suites under wine in a virtual X server, one wine
 # prefix per folder. The wine server stays up for the whole run (started and its prefix set up first, so that no
 # suite waits for it); the suites run one at a time, as they share the prefix's application-data setting. Each suite
-# has 300 s, the whole run 20 minutes.
+# has 300 s, the whole run 20 minutes. The threaded suites are left out: they race threads for a while and expect
+# both sides to have run, which wine's scheduling on a busy machine does not promise (ThreadSanitizer runs them on
+# Linux).
 run_suites() {
   local loader=$1 folder=$2 filter=$3
   env "${wine_env[@]}" WINEPREFIX="$folder/wineprefix" timeout 1200 xvfb-run -a bash -c '
@@ -54,7 +56,7 @@ run_suites() {
     /usr/lib/wine/wineserver -p
     timeout 300 "$1" wineboot > /dev/null 2>&1
     status=0
-    ctest --test-dir "$2" --output-on-failure --timeout 300 -R "$3" || status=$?
+    ctest --test-dir "$2" --output-on-failure --timeout 300 -R "$3" -LE threaded || status=$?
     /usr/lib/wine/wineserver -k
     exit $status' run_suites "$loader" "$folder" "$filter"
 }
