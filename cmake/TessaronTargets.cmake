@@ -111,6 +111,10 @@ function(tessaron_test_program name)
     endforeach()
   endforeach()
   string(REPLACE ";" "," registered "${registered}")
+  if(CMAKE_CROSSCOMPILING)
+    # The check runs the program; the native build checks the same sources.
+    return()
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DSUITES=${registered}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckSuites.cmake
@@ -147,6 +151,17 @@ function(tessaron_test_folder)
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(TESSARON_ONLY_THREADED)
     list(FILTER files INCLUDE REGEX "ThreadedTest\\.cpp$")
+  endif()
+  if(WIN32)
+    # A file marked "// HEADLESS_ONLY: <why>" needs what only the headless Win32 offers (its transcripts, its
+    # clipboard controls, its user driver); one marked "// LINUX_ONLY: <why>" needs Linux itself (its plug-in
+    # modules, say): the Windows build leaves both out.
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} headlessOnly REGEX "^// (HEADLESS|LINUX)_ONLY:" LIMIT_COUNT 1)
+      if(headlessOnly)
+        list(REMOVE_ITEM files ${file})
+      endif()
+    endforeach()
   endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" folder "${folder}")

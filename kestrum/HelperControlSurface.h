@@ -32,7 +32,7 @@ namespace kestrum {
 //
 // One object per process, created on first use of instance() and destroyed by destroyInstance() (or at process
 // exit). Creation and destruction happen on REAPER's main thread and are not synchronised with other threads.
-class HelperControlSurface : public IReaperControlSurface {
+class HelperControlSurface final : public IReaperControlSurface {
  public:
   using Task = std::function<void()>;
 
@@ -52,7 +52,7 @@ class HelperControlSurface : public IReaperControlSurface {
   HelperControlSurface(const HelperControlSurface&) = delete;
   HelperControlSurface& operator=(const HelperControlSurface&) = delete;
   // Unregisters from REAPER first, so REAPER makes no further call; then drops everything pending, unrun.
-  ~HelperControlSurface() override;
+  ~HelperControlSurface();
 
   // Main-thread execution ---------------------------------------------------------------------------------
   // Runs the task in a later tick on the main thread. Unsubscribing the result before then cancels it. Any thread.

@@ -19,7 +19,7 @@ double CSurf_OnVolumeChangeEx(MediaTrack* trackid, double volume, bool relative,
 void CSurf_SetSurfaceVolume(MediaTrack* trackid, double volume, IReaperControlSurface* ignoresurf) {
   Host& host = apiCall("CSurf_SetSurfaceVolume", trackid, volume, ignoresurf);
   if (!host.track(trackid, "CSurf_SetSurfaceVolume")) return;
-  host.surfaces().notify([&](IReaperControlSurface& s) { s.SetSurfaceVolume(trackid, volume); }, ignoresurf);
+  host.surfaces().notify([&](SurfaceCall& s) { s.SetSurfaceVolume(trackid, volume); }, ignoresurf);
 }
 
 double CSurf_OnPanChangeEx(MediaTrack* trackid, double pan, bool relative, bool allowGang) {
@@ -34,19 +34,19 @@ double CSurf_OnPanChangeEx(MediaTrack* trackid, double pan, bool relative, bool 
 void CSurf_SetSurfacePan(MediaTrack* trackid, double pan, IReaperControlSurface* ignoresurf) {
   Host& host = apiCall("CSurf_SetSurfacePan", trackid, pan, ignoresurf);
   if (!host.track(trackid, "CSurf_SetSurfacePan")) return;
-  host.surfaces().notify([&](IReaperControlSurface& s) { s.SetSurfacePan(trackid, pan); }, ignoresurf);
+  host.surfaces().notify([&](SurfaceCall& s) { s.SetSurfacePan(trackid, pan); }, ignoresurf);
 }
 
 void CSurf_SetSurfaceMute(MediaTrack* trackid, bool mute, IReaperControlSurface* ignoresurf) {
   Host& host = apiCall("CSurf_SetSurfaceMute", trackid, mute, ignoresurf);
   if (!host.track(trackid, "CSurf_SetSurfaceMute")) return;
-  host.surfaces().notify([&](IReaperControlSurface& s) { s.SetSurfaceMute(trackid, mute); }, ignoresurf);
+  host.surfaces().notify([&](SurfaceCall& s) { s.SetSurfaceMute(trackid, mute); }, ignoresurf);
 }
 
 void CSurf_SetSurfaceSolo(MediaTrack* trackid, bool solo, IReaperControlSurface* ignoresurf) {
   Host& host = apiCall("CSurf_SetSurfaceSolo", trackid, solo, ignoresurf);
   if (!host.track(trackid, "CSurf_SetSurfaceSolo")) return;
-  host.surfaces().notify([&](IReaperControlSurface& s) { s.SetSurfaceSolo(trackid, solo); }, ignoresurf);
+  host.surfaces().notify([&](SurfaceCall& s) { s.SetSurfaceSolo(trackid, solo); }, ignoresurf);
 }
 
 bool CSurf_OnRecArmChangeEx(MediaTrack* trackid, int recarm, bool allowgang) {

@@ -17,7 +17,7 @@ void Driver::reset() {
 void Driver::runMainLoopCycle() {
   // REAPER's message loop: keys reach a dialog's controls through the dialog's keyboard handling.
   Headless_DispatchMessages();
-  host().surfaces().notify([](IReaperControlSurface& s) { s.Run(); });
+  host().surfaces().notify([](SurfaceCall& s) { s.Run(); });
 }
 
 void Driver::runMainLoopCycles(int count) {

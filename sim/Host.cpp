@@ -2,6 +2,7 @@
 
 #include "sim/FxEvents.h"
 #include "sim/StockActions.h"
+#include "sim/WindowClasses.h"
 
 #include <map>
 #include <sstream>
@@ -35,6 +36,7 @@ void Host::reset() {
 
 Host::Host() : actions_(stockActions()) {
   tabs_.addTab(true);
+  registerWindowClasses();
   mainWindow_ = CreateWindowExA(0, "REAPERwnd", "REAPER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr,
                                 nullptr, nullptr, nullptr);
 }
@@ -75,7 +77,7 @@ SimProject& Host::openNewTab() {
 }
 
 void Host::announceTrackList() {
-  surfaces_.notify([this](IReaperControlSurface& s) {
+  surfaces_.notify([this](SurfaceCall& s) {
     s.SetTrackListChange();
     // Exactly one title per track of the current project, master first: surfaces count them.
     for (SimTrack* t : tabs_.current().allTracks()) s.SetTrackTitle(t->handle, t->name.c_str());
@@ -83,41 +85,41 @@ void Host::announceTrackList() {
 }
 
 void Host::announceTitle(SimTrack& track) {
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetTrackTitle(track.handle, track.name.c_str()); });
+  surfaces_.notify([&](SurfaceCall& s) { s.SetTrackTitle(track.handle, track.name.c_str()); });
 }
 
 void Host::announceVolume(SimTrack& track, IReaperControlSurface* ignore) {
   const double volume = track.volume;
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetSurfaceVolume(track.handle, volume); }, ignore);
+  surfaces_.notify([&](SurfaceCall& s) { s.SetSurfaceVolume(track.handle, volume); }, ignore);
 }
 
 void Host::announcePan(SimTrack& track, IReaperControlSurface* ignore) {
   const double pan = track.pan;
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetSurfacePan(track.handle, pan); }, ignore);
+  surfaces_.notify([&](SurfaceCall& s) { s.SetSurfacePan(track.handle, pan); }, ignore);
 }
 
 void Host::announceMute(SimTrack& track, IReaperControlSurface* ignore) {
   const bool muted = track.muted;
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetSurfaceMute(track.handle, muted); }, ignore);
+  surfaces_.notify([&](SurfaceCall& s) { s.SetSurfaceMute(track.handle, muted); }, ignore);
 }
 
 void Host::announceSolo(SimTrack& track, IReaperControlSurface* ignore) {
   const bool solo = track.solo != 0;
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetSurfaceSolo(track.handle, solo); }, ignore);
+  surfaces_.notify([&](SurfaceCall& s) { s.SetSurfaceSolo(track.handle, solo); }, ignore);
 }
 
 void Host::announceSelected(SimTrack& track) {
   const bool selected = track.selected != 0;
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetSurfaceSelected(track.handle, selected); });
+  surfaces_.notify([&](SurfaceCall& s) { s.SetSurfaceSelected(track.handle, selected); });
 }
 
 void Host::announceArm(SimTrack& track) {
   const bool armed = track.armed != 0;
-  surfaces_.notify([&](IReaperControlSurface& s) { s.SetSurfaceRecArm(track.handle, armed); });
+  surfaces_.notify([&](SurfaceCall& s) { s.SetSurfaceRecArm(track.handle, armed); });
 }
 
 int Host::extended(int call, void* parm1, void* parm2, void* parm3) {
-  surfaces_.notify([&](IReaperControlSurface& s) { s.Extended(call, parm1, parm2, parm3); });
+  surfaces_.notify([&](SurfaceCall& s) { s.Extended(call, parm1, parm2, parm3); });
   return 0;
 }
 

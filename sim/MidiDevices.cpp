@@ -2,13 +2,13 @@
 
 namespace sim {
 
-class MidiDevices::Input : public midi_Input {
+class MidiDevices::Input final : public midi_Input {
  public:
   MIDI_eventlist* GetReadBuf() override { return &buffer; }
   SimEventList buffer;
 };
 
-class MidiDevices::Output : public midi_Output {
+class MidiDevices::Output final : public midi_Output {
  public:
   Output(MidiDevices& devices, int id) : devices_(devices), id_(id) {}
   void Send(unsigned char status, unsigned char d1, unsigned char d2, int frame_offset) override {
@@ -30,6 +30,8 @@ class MidiDevices::Output : public midi_Output {
 MidiDevices::MidiDevices() {
   inputs_[virtualKeyboard] = MidiDeviceInfo{"Virtual MIDI keyboard", true, true};
 }
+
+MidiDevices::~MidiDevices() = default;
 
 void MidiDevices::setInput(int id, MidiDeviceInfo info) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -96,7 +98,7 @@ void MidiDevices::beginBlock() {
 
 void MidiDevices::endBlock() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  for (auto& [id, device] : inputObjects_) static_cast<Input&>(*device).buffer.Empty();
+  for (auto& [id, device] : inputObjects_) device->buffer.Empty();
 }
 
 midi_Input* MidiDevices::openInput(int id) {

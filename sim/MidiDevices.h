@@ -34,6 +34,7 @@ class MidiDevices {
   static constexpr int maxOutputs = 64;
 
   MidiDevices();
+  ~MidiDevices();
 
   // Any thread.
   void setInput(int id, MidiDeviceInfo info);
@@ -74,8 +75,9 @@ class MidiDevices {
   bool virtualKeyboardListed_ = true;
   std::map<int, std::vector<SentMidiMessage>> pending_;
   std::map<int, std::vector<SentMidiMessage>> sent_;
-  std::map<int, std::unique_ptr<midi_Input>> inputObjects_;
-  std::map<int, std::unique_ptr<midi_Output>> outputObjects_;
+  // Owned through their own types: the device interfaces do not delete (REAPER's objects never are by plug-ins).
+  std::map<int, std::unique_ptr<Input>> inputObjects_;
+  std::map<int, std::unique_ptr<Output>> outputObjects_;
 };
 
 }  // namespace sim

@@ -17,7 +17,7 @@ class PluginModule {
   PluginModule& operator=(const PluginModule&) = delete;
 
   VstPluginMainProc entry() const { return entry_; }
-  // The module's file name without its folder ("Tessaron.so").
+  // The module's file name without its folder ("Tessaron.so", "Tessaron.dll").
   std::string fileName() const;
 
  private:

@@ -8,7 +8,7 @@
 
 namespace sim {
 
-class ProjectStateLines : public ProjectStateContext {
+class ProjectStateLines final : public ProjectStateContext {
  public:
   ProjectStateLines() = default;
   explicit ProjectStateLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}

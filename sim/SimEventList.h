@@ -8,7 +8,7 @@
 
 namespace sim {
 
-class SimEventList : public MIDI_eventlist {
+class SimEventList final : public MIDI_eventlist {
  public:
   // Audio thread (or whoever runs the audio block).
   void AddItem(MIDI_event_t* evt) override;

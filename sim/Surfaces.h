@@ -4,6 +4,7 @@
 // one of its own callbacks; it then gets no further call.
 
 #include "platform/reaper/IReaperControlSurface.h"
+#include "sim/SurfaceSlots.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,12 +20,16 @@ class Surfaces {
   int count() const { return static_cast<int>(registered_.size()); }
   void clear() { registered_.clear(); }
 
-  // Calls f(surface) on every registered surface but `ignore`, in registration order.
+  // Calls f(SurfaceCall) on every registered surface but `ignore`, in registration order: by slot number, as
+  // REAPER does.
   template <class F>
   void notify(F f, IReaperControlSurface* ignore = nullptr) {
     const std::vector<IReaperControlSurface*> snapshot = registered_;
     for (IReaperControlSurface* surface : snapshot) {
-      if (surface != ignore && contains(surface)) f(*surface);
+      if (surface != ignore && contains(surface)) {
+        SurfaceCall call(*surface);
+        f(call);
+      }
     }
   }
 

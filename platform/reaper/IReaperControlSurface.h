@@ -3,11 +3,11 @@
 // periodic Run() once per main-loop cycle and the notifications inside the call that caused the change.
 // Slots are in REAPER's order; everything but the three strings has REAPER's do-nothing default.
 
+#include "platform/reaper/DestructorSlot.h"
 #include "platform/reaper/ReaperTypes.h"
 
 class IReaperControlSurface {
- public:
-  virtual ~IReaperControlSurface() {}
+  REAPER_INTERFACE_DESTRUCTOR(IReaperControlSurface)
   virtual const char* GetTypeString() = 0;
   virtual const char* GetDescString() = 0;
   virtual const char* GetConfigString() = 0;

@@ -2,16 +2,10 @@
 // The records and callbacks a plug-in hands to plugin_register (and to Audio_RegHardwareHook). REAPER keeps the
 // pointers it is given, so the owner must keep each record in place until it unregisters it.
 
+#include "platform/reaper/DestructorSlot.h"
 #include "platform/reaper/ReaperTypes.h"
 
-// Win32's keyboard accelerator, as REAPER's "gaccel" record embeds it.
-struct ACCEL {
-  BYTE fVirt;
-  WORD key;
-  WORD cmd;
-};
-
-// "gaccel": an action of the main section with its description.
+// "gaccel": an action of the main section (Win32's keyboard accelerator) with its description.
 struct gaccel_register_t {
   ACCEL accel;
   const char* desc;
@@ -19,8 +13,7 @@ struct gaccel_register_t {
 
 // The writer/reader of project-file lines handed to "projectconfig" callbacks.
 class ProjectStateContext {
- public:
-  virtual ~ProjectStateContext() {}
+  REAPER_INTERFACE_DESTRUCTOR(ProjectStateContext)
   virtual void AddLine(const char* line) = 0;
   virtual int GetLine(char* buf, int buflen) = 0;  // 0 when a line was read
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The effect record: the one structure a VST 2 host and a plug-in share. The plug-in owns it (it lives inside the
@@ -9,19 +10,28 @@
 
 struct AEffect;
 
+// The calling convention of every function the host and the plug-in call through the interface: cdecl, which
+// 32-bit Windows compilers must be told (their callbacks are often stdcall); nothing elsewhere.
+#if defined(_WIN32) && !defined(_WIN64)
+#define VSTCALLBACK __cdecl
+#else
+#define VSTCALLBACK
+#endif
+
 // The host callback: the plug-in's way to ask the host things (see HostOpcodes.h). `effect` may be null for questions
 // asked before the host knows the effect (during the entry point).
-typedef std::intptr_t (*audioMasterCallback)(AEffect* effect, std::int32_t opcode, std::int32_t index,
-                                             std::intptr_t value, void* ptr, float opt);
+typedef std::intptr_t(VSTCALLBACK* audioMasterCallback)(AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                                        std::intptr_t value, void* ptr, float opt);
 
 // The host's calls into the plug-in (see EffectOpcodes.h for the dispatcher's opcodes).
-typedef std::intptr_t (*AEffectDispatcherProc)(AEffect* effect, std::int32_t opcode, std::int32_t index,
-                                               std::intptr_t value, void* ptr, float opt);
-typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs, std::int32_t sampleFrames);
-typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
-                                         std::int32_t sampleFrames);
-typedef void (*AEffectSetParameterProc)(AEffect* effect, std::int32_t index, float parameter);
-typedef float (*AEffectGetParameterProc)(AEffect* effect, std::int32_t index);
+typedef std::intptr_t(VSTCALLBACK* AEffectDispatcherProc)(AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                                          std::intptr_t value, void* ptr, float opt);
+typedef void(VSTCALLBACK* AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
+                                              std::int32_t sampleFrames);
+typedef void(VSTCALLBACK* AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
+                                                    std::int32_t sampleFrames);
+typedef void(VSTCALLBACK* AEffectSetParameterProc)(AEffect* effect, std::int32_t index, float parameter);
+typedef float(VSTCALLBACK* AEffectGetParameterProc)(AEffect* effect, std::int32_t index);
 
 // 'VstP': a host refuses a record without it.
 constexpr std::int32_t kEffectMagic = 0x56737450;
@@ -61,3 +71,14 @@ struct AEffect {
   AEffectProcessDoubleProc processDoubleReplacing;
   char future[56];                     // zero
 };
+
+// The layout the hosts of each platform expect: every field at its natural alignment, pointers and intptr_t of the
+// platform's width (64-bit Windows is LLP64, so nothing here may depend on long).
+static_assert(sizeof(void*) != 4 || sizeof(AEffect) == 144, "AEffect is 144 bytes on 32-bit platforms");
+static_assert(sizeof(void*) != 8 || sizeof(AEffect) == 192, "AEffect is 192 bytes on 64-bit platforms");
+static_assert(offsetof(AEffect, flags) == (sizeof(void*) == 4 ? 36 : 56), "AEffect::flags in its place");
+static_assert(offsetof(AEffect, resvd1) == (sizeof(void*) == 4 ? 40 : 64), "AEffect::resvd1 in its place");
+static_assert(offsetof(AEffect, object) == (sizeof(void*) == 4 ? 64 : 96), "AEffect::object in its place");
+static_assert(offsetof(AEffect, uniqueID) == (sizeof(void*) == 4 ? 72 : 112), "AEffect::uniqueID in its place");
+static_assert(offsetof(AEffect, processReplacing) == (sizeof(void*) == 4 ? 80 : 120),
+              "AEffect::processReplacing in its place");

@@ -6,6 +6,12 @@
 # "quoted" includes are found next to it or in INCLUDE_DIRS; changing any of them regenerates the table.
 # Call it once per script, on the library (or executable) whose code creates the dialogs.
 function(tessaron_dialog_resources target script)
+  if(WIN32)
+    # The resource compiler compiles the script into every binary that links <target>, as its own resources.
+    get_filename_component(script_path ${script} ABSOLUTE)
+    target_sources(${target} INTERFACE ${script_path})
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS" ${ARGN})
   get_filename_component(script_path ${script} ABSOLUTE)
   get_filename_component(stem ${script} NAME_WE)

@@ -1,4 +1,7 @@
 #pragma once
+#ifdef _WIN32
+#include "platform/win32/windows/win32.h"
+#else
 // The common control this system uses: the track bar. As on Windows, it has a header of its own.
 
 #include "platform/win32/win32.h"
@@ -37,3 +40,4 @@
 #define TB_TOP 6
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
+#endif  // _WIN32

@@ -1,4 +1,8 @@
 #pragma once
+#ifdef _WIN32
+// Windows: the part of these controls the Windows suites use, over the system's own Win32.
+#include "platform/win32/windows/headless.h"
+#else
 // Controls of the headless Win32 that Win32 itself does not have: tests and the simulated host use them to set
 // shell folders, script and read message boxes, set the display, drive windows as a user would and read what a
 // user sees. Code that stands for real Windows code never includes this.
@@ -175,3 +179,4 @@ int Headless_DispatchMessages();
 
 // Destroys every window that is left (tests that start from nothing), and empties the message queues.
 void Headless_DestroyAllWindows();
+#endif  // _WIN32

@@ -1,4 +1,9 @@
 #pragma once
+// Win32 as this system's code sees it. On Windows that is the system's own (<windows.h> and the few headers beside
+// it the code uses); elsewhere it is a headless Win32 of our own, below.
+#ifdef _WIN32
+#include "platform/win32/windows/win32.h"
+#else
 // A headless Win32 for our Linux builds: the handful of types and calls the plug-in and the simulated host use,
 // with Win32's own names and signatures. Everything lives in one shared library so that host and plug-in see one
 // window system, one set of message boxes and one application-data folder.
@@ -73,6 +78,13 @@ struct GUID {
 };
 
 #define MAX_PATH 260
+
+// A keyboard accelerator: the key (a virtual key with FVIRTKEY) and the command it sends.
+struct ACCEL {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+};
 
 // Results
 #define S_OK ((HRESULT)0)
@@ -175,3 +187,4 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
 // The clipboard's block of that format (still owned by the clipboard); null when the calling thread does not have
 // the clipboard open or there is no data in that format.
 HANDLE GetClipboardData(UINT uFormat);
+#endif  // _WIN32

@@ -12,12 +12,12 @@ constexpr std::size_t maxQuotedCharacters = 100;
 
 // picojson's "syntax error at line N near: <rest of that line>", its quote cut short.
 std::string withShortQuote(std::string message) {
-  const std::string near = " near: ";
-  const std::size_t found = message.find(near);
+  const std::string quoteMarker = " near: ";  // not "near": <windows.h> defines it away
+  const std::size_t found = message.find(quoteMarker);
   if (found == std::string::npos) {
     return message;
   }
-  const std::size_t quoteStart = found + near.size();
+  const std::size_t quoteStart = found + quoteMarker.size();
   if (message.size() - quoteStart > maxQuotedCharacters) {
     message.resize(quoteStart + maxQuotedCharacters);
     message += "...";

@@ -1,3 +1,4 @@
+// LINUX_ONLY: Debian's plug-ins are Linux modules (.so), which a Windows host cannot load.
 // Real third-party VST 2 plug-ins from Debian (dpf-plugins-vst, which scripts/install.sh installs) on tracks of the
 // simulated REAPER beside the plug-in module: they run blocks (a synth sounds after a note), follow a mapping of the
 // plug-in, show their parameters as they format them, and keep their state through a project save and reload.

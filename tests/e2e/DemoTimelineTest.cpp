@@ -17,13 +17,11 @@
 #include "sim/program/ScriptPlayer.h"
 #include "sim/program/Timeline.h"
 #include "tessaron/plugin/StateFile.h"
+#include "tests/e2e/DemoThirdPartyEffect.h"
 
 namespace {
 
 const std::string examples = TESSARON_EXAMPLES_DIR;
-// The real VST 2 plug-in the bundled project holds (Debian's dpf-plugins-vst).
-const char* const thirdPartyEffect = "/usr/lib/vst/3BandEQ-vst.so";
-
 // The output lines that contain `what`.
 std::vector<std::string> linesSaying(const std::string& output, const std::string& what) {
   std::vector<std::string> found;
@@ -144,15 +142,15 @@ TEST(DemoTimelineTest, TheBundledScriptMovesReaperAndSendsFeedback) {
       {{"in  FX input", "# E3 played on the keyboard"}, {"out plug-in", "Note On E3 (52) ch 1 vel 90 [90 34 5A]"}},
   };
   // The mod wheel on the FX input moves the low band of a real third-party plug-in, which shows its value as it
-  // formats it. Without the plug-in its FX stays offline and nothing moves.
-  if (std::filesystem::exists(thirdPartyEffect)) {
+  // formats it. Without the plug-in (or on Windows) its FX stays offline and nothing moves.
+  if (demoThirdPartyEffectLoads()) {
     stories.push_back({{"in  FX input", "CC 1 ch 1 = 32"},
                        {"REAPER", "Track 1 \"Keys\" FX 3 \"VST: 3 Band EQ (DISTRHO)\": Low -11.905512 dB (was 0.000000 dB)"},
                        {"in  FX input", "CC 1 ch 1 = 127"},
                        {"REAPER", "Low 24.000000 dB (was 0.188976 dB)"}});
   } else {
-    std::printf("The demo's third-party plug-in %s is not installed (dpf-plugins-vst): its mapping is not checked.\n",
-                thirdPartyEffect);
+    std::printf("The demo's third-party plug-in %s does not load here: its mapping is not checked.\n",
+                demoThirdPartyEffect);
     EXPECT_EQ(linesSaying(output, "3 Band EQ (DISTRHO)\": Low").size(), 0u);
   }
   for (const std::vector<Expected>& story : stories) {
@@ -350,6 +348,16 @@ TEST_F(DemoInputFileTest, AMappingsEditorIsDrawnFromItsRowAndAMissingMappingIsNa
   options.mappingEditorNumber = 6;
   options.mappingEditorPicture = (folder / "mapping.png").string();
   std::ostringstream out;
+#ifdef _WIN32
+  // Opening the editor takes the headless Win32's user driver, which the Windows build lacks: it says so plainly.
+  try {
+    sim::runDemo(options, out);
+    FAIL() << "ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the Windows build cannot open a mapping's editor for a picture (--mapping-editor)");
+  }
+#else
   sim::runDemo(options, out);
   EXPECT_NE(out.str().find("Wrote a picture of the editor of mapping 6 to " + options.mappingEditorPicture),
             std::string::npos)
@@ -364,6 +372,7 @@ TEST_F(DemoInputFileTest, AMappingsEditorIsDrawnFromItsRowAndAMissingMappingIsNa
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "the played instance has no mapping 7");
   }
+#endif
 }
 
 }  // namespace

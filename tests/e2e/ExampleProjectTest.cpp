@@ -2,12 +2,12 @@
 // its input chain with its FX GUID, locates itself, and the project saves and loads again with it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "sim/ProjectFile.h"
+#include "tests/e2e/DemoThirdPartyEffect.h"
 #include "tests/e2e/ModuleInReaper.h"
 
 namespace {
@@ -22,8 +22,8 @@ std::string exampleProject() {
 class ExampleProjectTest : public ModuleInReaper {};
 
 TEST_F(ExampleProjectTest, TheProjectsInstanceLocatesItselfAndSurvivesSaveAndLoad) {
-  // The third-party plug-in on "Keys" comes back too where its Debian package is installed.
-  const int instances = 1 + (std::filesystem::exists("/usr/lib/vst/3BandEQ-vst.so") ? 1 : 0);
+  // The third-party plug-in on "Keys" comes back too where it loads.
+  const int instances = 1 + (demoThirdPartyEffectLoads() ? 1 : 0);
   ASSERT_EQ(sim::loadProjectFile(exampleProject(), *host), instances);
   MediaTrack* controller = GetTrack(nullptr, 1);
   ASSERT_NE(host->instanceAt(controller, 0x1000000), nullptr);

@@ -1,3 +1,5 @@
+// HEADLESS_ONLY: another program holding the clipboard, failing global memory and the count of live blocks are
+// the headless Win32's controls.
 // The state on the clipboard: export as pretty JSON, import as a merge, and every clipboard or JSON failure reported
 // on the console with nothing changed and nothing leaked.
 #include <gtest/gtest.h>

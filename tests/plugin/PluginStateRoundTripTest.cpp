@@ -1,3 +1,4 @@
+// HEADLESS_ONLY: its clipboard cases set and read the clipboard through the headless Win32's controls.
 // The instance's state travels with the project through REAPER's VST host: a save and a load bring its settings and
 // mappings back, and a saved state that cannot be read is reported, changes nothing and is saved back unchanged.
 #include <gtest/gtest.h>

@@ -3,13 +3,22 @@
 #include "platform/vst/vst.h"
 #include "tessaron/plugin/PluginMain.h"
 
+#ifdef _WIN32
+// Tessaron.def names the exports.
+#define TESSARON_EXPORT extern "C"
+#else
 #define TESSARON_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
-TESSARON_EXPORT AEffect* VSTPluginMain(audioMasterCallback hostCallback) {
+TESSARON_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback hostCallback) {
   return tessaron::createPluginEffect(hostCallback);
 }
 
 // Old hosts look the entry point up as "main". C++ reserves that name for programs, so the function gets another
-// name in the source and the symbol name through its assembler label.
-TESSARON_EXPORT AEffect* vstMainForOldHosts(audioMasterCallback hostCallback) __asm__("main");
-AEffect* vstMainForOldHosts(audioMasterCallback hostCallback) { return VSTPluginMain(hostCallback); }
+// name in the source; on Linux the symbol gets its name through the assembler label, on Windows through the .def.
+#ifdef _WIN32
+TESSARON_EXPORT AEffect* VSTCALLBACK vstMainForOldHosts(audioMasterCallback hostCallback);
+#else
+TESSARON_EXPORT AEffect* VSTCALLBACK vstMainForOldHosts(audioMasterCallback hostCallback) __asm__("main");
+#endif
+AEffect* VSTCALLBACK vstMainForOldHosts(audioMasterCallback hostCallback) { return VSTPluginMain(hostCallback); }
