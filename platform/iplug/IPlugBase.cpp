@@ -80,12 +80,16 @@ IPlugBase::Host IPlugBase::host() {
 void IPlugBase::onParamChange(int) {}
 
 void IPlugBase::reportHostCallFailure(std::exception_ptr failure) noexcept {
+  printFailure("Error in a host call", failure);
+}
+
+void IPlugBase::printFailure(const char* context, std::exception_ptr failure) noexcept {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Error in a host call: %s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", context, e.what());
   } catch (...) {
-    std::fprintf(stderr, "Error in a host call: unknown error\n");
+    std::fprintf(stderr, "%s: unknown error\n", context);
   }
 }
 

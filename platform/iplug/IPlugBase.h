@@ -88,6 +88,9 @@ protected:
 
   // A host call other than the audio block and the MIDI call failed; it answered 0. Host thread.
   virtual void reportHostCallFailure(std::exception_ptr failure) noexcept;
+  // Writes "<context>: <the failure's text>" to the standard error stream, the framework's last resort. Any thread
+  // but the audio thread.
+  static void printFailure(const char* context, std::exception_ptr failure) noexcept;
   // The audio block or the host's MIDI call failed and was dropped. It must neither allocate nor block. Audio thread.
   virtual void reportRealTimeFailure(RealTimeCall call) noexcept;
 

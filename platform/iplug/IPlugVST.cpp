@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -149,13 +148,7 @@ void IPlugVST::processDoubleReplacingProc(AEffect* effect, double** inputs, doub
 }
 
 void IPlugVST::reportTeardownFailure(std::exception_ptr failure) noexcept {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Error in closing the plug-in: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "Error in closing the plug-in: unknown error\n");
-  }
+  printFailure("Error in closing the plug-in", failure);
 }
 
 void IPlugVST::setParameterProc(AEffect* effect, std::int32_t index, float value) {
