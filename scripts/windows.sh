@@ -10,8 +10,8 @@ windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DND
 wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
-windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_plugin tests_e2e)
-windows_suite_filter='^(windows|selftest|plugin|e2e)\.'
+windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_zorvantic tests_plugin tests_e2e)
+windows_suite_filter='^(windows|selftest|zorvantic|plugin|e2e)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>
 build_windows() {
