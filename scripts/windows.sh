@@ -56,6 +56,7 @@ wine_session() {
     loader=$1
     shift
     /usr/lib/wine/wineserver -k 2> /dev/null  # a server left by an earlier run knows another display
+    mkdir -p "$WINEPREFIX"  # the server starts only in an existing prefix; wineboot fills an empty one
     /usr/lib/wine/wineserver -p
     timeout 300 "$loader" wineboot > /dev/null 2>&1
     "$loader" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null
@@ -84,6 +85,7 @@ compare_demo_timelines() {
   local demo=(--project examples/demo-project-portable.rpp --state examples/demo-state.json
               --script examples/demo-controller.txt)
   mkdir -p "$out"
+  # Leak checks belong to the sanitizer build's suites, not to this comparison.
   ASAN_OPTIONS=detect_leaks=0 "$linux_build/sim/tessaron-sim" --module "$linux_build/tessaron/Tessaron.so" \
     "${demo[@]}" > "$out/linux.txt"
   wine_session /usr/lib/wine/wine64 "$folder" 300 \
