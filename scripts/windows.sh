@@ -68,8 +68,8 @@ wine_session() {
 
 # run_suites <wine loader> <folder> <ctest filter>: the folder's suites under wine, one at a time, as they share the
 # prefix's application-data setting. Each suite has 300 s, the whole run 20 minutes. The threaded suites are left
-# out: they race threads for a while and expect both sides to have run, which wine's scheduling on a busy machine does
-# not promise (ThreadSanitizer runs them on Linux).
+# out: they race threads for a while and expect both sides to have run, which wine does not promise (a reader thread
+# was seen not to start at all during the half second its writer ran); ThreadSanitizer runs them on Linux.
 run_suites() {
   local loader=$1 folder=$2 filter=$3
   wine_session "$loader" "$folder" 1200 \
