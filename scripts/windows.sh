@@ -120,11 +120,11 @@ runs_32_bit_programs() {
 }
 
 # A Linux tessaron-sim and module for the timeline comparison where no Linux build is at hand (scripts/test-windows):
-# only those two, optimised, in <build>-sim.
+# only those two, in <build>-sim, with the Windows build's settings (lightly optimised, in batches).
 build_linux_demo() {
   local generator=()
   [ -f "$build-sim/CMakeCache.txt" ] || generator=(-GNinja)
-  cmake -S "$checkout" -B "$build-sim" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release > /dev/null
+  cmake -S "$checkout" -B "$build-sim" "${generator[@]}" "${windows_settings[@]}" > /dev/null
   cmake --build "$build-sim" -j "$jobs" --target tessaron-sim Tessaron
 }
 
