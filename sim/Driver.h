@@ -164,6 +164,8 @@ class Driver {
   std::vector<ApiCall> calls();
   std::vector<ApiCall> calls(const std::string& function);
   int callCount(const std::string& function);
+  // All calls since the log was last cleared, without copying the log.
+  int callCount();
   std::vector<Misuse> misuses();
   void clearCallLog();
 

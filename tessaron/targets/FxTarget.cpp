@@ -55,11 +55,19 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
   fxSubscriptions.add(
       rx::merge(reaper.fxRemoved().map([](const Fx& removed) { return removed.track(); }), reaper.fxReordered())
           .subscribe(whileAlive([this](const Track& track) { followFxInChain(track); })));
+  // The kept position holds a track handle and an FX number: any change to tracks, chains or the current project may
+  // move the FX or free the track, so the next value resolves again. (resolveFx drops it too.)
+  const auto toTrue = [](const auto&) { return true; };
+  fxSubscriptions.add(rx::merge(reaper.trackRemoved().map(toTrue), reaper.projectSwitched().map(toTrue),
+                                reaper.fxAdded().map(toTrue), reaper.fxRemoved().map(toTrue),
+                                reaper.fxReordered().map(toTrue))
+                          .subscribe(whileAlive([this](bool) { forgetFxPosition(); })));
 }
 
 FxTarget::~FxTarget() { fxSubscriptions.unsubscribeAll(); }
 
 void FxTarget::resolveFx() {
+  forgetFxPosition();
   boost::optional<Fx> resolved;
   const int index = fxIndex.get();
   // Negative indexes mean nothing to REAPER, and from the input-chain flag on an index would name the input chain.
@@ -124,15 +132,47 @@ bool FxTarget::isOnResolvedTrack(const Track& track) const {
   }
 }
 
-boost::optional<Fx> FxTarget::getFxIfConditionsMet() const {
-  const boost::optional<Fx> current = fx.get();
-  if (!current || !getTrackIfConditionsMet()) {
-    return boost::none;
+const kestrum::FxPosition* FxTarget::fxPositionIfConditionsMet() {
+  const boost::optional<Fx>& current = fx.get();
+  if (!current) {
+    return nullptr;
   }
-  if (enableOnlyIfFxHasFocus.get() && !current->windowHasFocus()) {
-    return boost::none;
+  const kestrum::FxPosition* position = checkedFxPosition(*current, PositionUse::Set);
+  if (position == nullptr || (enableOnlyIfTrackIsSelected.get() && !position->trackIsSelected()) ||
+      (enableOnlyIfFxHasFocus.get() && !current->windowHasFocus())) {
+    return nullptr;
   }
-  return current;
+  return position;
+}
+
+const kestrum::FxPosition* FxTarget::availableFxPosition() const {
+  try {
+    const boost::optional<Fx>& current = fx.get();
+    return current ? checkedFxPosition(*current, PositionUse::Read) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+const kestrum::FxPosition* FxTarget::checkedFxPosition(const Fx& current, PositionUse use) const {
+  const std::uint64_t tick = kestrum::Reaper::instance().mainLoopTickCount();
+  const bool checkedByARead = fxPosition && fxPositionReadCheckTick == tick;
+  if (!checkedByARead && (!fxPosition || !fxPosition->holdsItsFx())) {
+    // Dropped first: when resolving throws, the next use tries again.
+    forgetFxPosition();
+    fxPosition = kestrum::FxPosition::resolve(current);
+  }
+  if (use == PositionUse::Read && fxPosition) {
+    fxPositionReadCheckTick = tick;
+  } else {
+    fxPositionReadCheckTick = boost::none;
+  }
+  return fxPosition ? &*fxPosition : nullptr;
+}
+
+void FxTarget::forgetFxPosition() const {
+  fxPosition = boost::none;
+  fxPositionReadCheckTick = boost::none;
 }
 
 void FxTarget::setFx(const Fx& newFx) {

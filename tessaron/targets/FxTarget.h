@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <boost/optional.hpp>
 
 #include "kestrum/Fx.h"
+#include "kestrum/FxPosition.h"
 #include "tessaron/targets/TrackTarget.h"
 
 namespace tessaron {
@@ -13,6 +15,8 @@ namespace tessaron {
 // chain. Unlike the track, the FX is kept resolved in `fx`: it is recomputed whenever a setting, the containing track,
 // the selection or the track's FX chain changes, and for a particular or This track it follows its FX by GUID when FX
 // are added, removed or moved before it. For a Selected track it names whatever FX stands at the index.
+// For applying and reading values it also keeps where the FX stands (its FxPosition), checked with one GUID read per
+// value and resolved again when the check fails or after any track, selection, FX-chain or project-switch event.
 //
 // Main thread. Its reactions run inside REAPER's event emission and never let an exception escape.
 class FxTarget : public TrackTarget {
@@ -31,9 +35,6 @@ class FxTarget : public TrackTarget {
   boost::optional<kestrum::Fx> getFx() const { return fx.get(); }
   // Emits when the resolved FX changes (the editor refills its parameter list from it).
   rx::Observable<bool> fxChanged() const { return fx.changed(); }
-  // The FX, when the track passes its condition and, with the FX condition, the FX's window has focus. Throws the
-  // track's and the FX's errors for a track or FX REAPER no longer has.
-  boost::optional<kestrum::Fx> getFxIfConditionsMet() const;
   // The FX's track through setTrack, then its chain, then its index. Throws as setTrack does.
   void setFx(const kestrum::Fx& fx);
   // The FX label of the FX and the index ("<None>", "2. ReaEQ", "2. <Not present>").
@@ -62,9 +63,19 @@ class FxTarget : public TrackTarget {
   bool isOwnFxUnderConditions(const kestrum::Fx& item) const;
   // getFx when REAPER still has the FX.
   boost::optional<kestrum::Fx> getAvailableFx() const;
+  // Where to apply a value: the FX's kept position, or null while there is no FX, no FX stands at a Selected
+  // target's index, or a condition fails. Throws the FX's errors when it resolves again an FX REAPER no longer has.
+  const kestrum::FxPosition* fxPositionIfConditionsMet();
+  // Where to read the current value: the FX's kept position, or null without an FX REAPER has. Never throws.
+  const kestrum::FxPosition* availableFxPosition() const;
 
  private:
+  enum class PositionUse { Read, Set };
   void resolveFx();
+  // The kept position when one GUID read confirms it, else the FX resolved again. A mode reads the current value
+  // right before it sets one: the read's check also covers the set that follows it in the same tick.
+  const kestrum::FxPosition* checkedFxPosition(const kestrum::Fx& current, PositionUse use) const;
+  void forgetFxPosition() const;
   void forgetRemovedFx(const kestrum::Fx& removedFx);
   void followFxInChain(const kestrum::Track& changedTrack);
   bool isOnResolvedTrack(const kestrum::Track& track) const;
@@ -72,6 +83,11 @@ class FxTarget : public TrackTarget {
   rx::SubscriptionBag fxSubscriptions;
   // Derived only (resolveFx), never set from outside.
   Property<boost::optional<kestrum::Fx>> fx;
+  // Where `fx` stood when a value was last applied or read; dropped whenever it may stand elsewhere or its track
+  // handle may no longer be REAPER's.
+  mutable boost::optional<kestrum::FxPosition> fxPosition;
+  // The main-loop tick in which a read checked fxPosition, until a set uses that check.
+  mutable boost::optional<std::uint64_t> fxPositionReadCheckTick;
 };
 
 }  // namespace tessaron
