@@ -46,13 +46,13 @@ void Driver::removeFx(MediaTrack* track, int fx) {
   announceFxChainChange(host(), *found.track, found.isInput);
 }
 
-void Driver::moveFx(MediaTrack* track, int fx, int newIndex) {
+void Driver::moveFx(MediaTrack* track, int fx, int newIndex, bool announce) {
   const FxLocation found = existingFx(host(), track, fx, "moveFx");
   const int target = std::min(std::max(newIndex, 0), found.chain->count() - 1);
   SimFx moving = *found.fx;
   found.chain->fx.erase(found.chain->fx.begin() + found.index);
   found.chain->fx.insert(found.chain->fx.begin() + target, moving);
-  announceFxChainChange(host(), *found.track, found.isInput);
+  if (announce) announceFxChainChange(host(), *found.track, found.isInput);
 }
 
 void Driver::moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain) {
