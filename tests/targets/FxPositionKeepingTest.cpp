@@ -197,6 +197,19 @@ TEST_F(FxPositionKeepingTest, aSelectedTargetFollowsTheSelection) {
   apply(*target, 0.75);
   EXPECT_NEAR(0.75, levelOf(otherSecond), 1e-6);
   EXPECT_NEAR(0.25, levelOf(second), 1e-6);
+
+  const Track oneFx = addTrack("one FX");
+  const Fx only = addFx(oneFx);
+  reaper.selectTrack(other.mediaTrack(), false);
+  reaper.selectTrack(oneFx.mediaTrack(), true);
+  const double before = levelOf(only);
+  reaper.clearCallLog();
+  apply(*target, 0.9);
+  EXPECT_EQ(0, reaper.callCount("TrackFX_SetParamNormalized")) << "no FX stands at the index";
+  EXPECT_EQ(-1, target->getCurrentValue());
+  EXPECT_EQ(before, levelOf(only));
+  EXPECT_EQ("", reaper.consoleText());
+  EXPECT_TRUE(reaper.misuses().empty());
 }
 
 TEST_F(FxPositionKeepingTest, aProjectSwitchResolvesAgain) {
