@@ -103,9 +103,9 @@ class Driver {
   // The VST 2 module at `modulePath` (any on disk), added by the current VST host as an instance of its own, appended;
   // -1 when the plug-in gave no effect. Throws std::runtime_error for a file that is no loadable module.
   int addVstFx(MediaTrack* track, const std::string& modulePath, bool inputChain = false);
-  void removeFx(MediaTrack* track, int fx);
-  // Within its chain. Unannounced, no surface learns of it (a change the wrapper must find out for itself).
-  void moveFx(MediaTrack* track, int fx, int newIndex, bool announce = true);
+  // Unannounced (announce false), no surface learns of the change: one the wrapper must find out for itself.
+  void removeFx(MediaTrack* track, int fx, bool announce = true);
+  void moveFx(MediaTrack* track, int fx, int newIndex, bool announce = true);  // within its chain
   // Dragged to the end of another track's chain: the same FX (the same plug-in instance, GUID and values).
   void moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain = false);
   // Moves the FX to the end of the track's other chain (input <-> normal), as dragging it there does; returns its

@@ -39,11 +39,11 @@ int Driver::addVstFx(MediaTrack* track, const std::string& modulePath, bool inpu
   return vstHost->addInstance(track, modulePath, inputChain);
 }
 
-void Driver::removeFx(MediaTrack* track, int fx) {
+void Driver::removeFx(MediaTrack* track, int fx, bool announce) {
   const FxLocation found = existingFx(host(), track, fx, "removeFx");
   if (HWND window = found.fx->liveFloatingWindow()) destroyFloatingWindow(window);
   found.chain->fx.erase(found.chain->fx.begin() + found.index);
-  announceFxChainChange(host(), *found.track, found.isInput);
+  if (announce) announceFxChainChange(host(), *found.track, found.isInput);
 }
 
 void Driver::moveFx(MediaTrack* track, int fx, int newIndex, bool announce) {

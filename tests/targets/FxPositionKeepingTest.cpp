@@ -2,6 +2,7 @@
 // a mode does (read the current value, then set), one per main-loop tick, and follow where each value lands after
 // the FX, its chain, its track, the selection or the current project changed.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,12 @@ class FxPositionKeepingTest : public TargetFixture {
     reaper.runMainLoopCycle();
     target.getCurrentValue();
     target.setValue(value, false);
+  }
+
+  static int countOf(const std::string& part, const std::string& text) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
   }
 
   static double levelOf(const Fx& fx) { return fx.parameterByIndex(levelParam).normalizedValue(); }
@@ -153,18 +160,35 @@ TEST_F(FxPositionKeepingTest, valuesFollowTheFxThroughChangesOfItsChain) {
   }
 }
 
-TEST_F(FxPositionKeepingTest, aRemovedFxTakesNoValueAndNothingIsReported) {
-  auto target = onLevel(1);
-  apply(*target, 0.25);
-  const double before = levelOf(first);
-  reaper.removeFx(own.mediaTrack(), 1);
-  reaper.clearCallLog();
-  apply(*target, 0.75);
-  EXPECT_EQ(0, reaper.callCount("TrackFX_SetParamNormalized"));
-  EXPECT_EQ(-1, target->getCurrentValue());
-  EXPECT_NEAR(before, levelOf(first), 1e-6);
-  EXPECT_EQ("", reaper.consoleText());
-  EXPECT_TRUE(reaper.misuses().empty());
+TEST_F(FxPositionKeepingTest, aRemovedFxTakesNoValue) {
+  struct Case {
+    bool announced;
+    // A removal REAPER reported lets the target forget its FX; one it did not is found by the GUID check, and the
+    // set fails as any set of a vanished FX does: once on the console.
+    int failuresReported;
+  };
+  const Case cases[] = {{true, 0}, {false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.announced);
+    const Track track = addTrack();
+    const Fx remaining = addFx(track);
+    addFx(track);
+    auto target = onLevel(1);
+    target->virtualTrack.set(makeParticularVirtualTrack(track));
+    apply(*target, 0.25);
+    const double before = levelOf(remaining);
+    const std::size_t consoleBefore = reaper.consoleText().size();
+    reaper.removeFx(track.mediaTrack(), 1, c.announced);
+    reaper.clearCallLog();
+    apply(*target, 0.75);
+    apply(*target, 0.5);
+    EXPECT_EQ(0, reaper.callCount("TrackFX_SetParamNormalized"));
+    EXPECT_EQ(-1, target->getCurrentValue());
+    EXPECT_NEAR(before, levelOf(remaining), 1e-6);
+    const std::string reported = reaper.consoleText().substr(consoleBefore);
+    EXPECT_EQ(c.failuresReported, countOf("FX not loadable", reported)) << reported;
+    EXPECT_TRUE(reaper.misuses().empty());
+  }
 }
 
 TEST_F(FxPositionKeepingTest, aRemovedParticularTrackLeavesNoStaleHandle) {
