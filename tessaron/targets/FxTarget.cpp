@@ -61,13 +61,13 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
   fxSubscriptions.add(rx::merge(reaper.trackRemoved().map(toTrue), reaper.projectSwitched().map(toTrue),
                                 reaper.fxAdded().map(toTrue), reaper.fxRemoved().map(toTrue),
                                 reaper.fxReordered().map(toTrue))
-                          .subscribe(whileAlive([this](bool) { forgetFxPosition(); })));
+                          .subscribe(whileAlive([this](bool) { fxPosition.forget(); })));
 }
 
 FxTarget::~FxTarget() { fxSubscriptions.unsubscribeAll(); }
 
 void FxTarget::resolveFx() {
-  forgetFxPosition();
+  fxPosition.forget();
   boost::optional<Fx> resolved;
   const int index = fxIndex.get();
   // Negative indexes mean nothing to REAPER, and from the input-chain flag on an index would name the input chain.
@@ -137,7 +137,7 @@ const kestrum::FxPosition* FxTarget::fxPositionIfConditionsMet() {
   if (!current) {
     return nullptr;
   }
-  const kestrum::FxPosition* position = checkedFxPosition(*current, PositionUse::Set);
+  const kestrum::FxPosition* position = fxPosition.check(*current, KeptFxPosition::Use::Set);
   if (position == nullptr || (enableOnlyIfTrackIsSelected.get() && !position->trackIsSelected()) ||
       (enableOnlyIfFxHasFocus.get() && !current->windowHasFocus())) {
     return nullptr;
@@ -148,31 +148,10 @@ const kestrum::FxPosition* FxTarget::fxPositionIfConditionsMet() {
 const kestrum::FxPosition* FxTarget::availableFxPosition() const {
   try {
     const boost::optional<Fx>& current = fx.get();
-    return current ? checkedFxPosition(*current, PositionUse::Read) : nullptr;
+    return current ? fxPosition.check(*current, KeptFxPosition::Use::Read) : nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
-}
-
-const kestrum::FxPosition* FxTarget::checkedFxPosition(const Fx& current, PositionUse use) const {
-  const std::uint64_t tick = kestrum::Reaper::instance().mainLoopTickCount();
-  const bool checkedByARead = fxPosition && fxPositionReadCheckTick == tick;
-  if (!checkedByARead && (!fxPosition || !fxPosition->holdsItsFx())) {
-    // Dropped first: when resolving throws, the next use tries again.
-    forgetFxPosition();
-    fxPosition = kestrum::FxPosition::resolve(current);
-  }
-  if (use == PositionUse::Read && fxPosition) {
-    fxPositionReadCheckTick = tick;
-  } else {
-    fxPositionReadCheckTick = boost::none;
-  }
-  return fxPosition ? &*fxPosition : nullptr;
-}
-
-void FxTarget::forgetFxPosition() const {
-  fxPosition = boost::none;
-  fxPositionReadCheckTick = boost::none;
 }
 
 void FxTarget::setFx(const Fx& newFx) {

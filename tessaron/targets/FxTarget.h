@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include <boost/optional.hpp>
 
 #include "kestrum/Fx.h"
 #include "kestrum/FxPosition.h"
+#include "tessaron/targets/KeptFxPosition.h"
 #include "tessaron/targets/TrackTarget.h"
 
 namespace tessaron {
@@ -15,7 +15,7 @@ namespace tessaron {
 // chain. Unlike the track, the FX is kept resolved in `fx`: it is recomputed whenever a setting, the containing track,
 // the selection or the track's FX chain changes, and for a particular or This track it follows its FX by GUID when FX
 // are added, removed or moved before it. For a Selected track it names whatever FX stands at the index.
-// For applying and reading values it also keeps where the FX stands (its FxPosition), checked with one GUID read per
+// For applying and reading values it also keeps where the FX stands (KeptFxPosition), checked with one GUID read per
 // value and resolved again when the check fails or after any track, selection, FX-chain or project-switch event.
 //
 // Main thread. Its reactions run inside REAPER's event emission and never let an exception escape.
@@ -70,12 +70,7 @@ class FxTarget : public TrackTarget {
   const kestrum::FxPosition* availableFxPosition() const;
 
  private:
-  enum class PositionUse { Read, Set };
   void resolveFx();
-  // The kept position when one GUID read confirms it, else the FX resolved again. A mode reads the current value
-  // right before it sets one: the read's check also covers the set that follows it in the same tick.
-  const kestrum::FxPosition* checkedFxPosition(const kestrum::Fx& current, PositionUse use) const;
-  void forgetFxPosition() const;
   void forgetRemovedFx(const kestrum::Fx& removedFx);
   void followFxInChain(const kestrum::Track& changedTrack);
   bool isOnResolvedTrack(const kestrum::Track& track) const;
@@ -83,11 +78,9 @@ class FxTarget : public TrackTarget {
   rx::SubscriptionBag fxSubscriptions;
   // Derived only (resolveFx), never set from outside.
   Property<boost::optional<kestrum::Fx>> fx;
-  // Where `fx` stood when a value was last applied or read; dropped whenever it may stand elsewhere or its track
-  // handle may no longer be REAPER's.
-  mutable boost::optional<kestrum::FxPosition> fxPosition;
-  // The main-loop tick in which a read checked fxPosition, until a set uses that check.
-  mutable boost::optional<std::uint64_t> fxPositionReadCheckTick;
+  // Where `fx` stood when a value was last read or applied; forgotten by resolveFx and on every event that may move
+  // the FX or free its track.
+  mutable KeptFxPosition fxPosition;
 };
 
 }  // namespace tessaron
