@@ -21,9 +21,10 @@ namespace tessaron {
 // Threads: the threads that change the mappings (the main thread, the host's state-call thread); guarded by a mutex.
 class ControlRouteCache {
  public:
-  // The list is walked under its own lock, without a copy of its handles.
+  // The list is walked under its own lock (taken after the cache's), without a copy of its handles.
   std::shared_ptr<const ControlRoutes> build(const MappingList& mappings,
                                              const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
+  // The same for a plain sequence of handles (a list edited freely, as the index's tests do).
   std::shared_ptr<const ControlRoutes> build(const std::vector<std::shared_ptr<Mapping>>& mappings,
                                              const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
   // The mapping's source changed: its next route is made afresh. The address is only compared, never followed.
