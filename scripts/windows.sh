@@ -11,8 +11,9 @@ windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DND
 wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
-windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_zorvantic tests_plugin tests_e2e)
-windows_suite_filter='^(windows|selftest|zorvantic|plugin|e2e)\.'
+windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_zorvantic tests_plugin tests_e2e
+                       tests_ui)
+windows_suite_filter='^(windows|selftest|zorvantic|plugin|e2e|ui)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>
 build_windows() {
@@ -59,7 +60,7 @@ wine_session() {
     mkdir -p "$WINEPREFIX"  # the server starts only in an existing prefix; wineboot fills an empty one
     /usr/lib/wine/wineserver -p
     timeout 300 "$loader" wineboot > /dev/null 2>&1
-    "$loader" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null
+    timeout 60 "$loader" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null 2>&1
     status=0
     "$@" || status=$?
     /usr/lib/wine/wineserver -k
