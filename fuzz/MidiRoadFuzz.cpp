@@ -95,13 +95,45 @@ std::unique_ptr<Mode> modeOf(Bytes& bytes) {
   return modeFromJson(json);
 }
 
+// The queue, its one road, the published routes and the mappings with their fake targets, made once: making them
+// costs more than most inputs cost to run (a queue's first ring holds 8192 pairs, a mapping is some 200 heap blocks).
+// Each input gives the mappings it uses new sources and modes, and starts with the targets at 0.5 with no calls
+// recorded, the scanners reset and the queue empty.
+struct Lanes {
+  static Lanes& instance() {
+    // Never destroyed, as the simulated REAPER.
+    static Lanes* const lanes = new Lanes();
+    return *lanes;
+  }
+
+  Lanes() {
+    owner.project = FuzzReaper::instance().project();
+    for (std::size_t i = 0; i < maxMappings; ++i) {
+      auto target = std::make_unique<FakeTarget>();
+      targets.push_back(target.get());
+      mappings.push_back(Mapping::create(owner.createTargetContext(), owner, createDefaultSource(owner),
+                                         createDefaultMode(), std::move(target), true, false,
+                                         std::to_string(i + 1)));
+    }
+  }
+
+  RecordingOwner owner;
+  ControlQueue queue;
+  MidiRoad road{0, queue.addProducer()};
+  PublishedControlRoutes routes;
+  Mappings mappings;
+  std::vector<FakeTarget*> targets;
+};
+
 // The mappings the road serves, and what it checks of them.
 class Road {
  public:
-  Road() : road_(0, queue_.addProducer()) { owner_.project = FuzzReaper::instance().project(); }
+  Road() { road_.requestReset(); }
   ~Road() {
     while (queue_.processControlQueue(ignore) > 0) {
     }
+    routes_.publish(std::make_shared<ControlRoutes>());
+    routes_.collect();
   }
 
   void addMapping(Bytes& bytes) {
@@ -110,10 +142,14 @@ class Road {
     if (!source) {
       return;
     }
-    auto target = std::make_unique<FakeTarget>(0.5);
-    targets_.push_back(target.get());
-    all_.push_back(Mapping::create(owner_.createTargetContext(), owner_, std::move(source), std::move(mode),
-                                   std::move(target), true, false, std::to_string(all_.size() + 1)));
+    const std::size_t index = all_.size();
+    FakeTarget& target = *Lanes::instance().targets[index];
+    target.currentValue = 0.5;
+    target.clearSetValueCalls();
+    targets_.push_back(&target);
+    all_.push_back(Lanes::instance().mappings[index]);
+    all_.back()->source.set(std::move(source));
+    all_.back()->mode.set(std::move(mode));
     listed_.push_back(all_.back());
   }
 
@@ -230,11 +266,11 @@ class Road {
     publish();
   }
 
-  RecordingOwner owner_;
-  ControlQueue queue_;
-  MidiRoad road_;
+  RecordingOwner& owner_ = Lanes::instance().owner;
+  ControlQueue& queue_ = Lanes::instance().queue;
+  MidiRoad& road_ = Lanes::instance().road;
+  PublishedControlRoutes& routes_ = Lanes::instance().routes;
   ControlRouteCache cache_;
-  PublishedControlRoutes routes_;
   // Every mapping made, and those in the list (in list order).
   Mappings all_;
   Mappings listed_;

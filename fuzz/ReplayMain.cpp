@@ -1,6 +1,7 @@
 // The plain main of a fuzz target in the normal build: feeds it every file of the folders (or the files) named on
 // the command line, once each, in name order, as libFuzzer replays a corpus. A fault ends the process through the
-// sanitizers or the target's checks; a missing folder is an error, so a renamed corpus cannot pass unnoticed.
+// sanitizers or the target's checks. A folder that does not exist holds nothing (git keeps no empty folder of
+// failed inputs), but a run that finds no input at all fails, so a renamed corpus cannot pass unnoticed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -35,8 +36,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path path = argv[i];
     if (!std::filesystem::exists(path)) {
-      std::fprintf(stderr, "No such corpus: %s\n", argv[i]);
-      return 1;
+      continue;
     }
     for (const std::filesystem::path& file : inputsOf(path)) {
       std::ifstream stream(file, std::ios::binary);
@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
       ++replayed;
     }
   }
+  if (replayed == 0) {
+    std::fprintf(stderr, "No inputs to replay\n");
+    return 1;
+  }
   std::printf("Replayed %d inputs\n", replayed);
-  return replayed > 0 ? 0 : 1;
+  return 0;
 }
