@@ -1,35 +1,39 @@
-// Control MIDI on its road into an instance, without the instance: a few mappings (sources and modes from the input,
-// fake targets that record what they are set to), their routes snapshot built by the route cache and published, and
-// one road (MidiRoad: its scanners and its control-queue producer) fed as the instance feeds it; main-loop ticks
-// apply the queued values to the mappings.
+// Control MIDI on its roads into an instance, without the instance: the instance's control input (ControlInput)
+// over a mapping list of its own, with mappings whose sources and modes come from the input and whose fake targets
+// record what they are set to. MIDI arrives as the host's MIDI call and REAPER's audio hook hand it over; main-loop
+// ticks apply the queued values to the mappings.
 //
-// Input: a mapping count and that many mapping descriptions, then steps, each an opcode and its bytes: a short MIDI
-// message, a main-loop tick, a new source for one mapping, a mapping taken out or put back (each edit republishes the
-// routes, amending the previous snapshot's index, as the instance does).
+// Input: a settings byte, a mapping count and that many mapping descriptions, then steps, each an opcode and its
+// bytes: a short message of the FX input, one of a MIDI input device, a main-loop tick, a new source for one mapping,
+// a mapping taken out of the list or put back (the control input republishes its routes on each edit).
 //
-// Checks: the indexed match finds exactly the routes that a walk over every route in list order finds, for every
-// message and every composite message the scanners assemble; what consumes a short message agrees likewise; every
-// absolute value a mode sets its target to is a value between 0 and 1.
+// Checks: beside the control input, a routes snapshot built by the route cache on each edit must find, through its
+// index, exactly the routes that a walk over every route in list order finds, for every message and every composite
+// message the scanners assemble, and say a short message is consumed exactly when a walk says so; every absolute
+// value a mode sets its target to lies between 0 and 1.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include <boost/optional.hpp>
 #include <picojson.h>
 
 #include "fuzz/FuzzReaper.h"
 #include "fuzz/FuzzTarget.h"
+#include "kestrum/IncomingMidiEvent.h"
+#include "kestrum/MidiInputDevice.h"
 #include "tessaron/model/Mapping.h"
+#include "tessaron/model/MappingList.h"
+#include "tessaron/model/Midi14BitCcScanner.h"
+#include "tessaron/model/MidiParameterNumberMessageScanner.h"
 #include "tessaron/model/ModeFactories.h"
 #include "tessaron/model/ShortMessageKind.h"
 #include "tessaron/model/SourceFactories.h"
-#include "tessaron/plugin/ControlQueue.h"
+#include "tessaron/plugin/ControlInput.h"
 #include "tessaron/plugin/ControlRouteCache.h"
-#include "tessaron/plugin/MidiRoad.h"
-#include "tessaron/plugin/PublishedControlRoutes.h"
 #include "tests/support/model/FakeTarget.h"
 #include "tests/support/model/RecordingOwner.h"
 
@@ -56,10 +60,9 @@ class Bytes {
 
 picojson::value number(double value) { return picojson::value(value); }
 
-// A source of the short-message kinds (the clock sources read a device, never this road), settings as saved state
-// holds them; null when the settings are out of range.
+// A source of any kind, settings as saved state holds them; null when the settings are out of range.
 std::unique_ptr<Source> sourceOf(Bytes& bytes, Owner& owner) {
-  const int type = bytes.next() % 8;
+  const int type = bytes.next() % 10;
   picojson::object json;
   json["type"] = number(type);
   json["channel"] = number(bytes.next() % 17 - 1);
@@ -67,9 +70,11 @@ std::unique_ptr<Source> sourceOf(Bytes& bytes, Owner& owner) {
   const int low = bytes.next();
   json["number"] = number(type == 6 ? (high << 7 | (low & 0x7F)) % 16384 : high % 129 - 1);
   json["character"] = number(low % 5);
+  json["message"] = number(low % 4);
   const std::uint8_t flags = bytes.next();
   json["is14Bit"] = picojson::value((flags & 1) != 0);
   json["isRegistered"] = picojson::value((flags & 2) != 0);
+  json["inputDeviceId"] = picojson::value(std::to_string((flags >> 2) % 3));
   try {
     return sourceFromJson(json, owner);
   } catch (const std::exception&) {
@@ -95,10 +100,33 @@ std::unique_ptr<Mode> modeOf(Bytes& bytes) {
   return modeFromJson(json);
 }
 
-// The queue, its one road, the published routes and the mappings with their fake targets, made once: making them
-// costs more than most inputs cost to run (a queue's first ring holds 8192 pairs, a mapping is some 200 heap blocks).
-// Each input gives the mappings it uses new sources and modes, and starts with the targets at 0.5 with no calls
-// recorded, the scanners reset and the queue empty.
+// What the control input needs of its instance: MIDI passed on is dropped, the sample rate is known, the own FX is
+// enabled, and there is no REAPER audio hook to register with (device MIDI is handed over directly).
+class RoadInstance : public ControlInput::Instance {
+ public:
+  void passOn(const IMidiMsg&) override {}
+  double sampleRate() const override { return 48000; }
+  bool ownFxIsEnabled() const override { return true; }
+  kestrum::DeviceMidiReceivers* deviceMidiReceivers() override { return nullptr; }
+};
+
+// The owner of the mappings, which hooks them up to the control input as the instance does (and records nothing,
+// as inputs come by the million).
+class RoadOwner : public RecordingOwner {
+ public:
+  void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override { input->hookUpMapping(mapping); }
+  void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override {
+    input->removeFromGlobalSourceMappings(mapping);
+  }
+  void setProjectDirty() override {}
+
+  ControlInput* input = nullptr;
+};
+
+// The control input with its list and settings, and the mappings with their fake targets, made once: making them
+// costs more than most inputs cost to run (a control queue's first ring holds 8192 pairs, a mapping is some 200 heap
+// blocks). Each input sets the settings, gives the mappings it uses new sources and modes, and starts with the
+// targets at 0.5 with no calls recorded, the scanners reset and the queue empty.
 struct Lanes {
   static Lanes& instance() {
     // Never destroyed, as the simulated REAPER.
@@ -108,6 +136,7 @@ struct Lanes {
 
   Lanes() {
     owner.project = FuzzReaper::instance().project();
+    owner.input = &input;
     for (std::size_t i = 0; i < maxMappings; ++i) {
       auto target = std::make_unique<FakeTarget>();
       targets.push_back(target.get());
@@ -117,46 +146,50 @@ struct Lanes {
     }
   }
 
-  RecordingOwner owner;
-  ControlQueue queue;
-  MidiRoad road{0, queue.addProducer()};
-  PublishedControlRoutes routes;
+  RoadOwner owner;
+  Property<boost::optional<kestrum::MidiInputDevice>> controlDevice;
+  Property<bool> letMatchedEventsThrough{false};
+  Property<bool> letUnmatchedEventsThrough{true};
+  MappingList list{owner};
+  RoadInstance roadInstance;
+  ControlInput input{roadInstance, list,
+                     ControlInput::Settings{controlDevice, letMatchedEventsThrough, letUnmatchedEventsThrough}};
   Mappings mappings;
   std::vector<FakeTarget*> targets;
 };
 
-// The mappings the road serves, and what it checks of them.
+// One input's run through the control input, and what it checks.
 class Road {
  public:
-  Road() { road_.requestReset(); }
+  explicit Road(Bytes& bytes) {
+    input_.resetMidiScanners();
+    const std::uint8_t settings = bytes.next();
+    lanes_.letMatchedEventsThrough.set((settings & 1) != 0);
+    lanes_.letUnmatchedEventsThrough.set((settings & 2) != 0);
+    lanes_.controlDevice.set((settings & 4) != 0 ? boost::make_optional(kestrum::MidiInputDevice((settings >> 3) % 3))
+                                                 : boost::none);
+    const std::size_t count = 1 + bytes.next() % maxMappings;
+    for (std::size_t i = 0; i < count; ++i) {
+      useMapping(i, bytes);
+    }
+    lanes_.list.replaceMappings(used_);
+    lanes_.list.notifyMappingsChanged();
+    republish();
+    input_.beginMidiCall((settings & 64) != 0);
+  }
+
   ~Road() {
-    while (queue_.processControlQueue(ignore) > 0) {
+    while (input_.processControlQueue(ignore) > 0) {
     }
-    routes_.publish(std::make_shared<ControlRoutes>());
-    routes_.collect();
+    lanes_.list.replaceMappings({});
+    lanes_.list.notifyMappingsChanged();
   }
-
-  void addMapping(Bytes& bytes) {
-    std::unique_ptr<Source> source = sourceOf(bytes, owner_);
-    std::unique_ptr<Mode> mode = modeOf(bytes);
-    if (!source) {
-      return;
-    }
-    const std::size_t index = all_.size();
-    FakeTarget& target = *Lanes::instance().targets[index];
-    target.currentValue = 0.5;
-    target.clearSetValueCalls();
-    targets_.push_back(&target);
-    all_.push_back(Lanes::instance().mappings[index]);
-    all_.back()->source.set(std::move(source));
-    all_.back()->mode.set(std::move(mode));
-    listed_.push_back(all_.back());
-  }
-
-  void publish() { routes_.publish(cache_.build(listed_, {})); }
 
   void step(Bytes& bytes) {
     switch (bytes.next() % 8) {
+      case 4:
+        receiveFromDevice(bytes);
+        break;
       case 5:
         tick();
         break;
@@ -167,114 +200,143 @@ class Road {
         takeOutOrPutBack(bytes);
         break;
       default:
-        receive(bytes);
+        receiveFromFxInput(bytes);
     }
   }
 
   void tick() {
-    queue_.processControlQueue(ignore);
-    routes_.collect();
-    for (FakeTarget* target : targets_) {
-      for (const FakeTarget::SetValueCall& call : target->getSetValueCalls()) {
+    input_.processControlQueue(ignore);
+    for (const std::shared_ptr<Mapping>& mapping : used_) {
+      const FakeTarget& target = *lanes_.targets[indexOf(mapping)];
+      for (const FakeTarget::SetValueCall& call : target.getSetValueCalls()) {
         check(std::isfinite(call.value), "a mode set its target to a value that is not finite");
         check(call.relative || (call.value >= 0 && call.value <= 1), "a mode set its target outside 0 to 1");
       }
-      target->clearSetValueCalls();
+      lanes_.targets[indexOf(mapping)]->clearSetValueCalls();
     }
   }
 
  private:
   static void ignore(const std::string&) {}
 
-  // What the instance's road does with a message (without learning and passing on).
-  void receive(Bytes& bytes) {
+  std::size_t indexOf(const std::shared_ptr<Mapping>& mapping) const {
+    return std::find(lanes_.mappings.begin(), lanes_.mappings.end(), mapping) - lanes_.mappings.begin();
+  }
+
+  void useMapping(std::size_t index, Bytes& bytes) {
+    std::unique_ptr<Source> source = sourceOf(bytes, lanes_.owner);
+    std::unique_ptr<Mode> mode = modeOf(bytes);
+    if (!source) {
+      return;
+    }
+    const std::shared_ptr<Mapping>& mapping = lanes_.mappings[index];
+    FakeTarget& target = *lanes_.targets[index];
+    target.currentValue = 0.5;
+    target.clearSetValueCalls();
+    mapping->source.set(std::move(source));
+    mapping->mode.set(std::move(mode));
+    used_.push_back(mapping);
+  }
+
+  static IMidiMsg messageOf(Bytes& bytes) {
     IMidiMsg message;
     message.status = bytes.next();
     message.data1 = bytes.next() & 0x7F;
     message.data2 = bytes.next() & 0x7F;
-    road_.applyRequestedReset();
-    const PublishedControlRoutes::Reading routes(routes_, road_.routesReader);
-    checkConsumedLikeAWalk(*routes, message);
-    if (!routes->isConsumedByAnyMapping(message)) {
-      enqueueMatching(*routes, message);
+    return message;
+  }
+
+  void receiveFromFxInput(Bytes& bytes) {
+    const IMidiMsg message = messageOf(bytes);
+    checkLikeAWalk(message);
+    input_.receiveFxInputMidi(message);
+  }
+
+  void receiveFromDevice(Bytes& bytes) {
+    const int device = bytes.next() % 3;
+    const IMidiMsg message = messageOf(bytes);
+    checkLikeAWalk(message);
+    input_.onIncomingMidiEvent(kestrum::IncomingMidiEvent(
+        kestrum::MidiInputDevice(device), kestrum::MidiMessage(message.status, message.data1, message.data2, 0)));
+  }
+
+  // The checked snapshot, rebuilt as the control input rebuilds its own after an edit of the list.
+  void republish() { routes_ = cache_.build(lanes_.list.getMappings(), {}); }
+
+  void checkLikeAWalk(const IMidiMsg& message) {
+    bool consumed = false;
+    for (const std::shared_ptr<const ControlRoute>& route : routes_->listRoutes()) {
+      consumed = consumed || route->source->consumes(message);
     }
+    check(routes_->isConsumedByAnyMapping(message) == consumed,
+          "the index says a message is consumed where a walk over every route does not, or the other way round");
+    checkMatchesLikeAWalk(message);
     if (!isChannelMessage(message)) {
       return;
     }
-    const MidiParameterNumberMessage parameterNumberMessage = road_.parameterNumberScanner.feed(message);
+    const MidiParameterNumberMessage parameterNumberMessage = parameterNumberScanner_.feed(message);
     if (!parameterNumberMessage.isEmpty()) {
-      enqueueMatching(*routes, parameterNumberMessage);
+      checkMatchesLikeAWalk(parameterNumberMessage);
     }
-    const Midi14BitCcMessage fourteenBitCcMessage = road_.fourteenBitCcScanner.feed(message);
+    const Midi14BitCcMessage fourteenBitCcMessage = fourteenBitCcScanner_.feed(message);
     if (!fourteenBitCcMessage.isEmpty()) {
-      enqueueMatching(*routes, fourteenBitCcMessage);
+      checkMatchesLikeAWalk(fourteenBitCcMessage);
     }
   }
 
-  void enqueueMatching(const ControlRoutes& routes, const SourceValue& value) {
+  void checkMatchesLikeAWalk(const SourceValue& value) {
     std::vector<const Mapping*> walked;
-    for (const std::shared_ptr<const ControlRoute>& route : routes.listRoutes()) {
+    for (const std::shared_ptr<const ControlRoute>& route : routes_->listRoutes()) {
       if (route->source->matches(value)) {
         walked.push_back(route->mapping.lock().get());
       }
     }
     std::vector<const Mapping*> found;
-    routes.forEachMatchingMapping(value, [&](const std::weak_ptr<Mapping>& weak) {
-      std::shared_ptr<Mapping> mapping = weak.lock();
-      found.push_back(mapping.get());
-      if (mapping && road_.producer.hasRoom()) {
-        road_.producer.enqueue(mapping, value);
-      }
-      return mapping != nullptr;
+    routes_->forEachMatchingMapping(value, [&found](const std::weak_ptr<Mapping>& mapping) {
+      found.push_back(mapping.lock().get());
+      return true;
     });
     check(found == walked, "the indexed match differs from a walk over every route");
   }
 
-  void checkConsumedLikeAWalk(const ControlRoutes& routes, const IMidiMsg& message) {
-    bool consumed = false;
-    for (const std::shared_ptr<const ControlRoute>& route : routes.listRoutes()) {
-      consumed = consumed || route->source->consumes(message);
-    }
-    check(routes.isConsumedByAnyMapping(message) == consumed,
-          "the index says a message is consumed where a walk over every route does not, or the other way round");
-  }
-
   void replaceSource(Bytes& bytes) {
-    if (all_.empty()) {
+    if (used_.empty()) {
       return;
     }
-    Mapping& mapping = *all_[bytes.next() % all_.size()];
-    if (std::unique_ptr<Source> source = sourceOf(bytes, owner_)) {
+    Mapping& mapping = *used_[bytes.next() % used_.size()];
+    if (std::unique_ptr<Source> source = sourceOf(bytes, lanes_.owner)) {
       mapping.source.set(std::move(source));
       cache_.forget(&mapping);
-      publish();
+      republish();
     }
   }
 
   void takeOutOrPutBack(Bytes& bytes) {
-    if (all_.empty()) {
+    if (used_.empty()) {
       return;
     }
     const std::uint8_t choice = bytes.next();
-    const std::shared_ptr<Mapping>& mapping = all_[choice % all_.size()];
-    const auto listed = std::find(listed_.begin(), listed_.end(), mapping);
-    if (listed != listed_.end()) {
-      listed_.erase(listed);
+    const std::shared_ptr<Mapping>& mapping = used_[choice % used_.size()];
+    const Mappings listed = lanes_.list.getMappings();
+    if (std::find(listed.begin(), listed.end(), mapping) != listed.end()) {
+      lanes_.list.removeMapping(mapping);
+    } else if (listed.empty()) {
+      lanes_.list.appendMapping(mapping);
+      lanes_.list.notifyMappingsChanged();
     } else {
-      listed_.insert(listed_.begin() + (choice / all_.size()) % (listed_.size() + 1), mapping);
+      lanes_.list.insertMappingAfter(mapping, listed[(choice / used_.size()) % listed.size()]);
     }
-    publish();
+    republish();
   }
 
-  RecordingOwner& owner_ = Lanes::instance().owner;
-  ControlQueue& queue_ = Lanes::instance().queue;
-  MidiRoad& road_ = Lanes::instance().road;
-  PublishedControlRoutes& routes_ = Lanes::instance().routes;
+  Lanes& lanes_ = Lanes::instance();
+  ControlInput& input_ = lanes_.input;
+  // The mappings this input uses, whether in the list or taken out.
+  Mappings used_;
   ControlRouteCache cache_;
-  // Every mapping made, and those in the list (in list order).
-  Mappings all_;
-  Mappings listed_;
-  std::vector<FakeTarget*> targets_;
+  std::shared_ptr<const ControlRoutes> routes_;
+  MidiParameterNumberMessageScanner parameterNumberScanner_;
+  Midi14BitCcScanner fourteenBitCcScanner_;
 };
 
 }  // namespace
@@ -282,18 +344,12 @@ class Road {
 }  // namespace tessaron::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using tessaron::fuzz::Bytes;
   if (size == 0 || size > 64 * 1024) {
     return -1;
   }
   tessaron::fuzz::FuzzReaper::instance();
-  Bytes bytes(data, size);
-  tessaron::fuzz::Road road;
-  const std::size_t count = 1 + bytes.next() % tessaron::fuzz::maxMappings;
-  for (std::size_t i = 0; i < count; ++i) {
-    road.addMapping(bytes);
-  }
-  road.publish();
+  tessaron::fuzz::Bytes bytes(data, size);
+  tessaron::fuzz::Road road(bytes);
   while (!bytes.empty()) {
     road.step(bytes);
   }
