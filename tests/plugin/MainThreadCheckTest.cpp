@@ -41,7 +41,7 @@ TEST_F(MainThreadCheckTest, AMainThreadOperationFromAnotherThreadEndsTheProcessN
   const WrongThreadCase cases[] = {
       {"Tessaron::sendAllFeedback", [](Tessaron& plugin) { plugin.sendAllFeedback(); }},
       {"Tessaron::exportToClipboard", [](Tessaron& plugin) { plugin.exportToClipboard(); }},
-      {"Tessaron::toggleLearnSource", [](Tessaron& plugin) { plugin.toggleLearnSource(plugin.mappings().at(0)); }},
+      {"Learning::toggleLearnSource", [](Tessaron& plugin) { plugin.toggleLearnSource(plugin.mappings().at(0)); }},
       {"Reaper::showConsoleMessage", [](Tessaron&) { kestrum::Reaper::instance().showConsoleMessage("late\n"); }},
       // Even right after a state call on that thread: the cached own-FX location is the main thread's alone.
       {"ReaperVstPlug::getFxLocation",
