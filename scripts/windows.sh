@@ -1,8 +1,9 @@
 # The Windows build's steps, sourced by scripts/test (its Windows phases) and scripts/test-windows: Tessaron.dll
 # cross-built for 32- and 64-bit Windows with mingw-w64 and checked, the 64-bit build's suites run under wine64 in a
 # virtual X server (their message boxes and dialogs are real windows), and the 32-bit suites where this machine runs
-# 32-bit Windows programs. Expects $checkout, $build and $jobs; the builds go to <build>-win32 and <build>-win64,
-# each with its own wine prefix.
+# 32-bit Windows programs. Expects $checkout, $build and $jobs, and $linux_build: a Linux build folder holding
+# tessaron-sim and the module, whose demo timeline the Windows one must equal. The builds go to <build>-win32 and
+# <build>-win64, each with its own wine prefix.
 
 # Optimised lightly, without debug information, sources compiled in batches under Ninja: the suites run fast enough
 # and the build stays short. A build folder made earlier with another generator keeps it.
@@ -10,8 +11,9 @@ windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DND
 wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
-windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_plugin tests_e2e tests_ui)
-windows_suite_filter='^(windows|selftest|plugin|e2e|ui)\.'
+windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_zorvantic tests_plugin tests_e2e
+                       tests_ui)
+windows_suite_filter='^(windows|selftest|zorvantic|plugin|e2e|ui)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>
 build_windows() {
@@ -43,24 +45,60 @@ check_dll() {
   echo "$dll: exports VSTPluginMain and main; imports ${imports% }"
 }
 
-# run_suites <wine loader> <folder> <ctest filter>: the folder's suites under wine in a virtual X server, one wine
-# prefix per folder. The wine server stays up for the whole run (started and its prefix set up first, so that no
-# suite waits for it); the suites run one at a time, as they share the prefix's application-data setting. Each suite
-# has 300 s, the whole run 20 minutes. The threaded suites are left out: they race threads for a while and expect
-# both sides to have run, which wine's scheduling on a busy machine does not promise (ThreadSanitizer runs them on
-# Linux).
+# wine_session <wine loader> <folder> <seconds> <command...>: runs the command under wine in a virtual X server, with
+# the folder's own wine prefix, and stops the wine server after it; the whole session has the given seconds. The
+# server stays up for the whole session (started and its prefix set up first, so that no program waits for it). Wine
+# leaves the windows to no window manager (the virtual X server has none): otherwise it waits up to two seconds for
+# one at every window hidden or destroyed.
+wine_session() {
+  local loader=$1 folder=$2 seconds=$3
+  shift 3
+  env "${wine_env[@]}" WINEPREFIX="$folder/wineprefix" timeout "$seconds" xvfb-run -a bash -c '
+    loader=$1
+    shift
+    /usr/lib/wine/wineserver -k 2> /dev/null  # a server left by an earlier run knows another display
+    mkdir -p "$WINEPREFIX"  # the server starts only in an existing prefix; wineboot fills an empty one
+    /usr/lib/wine/wineserver -p
+    timeout 300 "$loader" wineboot > /dev/null 2>&1
+    timeout 60 "$loader" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null 2>&1
+    status=0
+    "$@" || status=$?
+    /usr/lib/wine/wineserver -k
+    exit $status' wine_session "$loader" "$@"
+}
+
+# run_suites <wine loader> <folder> <ctest filter>: the folder's suites under wine, one at a time, as they share the
+# prefix's application-data setting. Each suite has 300 s, the whole run 20 minutes. The threaded suites are left
+# out: they race threads for a while and expect both sides to have run, which wine does not promise (a reader thread
+# was seen not to start at all during the half second its writer ran); ThreadSanitizer runs them on Linux.
 run_suites() {
   local loader=$1 folder=$2 filter=$3
-  env "${wine_env[@]}" WINEPREFIX="$folder/wineprefix" timeout 1200 xvfb-run -a bash -c '
-    /usr/lib/wine/wineserver -k 2> /dev/null  # a server left by an earlier run knows another display
-    /usr/lib/wine/wineserver -p
-    timeout 300 "$1" wineboot > /dev/null 2>&1
-    # Windows are not handed to a window manager (there is none): else wine waits 2 s for each hidden window.
-    timeout 60 "$1" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null 2>&1
-    status=0
-    ctest --test-dir "$2" --output-on-failure --timeout 300 -R "$3" -LE threaded || status=$?
-    /usr/lib/wine/wineserver -k
-    exit $status' run_suites "$loader" "$folder" "$filter"
+  wine_session "$loader" "$folder" 1200 \
+    ctest --test-dir "$folder" --output-on-failure --timeout 300 -R "$filter" -LE threaded
+}
+
+# The demo's timeline is the same on both systems: tessaron-sim (of the Linux build in $linux_build) and
+# tessaron-sim.exe under wine64 play the bundled project without its Linux-only plug-in, and must print the same
+# lines, apart from Windows' line endings and the line naming the module file (Tessaron.so, Tessaron.dll). Both
+# outputs stay in <build>-win64/demo-timeline; a difference is printed and fails.
+compare_demo_timelines() {
+  local folder="$build-win64" out="$build-win64/demo-timeline"
+  local demo=(--project examples/demo-project-portable.rpp --state examples/demo-state.json
+              --script examples/demo-controller.txt)
+  mkdir -p "$out"
+  # Leak checks belong to the sanitizer build's suites, not to this comparison.
+  ASAN_OPTIONS=detect_leaks=0 "$linux_build/sim/tessaron-sim" --module "$linux_build/tessaron/Tessaron.so" \
+    "${demo[@]}" > "$out/linux.txt"
+  wine_session /usr/lib/wine/wine64 "$folder" 300 \
+    /usr/lib/wine/wine64 "$folder/sim/tessaron-sim.exe" --module "$folder/tessaron/Tessaron.dll" "${demo[@]}" \
+    > "$out/windows.txt"
+  local normalise='s/\r$//; s/^Plug-in module Tessaron\.(so|dll):/Plug-in module Tessaron.<module>:/'
+  if ! diff -u --label "Linux timeline" --label "Windows timeline" <(sed -E "$normalise" "$out/linux.txt") \
+       <(sed -E "$normalise" "$out/windows.txt"); then
+    echo "The demo's timeline differs between Linux and Windows (above; both outputs are in $out)." >&2
+    return 1
+  fi
+  echo "The demo's timeline is the same on Linux and Windows ($(grep -c '' "$out/linux.txt") lines)."
 }
 
 # Whether this machine runs 32-bit Windows programs: a tiny one is built and tried, since both the wine32 package
@@ -82,6 +120,15 @@ runs_32_bit_programs() {
   env WINEPREFIX="$folder/probe/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
 
+# A Linux tessaron-sim and module for the timeline comparison where no Linux build is at hand (scripts/test-windows):
+# only those two, in <build>-sim, with the Windows build's settings (lightly optimised, in batches).
+build_linux_demo() {
+  local generator=()
+  [ -f "$build-sim/CMakeCache.txt" ] || generator=(-GNinja)
+  cmake -S "$checkout" -B "$build-sim" "${generator[@]}" "${windows_settings[@]}" > /dev/null
+  cmake --build "$build-sim" -j "$jobs" --target tessaron-sim Tessaron
+}
+
 # Both DLLs, and the 64-bit build's suites.
 windows_build() {
   build_windows i686 "$build-win32" OFF Tessaron
@@ -95,6 +142,7 @@ windows_check() {
 
 windows_test() {
   run_suites /usr/lib/wine/wine64 "$build-win64" "$windows_suite_filter"
+  compare_demo_timelines
 }
 
 # The window and vtable suites against the 32-bit build, or one line saying why they cannot run here.

@@ -63,10 +63,18 @@ EffectConfig configureEffect(int parameterCount, int presetCount, const Instance
 }
 
 // The host's main window: the window that owns the active one (a floating FX window, say), or the active window
-// itself; null when there is none. GetParent would stop at an owned window that is not a popup.
+// itself; null when there is none. The owners are followed by hand: GetParent, and so GA_ROOTOWNER, stop at an owned
+// window that is not a pop-up.
 HWND hostMainWindow() {
   const HWND active = GetActiveWindow();
-  return active ? GetAncestor(active, GA_ROOTOWNER) : nullptr;
+  if (!active) {
+    return nullptr;
+  }
+  HWND window = GetAncestor(active, GA_ROOT);
+  while (const HWND owner = GetWindow(window, GW_OWNER)) {
+    window = owner;
+  }
+  return window;
 }
 
 }  // namespace

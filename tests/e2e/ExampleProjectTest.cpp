@@ -1,7 +1,9 @@
 // The bundled example project, played with the plug-in module as tessaron-sim plays it: its instance comes back in
-// its input chain with its FX GUID, locates itself, and the project saves and loads again with it.
+// its input chain with its FX GUID, locates itself, and the project saves and loads again with it. Its variant for
+// both systems leaves out only the Linux-only plug-in.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,8 +14,8 @@
 
 namespace {
 
-std::string exampleProject() {
-  std::ifstream file(std::string(TESSARON_EXAMPLES_DIR) + "/demo-project.rpp");
+std::string exampleProject(const char* fileName = "demo-project.rpp") {
+  std::ifstream file(std::string(TESSARON_EXAMPLES_DIR) + "/" + fileName);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
@@ -43,6 +45,20 @@ TEST_F(ExampleProjectTest, TheProjectsInstanceLocatesItselfAndSurvivesSaveAndLoa
   host = std::make_unique<sim::VstHost>(module().entry());
   ASSERT_EQ(sim::loadProjectFile(saved, *host), instances);
   EXPECT_NE(host->instanceAt(GetTrack(nullptr, 1), 0x1000000), nullptr);
+}
+
+// The demo's timelines of Linux and Windows are compared on the variant (scripts/windows.sh), so it follows the
+// bundled project in all but the Linux-only plug-in: that FX's lines, from its BYPASS line to its WAK line.
+TEST(PortableExampleProjectTest, IsTheBundledProjectWithoutItsLinuxOnlyPlugIn) {
+  std::string bundled = exampleProject();
+  const std::size_t module = bundled.find(demoThirdPartyEffect);
+  ASSERT_NE(module, std::string::npos);
+  const std::size_t begin = bundled.rfind("      BYPASS ", module);
+  const std::size_t end = bundled.find("WAK 0\n", module);
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  bundled.erase(begin, end + std::strlen("WAK 0\n") - begin);
+  EXPECT_EQ(bundled, exampleProject("demo-project-portable.rpp"));
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ class StartupMessageTest : public ReaperTestPlugs {};
 
 TEST_F(StartupMessageTest, HasNoOwnerWhenTheHostHasNoWindowOfItsOwn) {
   reaper.setHostProductString("Some Other Host");
+  // No window of this process is active (the real Win32 activates the simulated REAPER's window as it appears).
+  ShowWindow(sim::Host::instance().mainWindow(), SW_HIDE);
   create();
   ASSERT_EQ(reaper.messageBoxes().size(), 1u);
   EXPECT_EQ(reaper.messageBoxes()[0].owner, nullptr);
