@@ -19,9 +19,11 @@ namespace tessaron {
 std::shared_ptr<Mapping> Mapping::create(TargetContext targetContext, Owner& owner, std::unique_ptr<Source> source,
                                          std::unique_ptr<Mode> mode, std::unique_ptr<Target> target,
                                          bool controlIsEnabled, bool feedbackIsEnabled, std::string name) {
-  return std::shared_ptr<Mapping>(new Mapping(std::move(targetContext), owner, std::move(source), std::move(mode),
-                                              std::move(target), controlIsEnabled, feedbackIsEnabled,
-                                              std::move(name)));
+  std::shared_ptr<Mapping> mapping(new Mapping(std::move(targetContext), owner, std::move(source), std::move(mode),
+                                               std::move(target), controlIsEnabled, feedbackIsEnabled,
+                                               std::move(name)));
+  mapping->wireReactions();
+  return mapping;
 }
 
 std::shared_ptr<Mapping> Mapping::createDefault(TargetContext targetContext, Owner& owner, std::string name) {
@@ -32,6 +34,13 @@ std::shared_ptr<Mapping> Mapping::createDefault(TargetContext targetContext, Own
 
 std::shared_ptr<Mapping> Mapping::createFromJson(TargetContext targetContext, Owner& owner,
                                                  const picojson::object& json, std::string defaultName) {
+  std::shared_ptr<Mapping> mapping = readFromJson(std::move(targetContext), owner, json, std::move(defaultName));
+  mapping->wire();
+  return mapping;
+}
+
+std::shared_ptr<Mapping> Mapping::readFromJson(TargetContext targetContext, Owner& owner,
+                                               const picojson::object& json, std::string defaultName) {
   JsonParts parts = readJsonParts(json, targetContext, owner);
   const bool modeNeedsChoosing = !parts.mode && (parts.source || parts.target);
   if (!parts.source) {
@@ -43,16 +52,38 @@ std::shared_ptr<Mapping> Mapping::createFromJson(TargetContext targetContext, Ow
   if (!parts.mode) {
     parts.mode = createDefaultMode();
   }
-  std::shared_ptr<Mapping> mapping =
-      create(std::move(targetContext), owner, std::move(parts.source), std::move(parts.mode), std::move(parts.target),
-             parts.controlIsEnabled.value_or(true), parts.feedbackIsEnabled.value_or(true),
-             parts.name.value_or(std::move(defaultName)));
-  // Built whole, the mapping meets none of the replacements that would choose its mode and start its feedback.
-  if (modeNeedsChoosing) {
-    mapping->autoDetectMode();
-  }
-  mapping->updateSubscriptions();
+  std::shared_ptr<Mapping> mapping(new Mapping(std::move(targetContext), owner, std::move(parts.source),
+                                               std::move(parts.mode), std::move(parts.target),
+                                               parts.controlIsEnabled.value_or(true),
+                                               parts.feedbackIsEnabled.value_or(true),
+                                               parts.name.value_or(std::move(defaultName))));
+  mapping->modeNeedsChoosing = modeNeedsChoosing;
   return mapping;
+}
+
+void Mapping::wire() {
+  wireReactions();
+  // Built whole, the mapping meets none of the replacements that would choose its mode and start its feedback.
+  if (std::exchange(modeNeedsChoosing, false)) {
+    autoDetectMode();
+  }
+  updateSubscriptions();
+}
+
+void Mapping::unwire() {
+  feedbackSubscriptions.unsubscribeAll();
+  feedbackConditionsSubscriptions.unsubscribeAll();
+  sourceSettingsSubscription.unsubscribe();
+  modeSettingsSubscription.unsubscribe();
+  targetSettingsSubscription.unsubscribe();
+  ownPropertySubscriptions.unsubscribeAll();
+}
+
+void Mapping::rewire() {
+  wireReactions();
+  if (feedbackIsEvaluated) {
+    updateSubscriptions(false);
+  }
 }
 
 std::shared_ptr<Mapping> Mapping::createCopy(const Mapping& other, std::string name) {
@@ -71,21 +102,16 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
       feedbackIsEnabled(feedbackIsEnabled),
       name(std::move(name)),
       targetContext(std::move(targetContext)),
-      owner(owner) {
+      owner(owner) {}
+
+Mapping::~Mapping() { unwire(); }
+
+void Mapping::wireReactions() {
   wireOwnProperties();
   subscribeToSourceSettings();
   subscribeToModeSettings();
   subscribeToTargetSettings();
   wireFeedbackConditions();
-}
-
-Mapping::~Mapping() {
-  feedbackSubscriptions.unsubscribeAll();
-  feedbackConditionsSubscriptions.unsubscribeAll();
-  sourceSettingsSubscription.unsubscribe();
-  modeSettingsSubscription.unsubscribe();
-  targetSettingsSubscription.unsubscribe();
-  ownPropertySubscriptions.unsubscribeAll();
 }
 
 template <class T, class F>
@@ -176,7 +202,7 @@ void Mapping::wireFeedbackConditions() {
   }
 }
 
-void Mapping::updateSubscriptions() {
+void Mapping::updateSubscriptions(bool sendNow) {
   feedbackIsEvaluated = true;
   feedbackSubscriptions.unsubscribeAll();
   // A change of the target's conditions (the instance's track located) can make it available; changes of its
@@ -184,7 +210,9 @@ void Mapping::updateSubscriptions() {
   feedbackSubscriptions.add(
       subscribeWhileAlive(target.get()->conditionsChanged(), [this] { updateSubscriptions(); }));
   if (feedbackIsEffectivelyEnabled() && owner.isFeedbackAllowed()) {
-    sendFeedbackUnconditionally();
+    if (sendNow) {
+      sendFeedbackUnconditionally();
+    }
     feedbackSubscriptions.add(subscribeToTargetValueChanges());
   }
 }
