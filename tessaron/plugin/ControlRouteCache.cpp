@@ -36,14 +36,15 @@ std::shared_ptr<const ControlRoutes> ControlRouteCache::buildFrom(
   std::lock_guard<std::mutex> lock(mutex_);
   static const ControlRoutes none;
   const ControlRoutes& previous = last_ ? *last_ : none;
-  ControlRoutes::Routes listRoutes = routesOf(forEachMapping, listSize, previous.listRoutes());
+  bool changed = !last_;
+  ControlRoutes::Routes listRoutes = routesOf(forEachMapping, listSize, previous.listRoutes(), changed);
   ControlRoutes::Routes globalSourceRoutes = routesOf(
       [&globalSourceMappings](auto visit) {
         for (const std::shared_ptr<Mapping>& mapping : globalSourceMappings) visit(mapping);
       },
-      globalSourceMappings.size(), previous.globalSourceRoutes());
+      globalSourceMappings.size(), previous.globalSourceRoutes(), changed);
   forgotten_.clear();
-  if (last_ && listRoutes == last_->listRoutes() && globalSourceRoutes == last_->globalSourceRoutes()) {
+  if (!changed) {
     // A change the roads cannot see (a target, a name): the last snapshot still holds.
     return last_;
   }
@@ -64,7 +65,7 @@ bool ControlRouteCache::isForgotten(const Mapping& mapping) const {
 
 template <class ForEachMapping>
 ControlRoutes::Routes ControlRouteCache::routesOf(ForEachMapping forEachMapping, std::size_t size,
-                                                  const ControlRoutes::Routes& previous) {
+                                                  const ControlRoutes::Routes& previous, bool& changed) {
   ControlRoutes::Routes routes;
   routes.reserve(size);
   // Most snapshots follow the previous one's routes with a few inserted or removed: walking along them finds most
@@ -78,6 +79,7 @@ ControlRoutes::Routes ControlRouteCache::routesOf(ForEachMapping forEachMapping,
     if (!here && along + 1 < previous.size() && isRouteOf(*previous[along + 1], mapping)) {
       ++along;  // the previous route here belongs to a removed or disabled mapping
       here = true;
+      changed = true;
     }
     if (here) {
       ++along;
@@ -87,7 +89,10 @@ ControlRoutes::Routes ControlRouteCache::routesOf(ForEachMapping forEachMapping,
       }
     }
     routes.push_back(routeOf(mapping));
+    changed = true;
   });
+  // Told while walking (a route skipped or made afresh), so an unchanged snapshot costs no second pass over them.
+  changed = changed || routes.size() != previous.size();
   return routes;
 }
 

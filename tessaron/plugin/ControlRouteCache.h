@@ -35,9 +35,10 @@ class ControlRouteCache {
   template <class ForEachMapping>
   std::shared_ptr<const ControlRoutes> buildFrom(ForEachMapping forEachMapping, std::size_t listSize,
                                                  const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
+  // Sets changed when the routes differ from previous.
   template <class ForEachMapping>
   ControlRoutes::Routes routesOf(ForEachMapping forEachMapping, std::size_t size,
-                                 const ControlRoutes::Routes& previous);
+                                 const ControlRoutes::Routes& previous, bool& changed);
   std::shared_ptr<const ControlRoute> routeOf(const std::shared_ptr<Mapping>& mapping);
   bool isForgotten(const Mapping& mapping) const;
   // Drops the routes of mappings no longer given, when they pile up.

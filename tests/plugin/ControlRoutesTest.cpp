@@ -168,7 +168,9 @@ TEST_F(ControlRoutesTest, EditedListsAreIndexedAsIfBuiltAfresh) {
   for (const auto& edit : edits) {
     SCOPED_TRACE(edit.first);
     edit.second();
-    expectSameAsFullWalk(*cache.build(mappings, {}), mappings);
+    const std::shared_ptr<const ControlRoutes> routes = cache.build(mappings, {});
+    expectSameAsFullWalk(*routes, mappings);
+    EXPECT_EQ(cache.build(mappings, {}), routes) << "an unchanged list keeps its snapshot";
   }
 }
 
