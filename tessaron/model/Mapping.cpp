@@ -5,7 +5,6 @@
 #include <boost/optional.hpp>
 
 #include "kestrum/Reaper.h"
-#include "kestrum/Track.h"
 #include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/ModeFactories.h"
@@ -76,55 +75,59 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
   subscribeToSourceSettings();
   subscribeToModeSettings();
   subscribeToTargetSettings();
-  wireFeedbackConditions();
 }
 
 Mapping::~Mapping() {
   feedbackSubscriptions.unsubscribeAll();
-  feedbackConditionsSubscriptions.unsubscribeAll();
   sourceSettingsSubscription.unsubscribe();
   modeSettingsSubscription.unsubscribe();
   targetSettingsSubscription.unsubscribe();
-  ownPropertySubscriptions.unsubscribeAll();
 }
 
 template <class T, class F>
 rx::Subscription Mapping::subscribeWhileAlive(const rx::Observable<T>& stream, F reaction) {
-  const bool wasSubscribing = std::exchange(isSubscribing, true);
-  rx::Subscription subscription = stream.subscribe([this, token = aliveToken.acquire(), reaction](const T&) {
-    if (token.isAlive() && !isSubscribing) {
+  return stream.subscribe([token = aliveToken.acquire(), reaction](const T&) {
+    if (token.isAlive()) {
       reaction();
     }
   });
-  isSubscribing = wasSubscribing;
-  return subscription;
 }
 
-// Each property and each settings stream is subscribed once, and its one reaction does all a change of it means,
-// in a fixed order: choose the mode, flag the project, re-evaluate feedback. A replaced target thus gets its fitting
-// mode before feedback is re-evaluated. (A mapping has many observers; separate subscriptions per concern would
-// multiply what a large list costs to build and to hold.)
+// Each property and each settings stream has one reaction that does all a change of it means, in a fixed order:
+// choose the mode, flag the project, re-evaluate feedback. A replaced target thus gets its fitting mode before
+// feedback is re-evaluated. The mapping's own properties call it directly, without a subscription: a mapping has many
+// observers, and each subscription would add to what a large list costs to build and to hold.
 void Mapping::wireOwnProperties() {
-  ownPropertySubscriptions.add(subscribeWhileAlive(source.changed(), [this] {
-    autoDetectMode();
-    subscribeToSourceSettings();
-    owner.setProjectDirty();
-  }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(mode.changed(), [this] {
-    owner.setProjectDirty();
-    subscribeToModeSettings();
-  }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(target.changed(), [this] {
-    autoDetectMode();
-    subscribeToTargetSettings();
-    owner.setProjectDirty();
-    updateSubscriptions();
-  }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(controlIsEnabled.changed(), [this] { owner.setProjectDirty(); }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(feedbackIsEnabled.changed(), [this] {
-    owner.setProjectDirty();
-    updateSubscriptions();
-  }));
+  source.reactWith(OwnerReaction::of<Mapping, &Mapping::sourceReplaced>(*this));
+  mode.reactWith(OwnerReaction::of<Mapping, &Mapping::modeReplaced>(*this));
+  target.reactWith(OwnerReaction::of<Mapping, &Mapping::targetReplaced>(*this));
+  controlIsEnabled.reactWith(OwnerReaction::of<Mapping, &Mapping::controlIsEnabledChanged>(*this));
+  feedbackIsEnabled.reactWith(OwnerReaction::of<Mapping, &Mapping::feedbackIsEnabledChanged>(*this));
+}
+
+void Mapping::sourceReplaced() {
+  autoDetectMode();
+  subscribeToSourceSettings();
+  owner.setProjectDirty();
+}
+
+void Mapping::modeReplaced() {
+  owner.setProjectDirty();
+  subscribeToModeSettings();
+}
+
+void Mapping::targetReplaced() {
+  autoDetectMode();
+  subscribeToTargetSettings();
+  owner.setProjectDirty();
+  updateSubscriptions();
+}
+
+void Mapping::controlIsEnabledChanged() { owner.setProjectDirty(); }
+
+void Mapping::feedbackIsEnabledChanged() {
+  owner.setProjectDirty();
+  updateSubscriptions();
 }
 
 void Mapping::subscribeToSourceSettings() {
@@ -155,26 +158,7 @@ void Mapping::subscribeToTargetSettings() {
   });
 }
 
-rx::Observable<bool> Mapping::containingTrackArmChanged() const {
-  const rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack = targetContext.containingTrack;
-  return kestrum::Reaper::instance()
-      .trackArmChanged()
-      .filter([containingTrack](const kestrum::Track& track) {
-        const boost::optional<kestrum::Track> ownTrack = containingTrack.value();
-        return ownTrack && *ownTrack == track;
-      })
-      .map([](const kestrum::Track&) { return true; });
-}
-
-void Mapping::wireFeedbackConditions() {
-  // Arm events are delivered on the thread that emits them (REAPER's main thread), like every other trigger here.
-  // The mapping's own feedbackIsEnabled and target replacements are wired with its properties.
-  for (const rx::Observable<bool>& conditionChanged :
-       {owner.ownFxEnabledChanged(), owner.sendFeedbackOnlyIfArmedChanged(), owner.feedbackDeviceChanged(),
-        containingTrackArmChanged()}) {
-    feedbackConditionsSubscriptions.add(subscribeWhileAlive(conditionChanged, [this] { updateSubscriptions(); }));
-  }
-}
+void Mapping::feedbackConditionsChanged() { updateSubscriptions(); }
 
 void Mapping::updateSubscriptions() {
   feedbackIsEvaluated = true;

@@ -75,6 +75,11 @@ class Mapping {
   void sendFeedbackUnconditionally() const;
   // feedbackIsEnabled, and the target resolves now. Main thread.
   bool feedbackIsEffectivelyEnabled() const;
+  // Re-evaluates feedback (sending the current value when it became possible). The owner calls it for every mapping of
+  // its list when one of its own feedback conditions changed: its own FX enabled or disabled, its
+  // "sendFeedbackOnlyIfArmed" rule or its feedback device, the arm of its containing track. One subscription of the
+  // owner serves the whole list. Main thread (or the host's state thread while a state loads).
+  void feedbackConditionsChanged();
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
   // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.
@@ -108,12 +113,15 @@ class Mapping {
   static JsonParts readJsonParts(const picojson::object& json, const TargetContext& targetContext, Owner& owner);
 
   void wireOwnProperties();
+  // The reactions to the mapping's own properties (each does all a change of it means, in a fixed order).
+  void sourceReplaced();
+  void modeReplaced();
+  void targetReplaced();
+  void controlIsEnabledChanged();
+  void feedbackIsEnabledChanged();
   void subscribeToSourceSettings();
   void subscribeToModeSettings();
   void subscribeToTargetSettings();
-  void wireFeedbackConditions();
-  // The arm changes of the instance's containing track (dropped while the track is unknown).
-  rx::Observable<bool> containingTrackArmChanged() const;
 
   // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once.
   void updateSubscriptions();
@@ -124,8 +132,8 @@ class Mapping {
   bool modeFits() const;
   std::unique_ptr<Mode> createSuitableMode() const;
 
-  // Subscribes the reaction to every item of the stream while this mapping lives. Items that the stream hands over
-  // during the subscription itself (a behaviour subject's current value) report no change and are ignored.
+  // Subscribes the reaction to every item of the stream while this mapping lives. The streams are change streams:
+  // they hand over nothing during the subscription itself.
   template <class T, class F>
   rx::Subscription subscribeWhileAlive(const rx::Observable<T>& stream, F reaction);
 
@@ -136,15 +144,10 @@ class Mapping {
   rx::Subscription sourceSettingsSubscription;
   rx::Subscription modeSettingsSubscription;
   rx::Subscription targetSettingsSubscription;
-  // The mapping's own properties.
-  rx::SubscriptionBag ownPropertySubscriptions;
-  // The instance-level feedback conditions and the arm changes of the containing track.
-  rx::SubscriptionBag feedbackConditionsSubscriptions;
   // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;
   // Feedback has been evaluated once (until then a change of the target's settings does not start it).
   bool feedbackIsEvaluated = false;
-  bool isSubscribing = false;
 };
 
 }  // namespace tessaron

@@ -25,7 +25,7 @@ namespace tessaron {
 // (the main thread, or the host's state-call thread while a state loads). Nothing is locked.
 class Mode {
   // Declared before every setting, so it outlives them: each of them emits on it.
-  rx::Subject<bool> settingsChanged;
+  rx::LazySubject<bool> settingsChanged;
 
  public:
   Property<double> minTargetValue;

@@ -17,9 +17,31 @@ struct PropertyEquality {
   bool operator()(const T& a, const T& b) const { return a == b; }
 };
 
+// What a property tells its owner on every change, beside its change stream: a member function of the owner, called
+// with no subscription (a mapping reacts to its own settings this way; a subscription per setting would cost heap
+// blocks for every mapping of a large list).
+class OwnerReaction {
+ public:
+  OwnerReaction() = default;
+  template <class O, void (O::*reaction)()>
+  static OwnerReaction of(O& owner) {
+    return OwnerReaction(&owner, [](void* o) { (static_cast<O*>(o)->*reaction)(); });
+  }
+  void operator()() const {
+    if (call_ != nullptr) {
+      call_(owner_);
+    }
+  }
+
+ private:
+  OwnerReaction(void* owner, void (*call)(void*)) : owner_(owner), call_(call) {}
+  void* owner_ = nullptr;
+  void (*call_)(void*) = nullptr;
+};
+
 // An observable setting: its current value, a sanitiser that every new value passes before it is stored, and a
 // change stream that emits once per effective set. Observers learn only *that* it changed and read the value
-// themselves. A property is a plain member of its owner: never copied or moved (a sanitiser may capture the
+// themselves. The stream's subject is made on the first subscription: most settings are never observed. A property is a plain member of its owner: never copied or moved (a sanitiser may capture the
 // owner). No locking: it is used on one thread at a time (the main thread, or the host's state-call thread while a
 // state loads), and emission is synchronous on the thread that sets.
 template <class T>
@@ -54,18 +76,24 @@ class Property {
   // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
   // offers one change stream for all its settings without one inner subscription per setting. The subject must
   // outlive the property. Owner's thread, before the property is first set.
-  void alsoNotify(rx::Subject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+  void alsoNotify(const rx::LazySubject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+
+  // The owner's reaction runs on every change before the change stream's observers (as the first subscriber would).
+  // The owner outlives the property. Owner's thread, before the property is first set.
+  void reactWith(OwnerReaction reaction) { ownerReaction_ = reaction; }
 
  private:
   void notifyChange() {
+    ownerReaction_();
     subject_.onNext(true);
     if (settingsChanged_) {
       settingsChanged_->onNext(true);
     }
   }
 
-  rx::Subject<bool> subject_;
-  rx::Subject<bool>* settingsChanged_ = nullptr;
+  rx::LazySubject<bool> subject_;
+  const rx::LazySubject<bool>* settingsChanged_ = nullptr;
+  OwnerReaction ownerReaction_;
   T value_;
   Sanitiser sanitiser_;
 };
@@ -104,18 +132,24 @@ class Property<std::unique_ptr<U, D>> {
   // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
   // offers one change stream for all its settings without one inner subscription per setting. The subject must
   // outlive the property. Owner's thread, before the property is first set.
-  void alsoNotify(rx::Subject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+  void alsoNotify(const rx::LazySubject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+
+  // The owner's reaction runs on every change before the change stream's observers (as the first subscriber would).
+  // The owner outlives the property. Owner's thread, before the property is first set.
+  void reactWith(OwnerReaction reaction) { ownerReaction_ = reaction; }
 
  private:
   void notifyChange() {
+    ownerReaction_();
     subject_.onNext(true);
     if (settingsChanged_) {
       settingsChanged_->onNext(true);
     }
   }
 
-  rx::Subject<bool> subject_;
-  rx::Subject<bool>* settingsChanged_ = nullptr;
+  rx::LazySubject<bool> subject_;
+  const rx::LazySubject<bool>* settingsChanged_ = nullptr;
+  OwnerReaction ownerReaction_;
   Pointer value_;
 };
 

@@ -95,7 +95,7 @@ class Source {
  private:
   Owner& owner;
   const std::uint64_t id;
-  rx::Subject<bool> settingsChanged;
+  rx::LazySubject<bool> settingsChanged;
 };
 
 }  // namespace tessaron

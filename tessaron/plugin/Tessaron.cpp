@@ -48,6 +48,7 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   subscribeToLearnTargetChanges();
   processControlQueueEveryTick();
   subscribeToFeedback();
+  reevaluateFeedbackOnConditionChanges();
   markProjectDirtyOnSettingsChanges();
 }
 

@@ -7,6 +7,7 @@
 
 #include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
+#include "kestrum/Track.h"
 #include "kestrum/FailureReporting.h"
 #include "zorvantic/rx_operators/WaitForSomeMoreItems.h"
 
@@ -59,6 +60,31 @@ void Tessaron::sendAllFeedback() {
   for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
     mapping->sendFeedback();
   }
+}
+
+rx::Observable<bool> Tessaron::containingTrackArmChanged() const {
+  const rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack = containingTrack_;
+  return kestrum::Reaper::instance()
+      .trackArmChanged()
+      .filter([containingTrack](const kestrum::Track& track) {
+        const boost::optional<kestrum::Track> ownTrack = containingTrack.value();
+        return ownTrack && *ownTrack == track;
+      })
+      .map([](const kestrum::Track&) { return true; });
+}
+
+void Tessaron::reevaluateFeedbackOnConditionChanges() {
+  // Arm and FX-enable events arrive on REAPER's main thread; the settings change on the thread that sets them.
+  instanceSubscriptions_.add(rx::merge(ownFxEnabledChanged(), sendFeedbackOnlyIfArmedChanged(),
+                                       feedbackDevice.changed(), containingTrackArmChanged())
+                                 .subscribe([this, alive = aliveToken_.acquire()](bool) {
+                                   if (!alive.isAlive()) {
+                                     return;
+                                   }
+                                   for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
+                                     mapping->feedbackConditionsChanged();
+                                   }
+                                 }));
 }
 
 void Tessaron::subscribeToFeedback() {

@@ -106,7 +106,7 @@ class Target {
  private:
   AliveToken aliveToken;
   // Declared before every setting of the subclasses, so it outlives them: each of them emits on it.
-  rx::Subject<bool> settingsChanged;
+  rx::LazySubject<bool> settingsChanged;
 };
 
 }  // namespace tessaron

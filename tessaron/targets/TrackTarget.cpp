@@ -175,8 +175,9 @@ void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Pr
 }
 
 rx::Observable<bool> TrackTarget::changed() const {
+  // The containing-track subject hands its current value to every new subscriber: that is no change.
   return rx::merge(anySettingChanged(),
-                   containingTrack.observable().map([](const boost::optional<Track>&) { return true; }));
+                   containingTrack.observable().skip(1).map([](const boost::optional<Track>&) { return true; }));
 }
 
 bool TrackTarget::hasTrack() const { return true; }
