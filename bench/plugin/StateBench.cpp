@@ -160,14 +160,18 @@ void BM_LoadStateOf1000Mappings(benchmark::State& state) {
 BENCHMARK(BM_LoadStateOf1000Mappings)->Unit(benchmark::kMillisecond);
 
 // A project being opened: each instance gets its state once, with no list to replace.
+// Also counts the heap allocations the load makes per mapping (reading, building and wiring it).
 void BM_LoadStateOf1000MappingsIntoANewInstance(benchmark::State& state) {
   HostedInstances hosted;
   const std::vector<unsigned char> chunk = largeStateChunk(hosted, state);
+  double allocationsPerMapping = 0;
   for (auto _ : state) {
     state.PauseTiming();
     AEffect* effect = hosted.addInstance();
     state.ResumeTiming();
+    const std::int64_t allocationsBefore = bench::allocationCount();
     hosted.host.loadState(effect, chunk);
+    allocationsPerMapping = static_cast<double>(bench::allocationCount() - allocationsBefore) / mappingCount;
     state.PauseTiming();
     if (HostedInstances::plugin(effect).mappingCount() != mappingCount) {
       state.SkipWithError(("the state did not load: " + hosted.reaper.consoleText()).c_str());
@@ -175,6 +179,7 @@ void BM_LoadStateOf1000MappingsIntoANewInstance(benchmark::State& state) {
     hosted.removeInstance(effect);
     state.ResumeTiming();
   }
+  state.counters["allocationsPerMapping"] = allocationsPerMapping;
 }
 BENCHMARK(BM_LoadStateOf1000MappingsIntoANewInstance)->Unit(benchmark::kMillisecond);
 

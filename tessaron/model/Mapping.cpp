@@ -72,15 +72,13 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
       targetContext(std::move(targetContext)),
       owner(owner) {
   wireOwnProperties();
-  subscribeToSourceSettings();
-  subscribeToModeSettings();
+  reactToSourceSettings();
+  reactToModeSettings();
   subscribeToTargetSettings();
 }
 
 Mapping::~Mapping() {
   feedbackSubscriptions.unsubscribeAll();
-  sourceSettingsSubscription.unsubscribe();
-  modeSettingsSubscription.unsubscribe();
   targetSettingsSubscription.unsubscribe();
 }
 
@@ -107,13 +105,13 @@ void Mapping::wireOwnProperties() {
 
 void Mapping::sourceReplaced() {
   autoDetectMode();
-  subscribeToSourceSettings();
+  reactToSourceSettings();
   owner.setProjectDirty();
 }
 
 void Mapping::modeReplaced() {
   owner.setProjectDirty();
-  subscribeToModeSettings();
+  reactToModeSettings();
 }
 
 void Mapping::targetReplaced() {
@@ -130,20 +128,22 @@ void Mapping::feedbackIsEnabledChanged() {
   updateSubscriptions();
 }
 
-void Mapping::subscribeToSourceSettings() {
-  sourceSettingsSubscription.unsubscribe();
-  sourceSettingsSubscription = subscribeWhileAlive(source.get()->changed(), [this] {
-    // A replaced mode has flagged the project already.
-    if (!autoDetectMode()) {
-      owner.setProjectDirty();
-    }
-  });
+void Mapping::reactToSourceSettings() {
+  source.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::sourceSettingsChanged>(*this));
 }
 
-void Mapping::subscribeToModeSettings() {
-  modeSettingsSubscription.unsubscribe();
-  modeSettingsSubscription = subscribeWhileAlive(mode.get()->changed(), [this] { owner.setProjectDirty(); });
+void Mapping::sourceSettingsChanged() {
+  // A replaced mode has flagged the project already.
+  if (!autoDetectMode()) {
+    owner.setProjectDirty();
+  }
 }
+
+void Mapping::reactToModeSettings() {
+  mode.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::modeSettingsChanged>(*this));
+}
+
+void Mapping::modeSettingsChanged() { owner.setProjectDirty(); }
 
 void Mapping::subscribeToTargetSettings() {
   targetSettingsSubscription.unsubscribe();

@@ -119,8 +119,10 @@ class Mapping {
   void targetReplaced();
   void controlIsEnabledChanged();
   void feedbackIsEnabledChanged();
-  void subscribeToSourceSettings();
-  void subscribeToModeSettings();
+  void reactToSourceSettings();
+  void reactToModeSettings();
+  void sourceSettingsChanged();
+  void modeSettingsChanged();
   void subscribeToTargetSettings();
 
   // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once.
@@ -140,9 +142,8 @@ class Mapping {
   TargetContext targetContext;
   Owner& owner;
   AliveToken aliveToken;
-  // The settings streams of the current source, mode and target (renewed when the object is replaced).
-  rx::Subscription sourceSettingsSubscription;
-  rx::Subscription modeSettingsSubscription;
+  // The settings stream of the current target (renewed when the target is replaced; the source and the mode call
+  // the mapping's reactions directly).
   rx::Subscription targetSettingsSubscription;
   // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;

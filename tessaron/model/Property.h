@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/rx/rx.h"
+#include "tessaron/model/OwnerReaction.h"
+#include "tessaron/model/SettingsChanged.h"
 
 namespace tessaron {
 
@@ -15,28 +17,6 @@ namespace tessaron {
 template <class T>
 struct PropertyEquality {
   bool operator()(const T& a, const T& b) const { return a == b; }
-};
-
-// What a property tells its owner on every change, beside its change stream: a member function of the owner, called
-// with no subscription (a mapping reacts to its own settings this way; a subscription per setting would cost heap
-// blocks for every mapping of a large list).
-class OwnerReaction {
- public:
-  OwnerReaction() = default;
-  template <class O, void (O::*reaction)()>
-  static OwnerReaction of(O& owner) {
-    return OwnerReaction(&owner, [](void* o) { (static_cast<O*>(o)->*reaction)(); });
-  }
-  void operator()() const {
-    if (call_ != nullptr) {
-      call_(owner_);
-    }
-  }
-
- private:
-  OwnerReaction(void* owner, void (*call)(void*)) : owner_(owner), call_(call) {}
-  void* owner_ = nullptr;
-  void (*call_)(void*) = nullptr;
 };
 
 // An observable setting: its current value, a sanitiser that every new value passes before it is stored, and a
@@ -73,10 +53,10 @@ class Property {
   // Emits true on every effective set; subscribing replays nothing. Any thread.
   rx::Observable<bool> changed() const { return subject_.observable(); }
 
-  // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
-  // offers one change stream for all its settings without one inner subscription per setting. The subject must
-  // outlive the property. Owner's thread, before the property is first set.
-  void alsoNotify(const rx::LazySubject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+  // Every change is announced on `settingsChanged` too, right after this property's own observers ran: how the owner
+  // offers one change notice for all its settings without one inner subscription per setting. It must outlive the
+  // property. Owner's thread, before the property is first set.
+  void alsoNotify(const SettingsChanged& settingsChanged) { settingsChanged_ = &settingsChanged; }
 
   // The owner's reaction runs on every change before the change stream's observers (as the first subscriber would).
   // The owner outlives the property. Owner's thread, before the property is first set.
@@ -87,12 +67,12 @@ class Property {
     ownerReaction_();
     subject_.onNext(true);
     if (settingsChanged_) {
-      settingsChanged_->onNext(true);
+      settingsChanged_->notify();
     }
   }
 
   rx::LazySubject<bool> subject_;
-  const rx::LazySubject<bool>* settingsChanged_ = nullptr;
+  const SettingsChanged* settingsChanged_ = nullptr;
   OwnerReaction ownerReaction_;
   T value_;
   Sanitiser sanitiser_;
@@ -129,10 +109,10 @@ class Property<std::unique_ptr<U, D>> {
   // Emits true on every set; subscribing replays nothing. Any thread.
   rx::Observable<bool> changed() const { return subject_.observable(); }
 
-  // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
-  // offers one change stream for all its settings without one inner subscription per setting. The subject must
-  // outlive the property. Owner's thread, before the property is first set.
-  void alsoNotify(const rx::LazySubject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+  // Every change is announced on `settingsChanged` too, right after this property's own observers ran: how the owner
+  // offers one change notice for all its settings without one inner subscription per setting. It must outlive the
+  // property. Owner's thread, before the property is first set.
+  void alsoNotify(const SettingsChanged& settingsChanged) { settingsChanged_ = &settingsChanged; }
 
   // The owner's reaction runs on every change before the change stream's observers (as the first subscriber would).
   // The owner outlives the property. Owner's thread, before the property is first set.
@@ -143,12 +123,12 @@ class Property<std::unique_ptr<U, D>> {
     ownerReaction_();
     subject_.onNext(true);
     if (settingsChanged_) {
-      settingsChanged_->onNext(true);
+      settingsChanged_->notify();
     }
   }
 
   rx::LazySubject<bool> subject_;
-  const rx::LazySubject<bool>* settingsChanged_ = nullptr;
+  const SettingsChanged* settingsChanged_ = nullptr;
   OwnerReaction ownerReaction_;
   Pointer value_;
 };

@@ -9,6 +9,7 @@
 #include "kestrum/Project.h"
 #include "platform/rx/rx.h"
 #include "tessaron/model/AliveToken.h"
+#include "tessaron/model/SettingsChanged.h"
 #include "tessaron/targets/TargetCharacter.h"
 #include "tessaron/targets/TargetType.h"
 
@@ -106,7 +107,7 @@ class Target {
  private:
   AliveToken aliveToken;
   // Declared before every setting of the subclasses, so it outlives them: each of them emits on it.
-  rx::LazySubject<bool> settingsChanged;
+  SettingsChanged settingsChanged;
 };
 
 }  // namespace tessaron
