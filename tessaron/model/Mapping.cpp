@@ -74,12 +74,12 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
   wireOwnProperties();
   reactToSourceSettings();
   reactToModeSettings();
-  subscribeToTargetSettings();
+  reactToTargetSettings();
 }
 
 Mapping::~Mapping() {
   feedbackSubscriptions.unsubscribeAll();
-  targetSettingsSubscription.unsubscribe();
+  targetContextSubscription.unsubscribe();
 }
 
 template <class T, class F>
@@ -116,7 +116,7 @@ void Mapping::modeReplaced() {
 
 void Mapping::targetReplaced() {
   autoDetectMode();
-  subscribeToTargetSettings();
+  reactToTargetSettings();
   owner.setProjectDirty();
   updateSubscriptions();
 }
@@ -145,17 +145,20 @@ void Mapping::reactToModeSettings() {
 
 void Mapping::modeSettingsChanged() { owner.setProjectDirty(); }
 
-void Mapping::subscribeToTargetSettings() {
-  targetSettingsSubscription.unsubscribe();
-  targetSettingsSubscription = subscribeWhileAlive(target.get()->changed(), [this] {
-    if (!autoDetectMode()) {
-      owner.setProjectDirty();
-    }
-    // A change of the target's settings (its track chosen) can make it available.
-    if (feedbackIsEvaluated) {
-      updateSubscriptions();
-    }
-  });
+void Mapping::reactToTargetSettings() {
+  target.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::targetSettingsChanged>(*this));
+  targetContextSubscription.unsubscribe();
+  targetContextSubscription = subscribeWhileAlive(target.get()->contextChanged(), [this] { targetSettingsChanged(); });
+}
+
+void Mapping::targetSettingsChanged() {
+  if (!autoDetectMode()) {
+    owner.setProjectDirty();
+  }
+  // A change of the target's settings (its track chosen) can make it available.
+  if (feedbackIsEvaluated) {
+    updateSubscriptions();
+  }
 }
 
 void Mapping::feedbackConditionsChanged() { updateSubscriptions(); }

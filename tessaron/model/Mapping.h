@@ -123,7 +123,8 @@ class Mapping {
   void reactToModeSettings();
   void sourceSettingsChanged();
   void modeSettingsChanged();
-  void subscribeToTargetSettings();
+  void reactToTargetSettings();
+  void targetSettingsChanged();
 
   // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once.
   void updateSubscriptions();
@@ -142,9 +143,9 @@ class Mapping {
   TargetContext targetContext;
   Owner& owner;
   AliveToken aliveToken;
-  // The settings stream of the current target (renewed when the target is replaced; the source and the mode call
-  // the mapping's reactions directly).
-  rx::Subscription targetSettingsSubscription;
+  // The context changes of the current target (renewed when the target is replaced). The settings of the source, mode
+  // and target call the mapping's reactions directly.
+  rx::Subscription targetContextSubscription;
   // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;
   // Feedback has been evaluated once (until then a change of the target's settings does not start it).

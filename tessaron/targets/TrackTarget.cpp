@@ -174,10 +174,11 @@ void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Pr
   resolveTrackLater(guid.value_or(""), name.value_or(""), projectToSearch);
 }
 
-rx::Observable<bool> TrackTarget::changed() const {
+rx::Observable<bool> TrackTarget::changed() const { return rx::merge(anySettingChanged(), contextChanged()); }
+
+rx::Observable<bool> TrackTarget::contextChanged() const {
   // The containing-track subject hands its current value to every new subscriber: that is no change.
-  return rx::merge(anySettingChanged(),
-                   containingTrack.observable().skip(1).map([](const boost::optional<Track>&) { return true; }));
+  return containingTrack.observable().skip(1).map([](const boost::optional<Track>&) { return true; });
 }
 
 bool TrackTarget::hasTrack() const { return true; }
