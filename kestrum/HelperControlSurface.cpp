@@ -92,6 +92,7 @@ void HelperControlSurface::reportCallbackFailure(const char* callback, std::exce
 }
 
 void HelperControlSurface::onTick() {
+  ++mainLoopTickCount_;
   mainLoopTick_.onNext(true);
   showPendingConsoleText();
   runQueuedTasks();

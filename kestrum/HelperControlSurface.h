@@ -62,8 +62,11 @@ class HelperControlSurface final : public IReaperControlSurface {
   // The run loop's scheduler, for observeOn and the like; its items run in a tick. Any thread.
   const rx::Scheduler& mainThreadScheduler() const { return mainThreadScheduler_; }
 
-  // The main-loop tick: emits mainLoopTick, runs queued tasks, then the run loop's due items. Main thread.
+  // The main-loop tick: counts it, emits mainLoopTick, runs queued tasks, then the run loop's due items. Main thread.
   void onTick();
+  // The ticks begun so far: what the main thread checked of REAPER's state stays checked while this stays the same
+  // (REAPER runs nothing else in between; changes our own calls make are reported at once). Main thread.
+  std::uint64_t mainLoopTickCount() const { return mainLoopTickCount_; }
 
   // Whether REAPER's FX notifications tell the chain and give FX query indexes (REAPER 5.95 and later).
   bool fxNotificationsIdentifyChain() const { return fxNotificationsIdentifyChain_; }
@@ -248,6 +251,7 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Subject<bool> masterPlayrateChanged_;
   rx::Subject<bool> masterPlayrateTouched_;
   rx::Subject<bool> mainLoopTick_;
+  std::uint64_t mainLoopTickCount_ = 0;
   rx::BehaviorSubject<Project> projectSwitched_;
   FxChainTracking fxChainTracking_;
   TrackStateCache trackStateCache_;

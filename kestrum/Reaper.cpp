@@ -476,6 +476,8 @@ HWND Reaper::mainWindow() const {
   rx::Observable<Type> Reaper::name() { return HelperControlSurface::instance().name(); }
 
 KESTRUM_FORWARD_EVENT(bool, mainLoopTick)
+
+std::uint64_t Reaper::mainLoopTickCount() { return HelperControlSurface::instance().mainLoopTickCount(); }
 KESTRUM_FORWARD_EVENT(Track, trackAdded)
 KESTRUM_FORWARD_EVENT(Track, trackRemoved)
 KESTRUM_FORWARD_EVENT(Project, tracksReordered)

@@ -136,6 +136,8 @@ class Reaper {
 
   // Events of the HelperControlSurface (created on first use). Items arrive on the main thread. ----------------
   rx::Observable<bool> mainLoopTick();
+  // See HelperControlSurface::mainLoopTickCount. Main thread.
+  std::uint64_t mainLoopTickCount();
   // Only switches after the subscription: unlike the surface's own stream, no current project first.
   rx::Observable<Project> projectSwitched();
   rx::Observable<Track> trackAdded();

@@ -33,6 +33,11 @@ int CallLog::count(const std::string& function) const {
       std::count_if(calls_.begin(), calls_.end(), [&](const ApiCall& c) { return c.function == function; }));
 }
 
+int CallLog::count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(calls_.size());
+}
+
 std::vector<Misuse> CallLog::misuses() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return misuses_;

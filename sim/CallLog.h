@@ -37,6 +37,8 @@ class CallLog {
   std::vector<ApiCall> calls() const;
   std::vector<ApiCall> calls(const std::string& function) const;
   int count(const std::string& function) const;
+  // Every call logged since the last clear.
+  int count() const;
   std::vector<Misuse> misuses() const;
   void clear();
 

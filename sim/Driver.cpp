@@ -422,6 +422,10 @@ int Driver::callCount(const std::string& function) {
   return host().log().count(function);
 }
 
+int Driver::callCount() {
+  return host().log().count();
+}
+
 std::vector<Misuse> Driver::misuses() {
   return host().log().misuses();
 }

@@ -103,8 +103,9 @@ class Driver {
   // The VST 2 module at `modulePath` (any on disk), added by the current VST host as an instance of its own, appended;
   // -1 when the plug-in gave no effect. Throws std::runtime_error for a file that is no loadable module.
   int addVstFx(MediaTrack* track, const std::string& modulePath, bool inputChain = false);
-  void removeFx(MediaTrack* track, int fx);
-  void moveFx(MediaTrack* track, int fx, int newIndex);  // within its chain
+  // Unannounced (announce false), no surface learns of the change: one the wrapper must find out for itself.
+  void removeFx(MediaTrack* track, int fx, bool announce = true);
+  void moveFx(MediaTrack* track, int fx, int newIndex, bool announce = true);  // within its chain
   // Dragged to the end of another track's chain: the same FX (the same plug-in instance, GUID and values).
   void moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain = false);
   // Moves the FX to the end of the track's other chain (input <-> normal), as dragging it there does; returns its
@@ -164,6 +165,8 @@ class Driver {
   std::vector<ApiCall> calls();
   std::vector<ApiCall> calls(const std::string& function);
   int callCount(const std::string& function);
+  // All calls since the log was last cleared, without copying the log.
+  int callCount();
   std::vector<Misuse> misuses();
   void clearCallLog();
 

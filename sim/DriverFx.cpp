@@ -39,20 +39,20 @@ int Driver::addVstFx(MediaTrack* track, const std::string& modulePath, bool inpu
   return vstHost->addInstance(track, modulePath, inputChain);
 }
 
-void Driver::removeFx(MediaTrack* track, int fx) {
+void Driver::removeFx(MediaTrack* track, int fx, bool announce) {
   const FxLocation found = existingFx(host(), track, fx, "removeFx");
   if (HWND window = found.fx->liveFloatingWindow()) destroyFloatingWindow(window);
   found.chain->fx.erase(found.chain->fx.begin() + found.index);
-  announceFxChainChange(host(), *found.track, found.isInput);
+  if (announce) announceFxChainChange(host(), *found.track, found.isInput);
 }
 
-void Driver::moveFx(MediaTrack* track, int fx, int newIndex) {
+void Driver::moveFx(MediaTrack* track, int fx, int newIndex, bool announce) {
   const FxLocation found = existingFx(host(), track, fx, "moveFx");
   const int target = std::min(std::max(newIndex, 0), found.chain->count() - 1);
   SimFx moving = *found.fx;
   found.chain->fx.erase(found.chain->fx.begin() + found.index);
   found.chain->fx.insert(found.chain->fx.begin() + target, moving);
-  announceFxChainChange(host(), *found.track, found.isInput);
+  if (announce) announceFxChainChange(host(), *found.track, found.isInput);
 }
 
 void Driver::moveFxToTrack(MediaTrack* track, int fx, MediaTrack* destination, bool inputChain) {

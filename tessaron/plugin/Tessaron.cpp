@@ -35,19 +35,18 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
     return;
   }
   processWide_ = processWideSetUp().acquire();
-  mirrorControlInputSettings();
   observeContainingTrack();
   followFxChainChanges();
   scheduleContainingTrackLookup(0);
   clearLoadingFlagWhenTrackFound();
   // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
   makePresetFromCurrentState("-");
-  publishControlRoutesOnListChanges();
   subscribeToMidi();
-  subscribeToLearnSourceChanges();
-  subscribeToLearnTargetChanges();
-  processControlQueueEveryTick();
-  subscribeToFeedback();
+  learning_.start();
+  instanceSubscriptions_.add(kestrum::Reaper::instance().mainLoopTick().subscribe(
+      [this](bool) { controlInput_.processControlQueue(kestrum::showOnConsole); }));
+  instanceSubscriptions_.add(
+      feedbackOutput_.batchOn(kestrum::Reaper::instance().mainThreadScheduler(), aliveToken_.acquire()));
   reevaluateFeedbackOnConditionChanges();
   markProjectDirtyOnSettingsChanges();
 }
@@ -57,16 +56,10 @@ Tessaron::~Tessaron() {
   // A host may destroy the instance with its editor open: the dialogs let go of the instance while it is whole.
   pendingReopen_.unsubscribe();
   ui_->close();
-  {
-    // Waits until REAPER's audio hook can no longer reach this instance.
-    std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
-    if (receivesDeviceMidi_.exchange(false)) {
-      kestrum::Reaper::instance().deviceMidiReceivers().remove(deviceMidiInlet_);
-    }
-  }
+  // First of all REAPER's audio hook lets go of the instance; the mappings that outlive it change nothing here.
+  controlInput_.stop();
   instanceSubscriptions_.unsubscribeAll();
-  unwatchAllControlSettings();
-  midiInputSubscriptions_.unsubscribeAll();
+  learning_.stop();
 }
 
 // --- Process-wide part ---
@@ -78,14 +71,14 @@ kestrum::SharedSetUp& Tessaron::processWideSetUp() {
 
 void Tessaron::setUpProcessWide() {
   kestrum::Reaper::instance().activateHelperControlSurface();
-  registerLearnAction();
+  Learning::registerLearnAction();
 }
 
 void Tessaron::tearDownProcessWide() {
   // The singletons go even when the action's removal failed: as little as possible stays registered.
   std::exception_ptr failure;
   try {
-    unregisterLearnAction();
+    Learning::unregisterLearnAction();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -107,7 +100,7 @@ void Tessaron::observeContainingTrack() {
         const zorvantic::FxLocation location = getFxLocation();
         if (location.track()) {
           isInputFx_.store(location.isInputFx());
-          subscribeToDeviceMidiOnTriggers();
+          controlInput_.followDeviceMidiTriggers(ownFxEnabledChanged());
         }
       }));
 }
@@ -214,7 +207,117 @@ bool Tessaron::containsMapping(const std::shared_ptr<Mapping>& mapping) const {
 
 TargetContext Tessaron::createTargetContext() const { return TargetContext{containingProject(), containingTrack_}; }
 
+void Tessaron::hookUpMapping(const std::shared_ptr<Mapping>& mapping) { controlInput_.hookUpMapping(mapping); }
+
+void Tessaron::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+  controlInput_.removeFromGlobalSourceMappings(mapping);
+}
+
+// --- Feedback ---
+
+void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& message) {
+  feedbackOutput_.emit(FeedbackMessageFromSource(&source, message));
+}
+
+void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& first,
+                            const kestrum::MidiMessage& second) {
+  feedbackOutput_.emit(FeedbackMessageFromSource(&source, first, second));
+}
+
+bool Tessaron::isFeedbackAllowed() const {
+  if (!feedbackDevice.get()) {
+    return false;
+  }
+  // An own FX that is not found counts as enabled.
+  if (!ownFxIsEnabled()) {
+    return false;
+  }
+  if (containingTrackIsArmed()) {
+    return true;
+  }
+  // An input FX only sees MIDI while its track is armed.
+  if (isInputFx()) {
+    return false;
+  }
+  return !sendFeedbackOnlyIfArmed.get();
+}
+
+void Tessaron::sendAllFeedback() {
+  kestrum::expectMainThread("Tessaron::sendAllFeedback");
+  if (!isFeedbackAllowed()) {
+    return;
+  }
+  // A copy of the list: sending feedback runs the modes and targets, which must not run under the list's lock.
+  for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
+    mapping->sendFeedback();
+  }
+}
+
+rx::Observable<bool> Tessaron::containingTrackArmChanged() const {
+  const rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack = containingTrack_;
+  return kestrum::Reaper::instance()
+      .trackArmChanged()
+      .filter([containingTrack](const kestrum::Track& track) {
+        const boost::optional<kestrum::Track> ownTrack = containingTrack.value();
+        return ownTrack && *ownTrack == track;
+      })
+      .map([](const kestrum::Track&) { return true; });
+}
+
+void Tessaron::reevaluateFeedbackOnConditionChanges() {
+  // Arm and FX-enable events arrive on REAPER's main thread; the settings change on the thread that sets them.
+  instanceSubscriptions_.add(rx::merge(ownFxEnabledChanged(), sendFeedbackOnlyIfArmedChanged(),
+                                       feedbackDevice.changed(), containingTrackArmChanged())
+                                 .subscribe([this, alive = aliveToken_.acquire()](bool) {
+                                   if (!alive.isAlive()) {
+                                     return;
+                                   }
+                                   for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
+                                     mapping->feedbackConditionsChanged();
+                                   }
+                                 }));
+}
+
+// --- Learning ---
+
+void Tessaron::learnSourceForTarget(const kestrum::Parameter& parameter) {
+  kestrum::expectMainThread("Tessaron::learnSourceForTarget");
+  const std::shared_ptr<Mapping> mapping = learning_.findOrAddMappingWithTargetParameter(parameter);
+  showInFloatingWindow();
+  ui().openMapping(mapping);
+  toggleLearnSource(mapping);
+}
+
+void Tessaron::showInFloatingWindow() {
+  kestrum::expectMainThread("Tessaron::showInFloatingWindow");
+  if (const boost::optional<kestrum::Fx> fx = ownFx()) {
+    fx->showInFloatingWindow();
+  }
+}
+
+kestrum::DeviceMidiReceivers* Tessaron::ControlInputLink::deviceMidiReceivers() {
+  return owner_.isRunningInReaper() ? &kestrum::Reaper::instance().deviceMidiReceivers() : nullptr;
+}
+
 // --- Host calls ---
+
+void Tessaron::beginMidiEvents() {
+  // The host time is read once per MIDI call: its messages share one transport state.
+  ITimeInfo now;
+  getTime(now);
+  controlInput_.beginMidiCall(now.transportIsRunning);
+}
+
+void Tessaron::processMidiMsg(const IMidiMsg& message) { controlInput_.receiveFxInputMidi(message); }
+
+void Tessaron::reset() {
+  std::lock_guard<RecursiveMutex> lock(mutex());
+  resetMidiScanners();
+  // The host resets outside REAPER too (a sample-rate change), where nothing may reach REAPER.
+  if (isRunningInReaper()) {
+    executeLaterInMainThread([this] { sendAllFeedback(); });
+  }
+}
 
 void Tessaron::processDoubleReplacing(double**, double**, int) {
   {
@@ -223,9 +326,9 @@ void Tessaron::processDoubleReplacing(double**, double**, int) {
     const rt::ExemptScope learning;
     ownRunLoop_.dispatchOneIfDue();
   }
-  sendQueuedFeedback();
+  feedbackOutput_.sendQueued();
   getTime(hostTimeInfo_);
-  transportWasRunning_.store(hostTimeInfo_.transportIsRunning);
+  controlInput_.noteTransportAtBlockEnd(hostTimeInfo_.transportIsRunning);
 }
 
 bool Tessaron::serializeState(ByteChunk& chunk) {

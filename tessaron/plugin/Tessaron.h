@@ -1,11 +1,8 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -14,7 +11,6 @@
 #include <picojson.h>
 
 #include "kestrum/Fx.h"
-#include "kestrum/IncomingMidiEvent.h"
 #include "kestrum/MidiInputDevice.h"
 #include "kestrum/MidiOutputDevice.h"
 #include "kestrum/Parameter.h"
@@ -27,19 +23,11 @@
 #include "tessaron/model/FeedbackMessageFromSource.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/model/MappingList.h"
-#include "tessaron/model/Midi14BitCcScanner.h"
-#include "tessaron/model/MidiParameterNumberMessageScanner.h"
 #include "tessaron/model/Owner.h"
 #include "tessaron/model/Property.h"
-#include "tessaron/model/SourceValue.h"
-#include "tessaron/model/TempoAverager.h"
-#include "kestrum/DeviceMidiReceivers.h"
-#include "tessaron/plugin/ControlQueue.h"
-#include "tessaron/plugin/ControlRouteCache.h"
-#include "tessaron/plugin/ControlRoutes.h"
-#include "tessaron/plugin/MidiRoad.h"
-#include "tessaron/plugin/PublishedControlRoutes.h"
-#include "tessaron/plugin/FeedbackQueue.h"
+#include "tessaron/plugin/ControlInput.h"
+#include "tessaron/plugin/FeedbackOutput.h"
+#include "tessaron/plugin/Learning.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/InstanceRegistry.h"
@@ -50,7 +38,9 @@ namespace tessaron {
 // One plug-in instance, as the host creates it through the VST entry point: it checks its host, and inside REAPER
 // registers itself, finds the track that holds its own FX, keeps its settings and its mapping list, and is the owner
 // the mappings and targets report to. The first registered instance of the process creates the host wrapper's
-// singletons and the last one destroys them.
+// singletons and the last one destroys them. Its roles are components of their own, which it composes and whose
+// operations it offers under the names the editor and the host know: the control input (ControlInput), the
+// feedback output (FeedbackOutput) and learning (Learning).
 //
 // Threads: construction and destruction on the host's creating thread (REAPER's main thread); the accessors and the
 // owner operations on REAPER's main thread unless a comment says otherwise; the audio block on the host's audio
@@ -156,26 +146,26 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override;
 
   // Feedback wanted by the sources, as handed to sendFeedback. Any thread.
-  rx::Observable<FeedbackMessageFromSource> feedbackMessages() const { return feedbackMessages_.observable(); }
+  rx::Observable<FeedbackMessageFromSource> feedbackMessages() const { return feedbackOutput_.messages(); }
   // The mappings whose source reads a REAPER MIDI input device itself, ordered by pointer. Any thread.
-  std::set<std::shared_ptr<Mapping>> globalSourceMappings() const;
+  std::set<std::shared_ptr<Mapping>> globalSourceMappings() const { return controlInput_.globalSourceMappings(); }
 
   // --- Control input ---
   // One short message of the FX input, with the transport-start check of the current MIDI call: to source learning
   // while a source is learned, otherwise to the mappings (plain, then (N)RPN, then 14-bit CC). Allocates nothing,
   // never waits. Thread of the host's MIDI call.
-  void processMidiMessage(const IMidiMsg& message);
+  void processMidiMessage(const IMidiMsg& message) { controlInput_.processMidiMessage(message); }
   // Gives the control input back to the mappings, after asking for a scanner reset and ending source learning.
   // Main thread or a host call.
-  void subscribeToMidi();
+  void subscribeToMidi() { controlInput_.subscribeToMidi(); }
   // (Re)subscribes to REAPER's device MIDI when a control device is chosen or a mapping reads a device itself, and
   // the own FX is enabled. Main thread or a host call.
-  void subscribeToDeviceMidi();
+  void subscribeToDeviceMidi() { controlInput_.subscribeToDeviceMidi(); }
   // Whether REAPER's device MIDI reaches the instance now. Any thread.
-  bool receivesDeviceMidi() const;
+  bool receivesDeviceMidi() const { return controlInput_.receivesDeviceMidi(); }
   // Forgets the half-assembled (N)RPN and 14-bit CC messages of every channel: each road does so before its next
   // message. Any thread; never waits.
-  void resetMidiScanners();
+  void resetMidiScanners() { controlInput_.resetMidiScanners(); }
 
   // --- Feedback ---
   // Resends the feedback of every mapping, when feedback is allowed. Main thread.
@@ -189,24 +179,30 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // --- Learning ---
   // Starts source learning into the mapping; ends it when this very mapping is being learned. While a source is
   // learned the control input neither controls mappings nor passes MIDI on. Main thread.
-  void toggleLearnSource(const std::shared_ptr<Mapping>& mapping);
+  void toggleLearnSource(const std::shared_ptr<Mapping>& mapping) { learning_.toggleLearnSource(mapping); }
   // Starts target learning into the mapping; ends it when this very mapping is being learned. Main thread.
-  void toggleLearnTarget(const std::shared_ptr<Mapping>& mapping);
+  void toggleLearnTarget(const std::shared_ptr<Mapping>& mapping) { learning_.toggleLearnTarget(mapping); }
   // The first source the control input shows (a note, a 14-bit CC, an (N)RPN at once; a 7-bit CC after 10 messages
   // or 250 ms, with its guessed character), owned by this instance and delivered on REAPER's main thread; then
   // completes. Detection runs where the MIDI arrives. Subscribing: main thread.
-  rx::Observable<std::shared_ptr<Source>> learnableSources();
+  rx::Observable<std::shared_ptr<Source>> learnableSources() { return learning_.learnableSources(); }
   // A new target for every object the user touches in REAPER and every action REAPER runs, synchronously on the
   // main thread; items whose target cannot be built (a track touch before the own track is known) are skipped; null
   // once the instance is gone. Ends when the instance is destroyed. Main thread.
-  rx::Observable<std::shared_ptr<Target>> learnableTargets();
+  rx::Observable<std::shared_ptr<Target>> learnableTargets() { return learning_.learnableTargets(); }
   // The header's learn filters: the first learned source (target) until `until` emits. Learning a source takes the
   // control input over and gives it back when it ends; learning a target takes the slot of a mapping's target
   // learning, which then ends without applying. Main thread.
-  rx::Observable<std::shared_ptr<Source>> learnSources(rx::Observable<bool> until);
-  rx::Observable<std::shared_ptr<Target>> learnTargets(rx::Observable<bool> until);
+  rx::Observable<std::shared_ptr<Source>> learnSources(rx::Observable<bool> until) {
+    return learning_.learnSources(std::move(until));
+  }
+  rx::Observable<std::shared_ptr<Target>> learnTargets(rx::Observable<bool> until) {
+    return learning_.learnTargets(std::move(until));
+  }
   // The first mapping, in list order, whose target stands for the parameter; empty when none. Main thread.
-  std::shared_ptr<Mapping> findMappingWithTargetParameter(const kestrum::Parameter& parameter) const;
+  std::shared_ptr<Mapping> findMappingWithTargetParameter(const kestrum::Parameter& parameter) const {
+    return learning_.findMappingWithTargetParameter(parameter);
+  }
   // Finds or adds the mapping for the parameter, shows the own FX and toggles source learning for the mapping.
   // Main thread.
   void learnSourceForTarget(const kestrum::Parameter& parameter);
@@ -240,81 +236,25 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void lookUpContainingTrack(int attempt);
   void clearLoadingFlagWhenTrackFound();
   void markProjectDirtyOnSettingsChanges();
-  void addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
-  void emitFeedbackMessage(const FeedbackMessageFromSource& message);
   // Construction step: every change of a condition of isFeedbackAllowed (and the arm of the containing track)
   // re-evaluates the feedback of the mappings in the list, through one subscription for the whole list.
   void reevaluateFeedbackOnConditionChanges();
   rx::Observable<bool> containingTrackArmChanged() const;
   StateAccess stateAccess();
 
-  // --- Control input (private) ---
-  // Construction steps; main thread.
-  void mirrorControlInputSettings();
-  void subscribeToDeviceMidiOnTriggers();
-  void publishControlRoutesOnListChanges();
-  void processControlQueueEveryTick();
-  // The snapshot of the mappings for the MIDI threads (see ControlRoutes): rebuilt on every change of the list, the
-  // global-source set, a mapping's source or control flag. Thread of the change (main or state-call thread).
-  void publishControlRoutes();
-  void watchControlSettings(const std::shared_ptr<Mapping>& mapping);
-  void unwatchControlSettings(const Mapping& mapping);
-  // A mapping may outlive the instance (queued values, the editor): its changes must not reach it then.
-  void unwatchAllControlSettings();
-  void followSourceReplacement(const std::shared_ptr<Mapping>& mapping);
-  void dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
-  // As subscribeToDeviceMidi, for reactions of streams: a failure is reported on the console.
-  void subscribeToDeviceMidiReportingFailures();
-  // One message on a road: to source learning while a source is learned, otherwise to the mappings. The road's
-  // thread.
-  void processMidiOnRoad(MidiRoad& road, const IMidiMsg& message);
-  // Hands the message to source learning, whose scanners and streams are guarded by learningMutex_. Only while a
-  // source is learned; learning is the one audio-thread work that may allocate and wait. The road's thread.
-  void offerToSourceLearning(const IMidiMsg& message);
-  // The road's thread, with the road's snapshot of the routes.
-  void handlePlainMessage(MidiRoad& road, const ControlRoutes& routes, const IMidiMsg& message);
-  void handleParameterNumberMessage(MidiRoad& road, const ControlRoutes& routes,
-                                    const MidiParameterNumberMessage& message);
-  void handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes, const Midi14BitCcMessage& message);
-  bool enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
-  bool enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
-  // Queues the value for the mapping when it still exists; a value that finds no room is counted as dropped. True
-  // when the mapping exists. Allocates and frees nothing: the mapping is locked only when there is room for it.
-  static bool enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value);
-  bool isFxInputRoad(const MidiRoad& road) const { return &road == &fxInputRoad_; }
-  // Whether a message from the FX input goes on to the plug-in's MIDI output.
-  bool mayPassOn(bool matched) const;
-  void passOn(const std::array<IMidiMsg, 4>& messages);
+  // What the control input needs of the instance: the framework's MIDI output and sample rate, the own FX and
   // REAPER's audio hook.
-  void onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event);
-  void processControlDeviceMessage(const kestrum::IncomingMidiEvent& event);
-  void processMidiClockTick(const kestrum::IncomingMidiEvent& event);
-  void processMidiClockTransport(const kestrum::IncomingMidiEvent& event);
+  class ControlInputLink final : public ControlInput::Instance {
+   public:
+    explicit ControlInputLink(Tessaron& owner) : owner_(owner) {}
+    void passOn(const IMidiMsg& message) override { owner_.sendMidiMsg(message); }
+    double sampleRate() const override { return owner_.sampleRate(); }
+    bool ownFxIsEnabled() const override { return owner_.ownFxIsEnabled(); }
+    kestrum::DeviceMidiReceivers* deviceMidiReceivers() override;
 
-  // --- Feedback (private) ---
-  // Construction step: batches feedbackMessages_ for 10 ms (at most 1000) on the main thread and hands each batch to
-  // enqueueFeedback while the instance lives. Main thread.
-  void subscribeToFeedback();
-  // Queues the newest message per source of the batch for the feedback device chosen now; drops the batch when
-  // there is none. Reports failures on the console instead of throwing. Main thread.
-  void enqueueFeedback(const std::vector<FeedbackMessageFromSource>& batch);
-  // Sends at most 2 queued feedback items; allocates nothing. Audio thread.
-  void sendQueuedFeedback();
-
-  // --- Learning (private) ---
-  // The learning part of the process-wide set-up and tear-down: the keeper of the last touched parameter and the
-  // learn action. Main thread.
-  static void registerLearnAction();
-  static void unregisterLearnAction();
-  // Construction steps: react to changes of the mappings being learned. Main thread.
-  void subscribeToLearnSourceChanges();
-  void subscribeToLearnTargetChanges();
-  // Replaces the control input's normal subscriptions with source learning into mappingBeingSourceLearned.
-  void subscribeToSourceLearning();
-  // Resets the scanners and empties the control input's subscriptions, so that only learning sees the MIDI.
-  void takeOverControlInput();
-  void applyLearnedSource(const Source& source);
-  void applyLearnedTarget(const Target& target);
+   private:
+    Tessaron& owner_;
+  };
 
   // Declaration order is destruction order in reverse: the subjects outlive everything that emits on them.
   // The process-wide part goes last, after everything of the instance that uses it; with a failed construction too.
@@ -331,65 +271,22 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   rx::Subscription pendingReopen_;
   rx::Subject<bool> isInputFxChanged_;
   zorvantic::StartupStatus ownStartupStatus_ = zorvantic::StartupStatus::NotReaper;
-  // The control input's members. Source learning: the messages of both roads while a source is learned, with
-  // learning's own scanners; both guarded by learningMutex_.
-  rx::Subject<IMidiMsg> midiMessages_;
-  rx::SubscriptionBag midiInputSubscriptions_;
-  std::atomic<bool> sourceLearningActive_{false};
-  std::recursive_mutex learningMutex_;
-  MidiParameterNumberMessageScanner learningParameterNumberScanner_;
-  Midi14BitCcScanner learning14BitCcScanner_;
-  std::atomic<bool> learningScannersResetRequested_{false};
-  // The MIDI clock state of the device road (its thread only).
-  std::uint64_t previousMidiClockTickPosition_ = 0;
-  TempoAverager tempoAverager_{96};
-  // Whether the transport ran at the end of the last audio block; written by the audio block.
-  std::atomic<bool> transportWasRunning_{false};
-  // The settings the MIDI threads read, mirrored from their properties (which belong to the main thread); -1: no
-  // control device.
-  std::atomic<int> controlDeviceId_{-1};
-  std::atomic<bool> letMatchedEventsThrough_{false};
-  std::atomic<bool> letUnmatchedEventsThrough_{true};
-  // The roads' snapshot of the mappings; reader 0 is the FX input's, reader 1 the control device's.
-  PublishedControlRoutes controlRoutes_;
-  // Makes the snapshots, sharing the routes of unchanged mappings between them.
-  ControlRouteCache controlRouteCache_;
-  // Per mapping of the list, the subscriptions that republish the routes (ended on removal and at destruction);
-  // guarded by controlWatchersMutex_.
-  std::mutex controlWatchersMutex_;
-  std::map<const Mapping*, rx::Subscription> controlSettingsWatchers_;
-  // Hands REAPER's device MIDI to onIncomingMidiEvent, straight from the audio hook.
-  struct DeviceMidiInlet : kestrum::DeviceMidiReceiver {
-    explicit DeviceMidiInlet(Tessaron& owner) : owner(owner) {}
-    void receiveDeviceMidi(const kestrum::IncomingMidiEvent& event) override { owner.onIncomingMidiEvent(event); }
-    Tessaron& owner;
-  };
-  // Guards the inlet's registration with REAPER's audio hook (never taken by the hook).
-  mutable std::mutex deviceMidiSubscriptionMutex_;
-  DeviceMidiInlet deviceMidiInlet_{*this};
-  std::atomic<bool> receivesDeviceMidi_{false};
-  bool deviceMidiTriggersSubscribed_ = false;
-  ControlQueue controlQueue_;
-  MidiRoad fxInputRoad_{0, controlQueue_.addProducer()};
-  MidiRoad deviceRoad_{1, controlQueue_.addProducer()};
   rx::RunLoop ownRunLoop_;
-  rx::Subject<FeedbackMessageFromSource> feedbackMessages_;
+  // Filled by the pipeline that batchOn made, which the destructor ends before any member goes, and emptied by the
+  // audio block, which the host no longer runs then.
+  FeedbackOutput feedbackOutput_{feedbackDevice};
   AliveToken aliveToken_;
   std::atomic<bool> isInputFx_{true};
   std::atomic<bool> isLoadingState_{true};
   ITimeInfo hostTimeInfo_;
-  mutable std::mutex globalSourceMappingsMutex_;
-  std::set<std::shared_ptr<Mapping>> globalSourceMappings_;
   // A saved state that could not be loaded, the whole chunk as the host handed it over (whatever its header and
   // length): written back byte for byte on every save until the state changes, so a project saved meanwhile loses
   // nothing. Guarded by mutex().
   boost::optional<std::vector<std::uint8_t>> unreadState_;
-  // Feedback: filled by the pipeline held in instanceSubscriptions_, which the destructor ends before any member
-  // goes, and emptied by the audio block, which the host no longer runs then.
-  FeedbackQueue feedbackQueue_;
-  // Learning: the running target learning of a mapping or the learn-target filter; replacing it ends the one before.
-  // Main thread.
-  rx::Subscription targetLearning_;
+  ControlInputLink controlInputLink_{*this};
+  ControlInput controlInput_{controlInputLink_, mappings_,
+                             {controlDevice, letMatchedEventsThrough, letUnmatchedEventsThrough}};
+  Learning learning_{{mappings_, *this, controlInput_, ownRunLoop_.scheduler(), aliveToken_, destroyed_.observable()}};
 };
 
 }  // namespace tessaron

@@ -54,12 +54,12 @@ std::unique_ptr<kestrum::Parameter> FXParameterTarget::createParameter() const {
 }
 
 void FXParameterTarget::setValue(double value, bool) {
+  if (paramIndex.get() < 0) {
+    return;
+  }
   setContained([this, value] {
-    if (!getFxIfConditionsMet()) {
-      return;
-    }
-    if (const boost::optional<FxParameter> parameter = getFxParameter()) {
-      parameter->setNormalizedValue(value);
+    if (const kestrum::FxPosition* position = fxPositionIfConditionsMet()) {
+      position->setParameterValue(paramIndex.get(), value);
     }
   });
 }
@@ -133,8 +133,12 @@ double FXParameterTarget::getStepSize() const {
 }
 
 double FXParameterTarget::getCurrentValue() const {
-  const boost::optional<FxParameter> parameter = getAvailableFxParameter();
-  return parameter ? parameter->normalizedValue() : -1;
+  const int index = paramIndex.get();
+  const kestrum::FxPosition* position = index < 0 ? nullptr : availableFxPosition();
+  if (position == nullptr || index >= position->parameterCount()) {
+    return -1;
+  }
+  return position->parameterValue(index);
 }
 
 bool FXParameterTarget::equals(const Target& other) const {

@@ -25,12 +25,8 @@ std::unique_ptr<kestrum::Parameter> FxEnableTarget::createParameter() const {
 
 void FxEnableTarget::setValue(double value, bool) {
   setContained([this, value] {
-    if (const boost::optional<Fx> fx = getFxIfConditionsMet()) {
-      if (value > 0) {
-        fx->enable();
-      } else {
-        fx->disable();
-      }
+    if (const kestrum::FxPosition* position = fxPositionIfConditionsMet()) {
+      position->setEnabled(value > 0);
     }
   });
 }
@@ -53,15 +49,11 @@ std::string FxEnableTarget::formatValue(double normalizedValue) const {
 }
 
 double FxEnableTarget::getCurrentValue() const {
-  try {
-    const boost::optional<Fx> fx = getAvailableFx();
-    if (!fx) {
-      return -1;
-    }
-    return fx->isEnabled() ? 1.0 : 0.0;
-  } catch (const std::exception&) {
+  const kestrum::FxPosition* position = availableFxPosition();
+  if (position == nullptr) {
     return -1;
   }
+  return position->isEnabled() ? 1.0 : 0.0;
 }
 
 }  // namespace tessaron

@@ -21,8 +21,7 @@ constexpr int noPresetIndex = -2;
 FxPresetTarget::FxPresetTarget(ContainingTrackSubject containingTrack, kestrum::Project project)
     : FxTarget(std::move(containingTrack), std::move(project)) {}
 
-int FxPresetTarget::normalizedValueToPresetIndex(const Fx& fx, double normalizedValue) {
-  const int count = fx.presetCount();
+int FxPresetTarget::normalizedValueToPresetIndex(int count, double normalizedValue) {
   const double position = kestrum::mapNormalizedValueToRange(normalizedValue, -1, count - 1);
   // Without presets, and for a value that is no number, only "<No preset>" is left; beyond the range an index would
   // name no preset (and converting a huge number to int is undefined).
@@ -45,9 +44,9 @@ std::unique_ptr<kestrum::Parameter> FxPresetTarget::createParameter() const {
 
 void FxPresetTarget::setValue(double value, bool) {
   setContained([this, value] {
-    if (const boost::optional<Fx> fx = getFxIfConditionsMet()) {
-      const int index = normalizedValueToPresetIndex(*fx, value);
-      fx->activatePreset(index == -1 ? noPresetIndex : index);
+    if (const kestrum::FxPosition* position = fxPositionIfConditionsMet()) {
+      const int index = normalizedValueToPresetIndex(position->presets().count, value);
+      position->activatePreset(index == -1 ? noPresetIndex : index);
       presetChangedSubject.onNext(true);
     }
   });
@@ -65,7 +64,7 @@ std::string FxPresetTarget::formatValue(double normalizedValue) const {
     if (!fx) {
       return "";
     }
-    const int index = normalizedValueToPresetIndex(*fx, normalizedValue);
+    const int index = normalizedValueToPresetIndex(fx->presetCount(), normalizedValue);
     return index == -1 ? "<No preset>" : std::to_string(index + 1);
   } catch (const std::exception&) {
     return "";
@@ -83,20 +82,14 @@ double FxPresetTarget::getStepSize() const {
 }
 
 double FxPresetTarget::getCurrentValue() const {
-  try {
-    const boost::optional<Fx> fx = getAvailableFx();
-    if (!fx) {
-      return -1;
-    }
-    const int count = fx->presetCount();
-    int index = fx->presetIndex();
-    if (index >= count) {
-      index = -1;
-    }
-    return kestrum::mapValueInRangeToNormalized(index, -1, count - 1);
-  } catch (const std::exception&) {
+  const kestrum::FxPosition* position = availableFxPosition();
+  if (position == nullptr) {
     return -1;
   }
+  const kestrum::FxPosition::Presets presets = position->presets();
+  // From the count on, REAPER's index means the FX's default settings: no preset.
+  const int index = presets.index >= presets.count ? -1 : presets.index;
+  return kestrum::mapValueInRangeToNormalized(index, -1, presets.count - 1);
 }
 
 }  // namespace tessaron

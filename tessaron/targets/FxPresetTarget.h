@@ -16,8 +16,8 @@ class FxPresetTarget : public FxTarget {
   FxPresetTarget(ContainingTrackSubject containingTrack, kestrum::Project project);
 
   // The preset index for a normalised value: the nearest integer (halves away from zero) to n * v - 1, where -1 is
-  // "<No preset>". An FX without presets has only "<No preset>".
-  static int normalizedValueToPresetIndex(const kestrum::Fx& fx, double normalizedValue);
+  // "<No preset>". An FX without presets (a count of 0) has only "<No preset>".
+  static int normalizedValueToPresetIndex(int presetCount, double normalizedValue);
 
   std::unique_ptr<Target> clone() const override;
   // An FxPreset of the resolved FX (so for every kind of track), or none.

@@ -55,11 +55,19 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
   fxSubscriptions.add(
       rx::merge(reaper.fxRemoved().map([](const Fx& removed) { return removed.track(); }), reaper.fxReordered())
           .subscribe(whileAlive([this](const Track& track) { followFxInChain(track); })));
+  // The kept position holds a track handle and an FX number: any change to tracks, chains or the current project may
+  // move the FX or free the track, so the next value resolves again. (resolveFx drops it too.)
+  const auto toTrue = [](const auto&) { return true; };
+  fxSubscriptions.add(rx::merge(reaper.trackRemoved().map(toTrue), reaper.projectSwitched().map(toTrue),
+                                reaper.fxAdded().map(toTrue), reaper.fxRemoved().map(toTrue),
+                                reaper.fxReordered().map(toTrue))
+                          .subscribe(whileAlive([this](bool) { fxPosition.forget(); })));
 }
 
 FxTarget::~FxTarget() { fxSubscriptions.unsubscribeAll(); }
 
 void FxTarget::resolveFx() {
+  fxPosition.forget();
   boost::optional<Fx> resolved;
   const int index = fxIndex.get();
   // Negative indexes mean nothing to REAPER, and from the input-chain flag on an index would name the input chain.
@@ -124,15 +132,26 @@ bool FxTarget::isOnResolvedTrack(const Track& track) const {
   }
 }
 
-boost::optional<Fx> FxTarget::getFxIfConditionsMet() const {
-  const boost::optional<Fx> current = fx.get();
-  if (!current || !getTrackIfConditionsMet()) {
-    return boost::none;
+const kestrum::FxPosition* FxTarget::fxPositionIfConditionsMet() {
+  const boost::optional<Fx>& current = fx.get();
+  if (!current) {
+    return nullptr;
   }
-  if (enableOnlyIfFxHasFocus.get() && !current->windowHasFocus()) {
-    return boost::none;
+  const kestrum::FxPosition* position = fxPosition.check(*current, KeptFxPosition::Use::Set);
+  if (position == nullptr || (enableOnlyIfTrackIsSelected.get() && !position->trackIsSelected()) ||
+      (enableOnlyIfFxHasFocus.get() && !current->windowHasFocus())) {
+    return nullptr;
   }
-  return current;
+  return position;
+}
+
+const kestrum::FxPosition* FxTarget::availableFxPosition() const {
+  try {
+    const boost::optional<Fx>& current = fx.get();
+    return current ? fxPosition.check(*current, KeptFxPosition::Use::Read) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 void FxTarget::setFx(const Fx& newFx) {

@@ -5,6 +5,8 @@
 #include <boost/optional.hpp>
 
 #include "kestrum/Fx.h"
+#include "kestrum/FxPosition.h"
+#include "tessaron/targets/KeptFxPosition.h"
 #include "tessaron/targets/TrackTarget.h"
 
 namespace tessaron {
@@ -13,6 +15,8 @@ namespace tessaron {
 // chain. Unlike the track, the FX is kept resolved in `fx`: it is recomputed whenever a setting, the containing track,
 // the selection or the track's FX chain changes, and for a particular or This track it follows its FX by GUID when FX
 // are added, removed or moved before it. For a Selected track it names whatever FX stands at the index.
+// For applying and reading values it also keeps where the FX stands (KeptFxPosition), checked with one GUID read per
+// value and resolved again when the check fails or after any track, selection, FX-chain or project-switch event.
 //
 // Main thread. Its reactions run inside REAPER's event emission and never let an exception escape.
 class FxTarget : public TrackTarget {
@@ -31,9 +35,6 @@ class FxTarget : public TrackTarget {
   boost::optional<kestrum::Fx> getFx() const { return fx.get(); }
   // Emits when the resolved FX changes (the editor refills its parameter list from it).
   rx::Observable<bool> fxChanged() const { return fx.changed(); }
-  // The FX, when the track passes its condition and, with the FX condition, the FX's window has focus. Throws the
-  // track's and the FX's errors for a track or FX REAPER no longer has.
-  boost::optional<kestrum::Fx> getFxIfConditionsMet() const;
   // The FX's track through setTrack, then its chain, then its index. Throws as setTrack does.
   void setFx(const kestrum::Fx& fx);
   // The FX label of the FX and the index ("<None>", "2. ReaEQ", "2. <Not present>").
@@ -62,6 +63,11 @@ class FxTarget : public TrackTarget {
   bool isOwnFxUnderConditions(const kestrum::Fx& item) const;
   // getFx when REAPER still has the FX.
   boost::optional<kestrum::Fx> getAvailableFx() const;
+  // Where to apply a value: the FX's kept position, or null while there is no FX, no FX stands at a Selected
+  // target's index, or a condition fails. Throws the FX's errors when it resolves again an FX REAPER no longer has.
+  const kestrum::FxPosition* fxPositionIfConditionsMet();
+  // Where to read the current value: the FX's kept position, or null without an FX REAPER has. Never throws.
+  const kestrum::FxPosition* availableFxPosition() const;
 
  private:
   void resolveFx();
@@ -72,6 +78,9 @@ class FxTarget : public TrackTarget {
   rx::SubscriptionBag fxSubscriptions;
   // Derived only (resolveFx), never set from outside.
   Property<boost::optional<kestrum::Fx>> fx;
+  // Where `fx` stood when a value was last read or applied; forgotten by resolveFx and on every event that may move
+  // the FX or free its track.
+  mutable KeptFxPosition fxPosition;
 };
 
 }  // namespace tessaron

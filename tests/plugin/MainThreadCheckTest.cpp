@@ -40,7 +40,7 @@ TEST_F(MainThreadCheckTest, AMainThreadOperationFromAnotherThreadEndsTheProcessN
   const WrongThreadCase cases[] = {
       {"Tessaron::sendAllFeedback", [](Tessaron& plugin) { plugin.sendAllFeedback(); }},
       {"Tessaron::exportToClipboard", [](Tessaron& plugin) { plugin.exportToClipboard(); }},
-      {"Tessaron::toggleLearnSource", [](Tessaron& plugin) { plugin.toggleLearnSource(plugin.mappings().at(0)); }},
+      {"Learning::toggleLearnSource", [](Tessaron& plugin) { plugin.toggleLearnSource(plugin.mappings().at(0)); }},
       {"Reaper::showConsoleMessage", [](Tessaron&) { kestrum::Reaper::instance().showConsoleMessage("late\n"); }},
       {"ReaperVstPlug::getFxLocation", [](Tessaron& plugin) { plugin.getFxLocation(); }},
   };

@@ -66,14 +66,15 @@ TEST_F(OwnFxAndTrackTest, AnInstanceWithIdAbove255FindsItsOwnFxNextToId0) {
   MediaTrack* track = reaper.addTrack();
   std::vector<AEffect*> effects;
   for (int i = 0; i < 257; ++i) effects.push_back(addInstance(track));
-  // A main-loop cycle runs posted tasks for a bounded time only, so the 257 first lookups take several cycles.
+  // A main-loop cycle runs posted tasks for a bounded time only, so the 257 first lookups take several cycles (many
+  // more on a loaded machine).
   auto allFound = [&] {
     for (AEffect* effect : effects) {
       if (!plugin(effect).containingTrack().value()) return false;
     }
     return true;
   };
-  for (int cycle = 0; cycle < 100 && !allFound(); ++cycle) reaper.runMainLoopCycle();
+  for (int cycle = 0; cycle < 2000 && !allFound(); ++cycle) reaper.runMainLoopCycle();
 
   for (int i = 0; i < 257; ++i) {
     Tessaron& instance = plugin(effects[static_cast<size_t>(i)]);

@@ -1,28 +1,24 @@
-// The road of incoming control MIDI, from the FX input or a REAPER MIDI input device to the control queue, and the
-// global-source set of the mappings that read a device themselves (MIDI clock).
-//
 // Who may touch what:
 // - The roads (the host's MIDI call, REAPER's audio hook) run on the audio thread: they allocate, free and wait for
 //   nothing. They read the mappings only through the published ControlRoutes snapshot and the settings only through
 //   their atomic mirrors; each road has its own scanners and queue producer (MidiRoad), so the two never share
 //   state. Other threads ask for a scanner reset through the road's flag.
-// - Neither road takes the framework mutex, which a state load holds for its whole duration.
 // - While a source is learned, the roads hand their messages to source learning instead (its own lock and
 //   scanners): learning is the one mode in which the audio thread may allocate.
+#include "tessaron/plugin/ControlInput.h"
+
 #include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "kestrum/FailureReporting.h"
-#include "kestrum/Reaper.h"
+#include "kestrum/MainThread.h"
 #include "kestrum/SampleCounter.h"
-#include "platform/realtime/AudioThread.h"
 #include "tessaron/model/MidiClockTempoMessage.h"
 #include "tessaron/model/MidiClockTransportMessage.h"
 #include "tessaron/model/MidiClockTransportMessageType.h"
 #include "tessaron/model/ShortMessageKind.h"
-#include "tessaron/plugin/Tessaron.h"
 
 namespace tessaron {
 
@@ -37,38 +33,60 @@ bool isNoteOff(const IMidiMsg& message) { return (message.status & 0xF0) == 0x80
 
 }  // namespace
 
-// --- Host calls ---
-
-void Tessaron::beginMidiEvents() {
-  // The host time is read once per MIDI call: its messages share one transport state.
-  ITimeInfo now;
-  getTime(now);
-  fxInputRoad_.transportJustStarted = !transportWasRunning_.load() && now.transportIsRunning;
+ControlInput::ControlInput(Instance& instance, MappingList& mappings, Settings settings)
+    : instance_(instance), mappings_(mappings), controlDevice_(settings.controlDevice) {
+  mirrorSettings(settings);
+  subscriptions_.add(mappings_.mappingsChanged().subscribe([this](bool) { publishRoutes(); }));
 }
 
-void Tessaron::processMidiMsg(const IMidiMsg& message) {
+ControlInput::~ControlInput() { stop(); }
+
+void ControlInput::stop() {
+  {
+    // Waits until REAPER's audio hook can no longer reach this object.
+    std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
+    if (receivesDeviceMidi_.exchange(false)) {
+      if (kestrum::DeviceMidiReceivers* receivers = instance_.deviceMidiReceivers()) {
+        receivers->remove(deviceMidiInlet_);
+      }
+    }
+  }
+  subscriptions_.unsubscribeAll();
+  unwatchAllControlSettings();
+  sourceLearning_.unsubscribeAll();
+}
+
+void ControlInput::mirrorSettings(const Settings& settings) {
+  subscriptions_.add(settings.controlDevice.changed().subscribe([this](bool) {
+    const boost::optional<kestrum::MidiInputDevice>& device = controlDevice_.get();
+    controlDeviceId_.store(device ? device->id() : -1);
+  }));
+  const Property<bool>& letMatched = settings.letMatchedEventsThrough;
+  subscriptions_.add(
+      letMatched.changed().subscribe([this, &letMatched](bool) { letMatchedEventsThrough_.store(letMatched.get()); }));
+  const Property<bool>& letUnmatched = settings.letUnmatchedEventsThrough;
+  subscriptions_.add(letUnmatched.changed().subscribe(
+      [this, &letUnmatched](bool) { letUnmatchedEventsThrough_.store(letUnmatched.get()); }));
+}
+
+// --- The FX input road ---
+
+void ControlInput::beginMidiCall(bool transportIsRunning) {
+  fxInputRoad_.transportJustStarted = !transportWasRunning_.load() && transportIsRunning;
+}
+
+void ControlInput::receiveFxInputMidi(const IMidiMsg& message) {
   if (controlDeviceId_.load() < 0) {
     processMidiMessage(message);
   }
 }
 
-void Tessaron::reset() {
-  std::lock_guard<RecursiveMutex> lock(mutex());
-  resetMidiScanners();
-  // The host resets outside REAPER too (a sample-rate change), where nothing may reach REAPER.
-  if (isRunningInReaper()) {
-    executeLaterInMainThread([this] { sendAllFeedback(); });
-  }
-}
+void ControlInput::processMidiMessage(const IMidiMsg& message) { processMidiOnRoad(fxInputRoad_, message); }
 
-// --- The roads and their handlers ---
-
-void Tessaron::processMidiMessage(const IMidiMsg& message) { processMidiOnRoad(fxInputRoad_, message); }
-
-void Tessaron::processMidiOnRoad(MidiRoad& road, const IMidiMsg& message) {
+void ControlInput::processMidiOnRoad(MidiRoad& road, const IMidiMsg& message) {
   road.applyRequestedReset();
-  if (sourceLearningActive_.load()) {
-    offerToSourceLearning(message);
+  if (sourceLearningInput_.isActive()) {
+    sourceLearningInput_.offer(message);
     return;
   }
   const PublishedControlRoutes::Reading routes(controlRoutes_, road.routesReader);
@@ -86,29 +104,7 @@ void Tessaron::processMidiOnRoad(MidiRoad& road, const IMidiMsg& message) {
   }
 }
 
-void Tessaron::offerToSourceLearning(const IMidiMsg& message) {
-  const rt::ExemptScope learning;
-  std::lock_guard<std::recursive_mutex> lock(learningMutex_);
-  if (learningScannersResetRequested_.exchange(false)) {
-    learningParameterNumberScanner_.reset();
-    learning14BitCcScanner_.reset();
-  }
-  midiMessages_.onNext(message);
-}
-
-void Tessaron::subscribeToMidi() {
-  sourceLearningActive_.store(false);
-  resetMidiScanners();
-  midiInputSubscriptions_.unsubscribeAll();
-}
-
-void Tessaron::resetMidiScanners() {
-  fxInputRoad_.requestReset();
-  deviceRoad_.requestReset();
-  learningScannersResetRequested_.store(true);
-}
-
-void Tessaron::handlePlainMessage(MidiRoad& road, const ControlRoutes& routes, const IMidiMsg& message) {
+void ControlInput::handlePlainMessage(MidiRoad& road, const ControlRoutes& routes, const IMidiMsg& message) {
   if (routes.isConsumedByAnyMapping(message)) {
     return;
   }
@@ -126,34 +122,35 @@ void Tessaron::handlePlainMessage(MidiRoad& road, const ControlRoutes& routes, c
   }
 }
 
-void Tessaron::handleParameterNumberMessage(MidiRoad& road, const ControlRoutes& routes,
-                                            const MidiParameterNumberMessage& message) {
+void ControlInput::handleParameterNumberMessage(MidiRoad& road, const ControlRoutes& routes,
+                                                const MidiParameterNumberMessage& message) {
   const bool matched = enqueueForMatchingMappings(road, routes, message);
   if (isFxInputRoad(road) && mayPassOn(matched)) {
     passOn(message.toShortMessages());
   }
 }
 
-void Tessaron::handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes, const Midi14BitCcMessage& message) {
+void ControlInput::handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes,
+                                        const Midi14BitCcMessage& message) {
   const bool matched = enqueueForMatchingMappings(road, routes, message);
   if (isFxInputRoad(road) && mayPassOn(matched)) {
     passOn(message.toShortMessages());
   }
 }
 
-bool Tessaron::mayPassOn(bool matched) const {
+bool ControlInput::mayPassOn(bool matched) const {
   return matched ? letMatchedEventsThrough_.load() : letUnmatchedEventsThrough_.load();
 }
 
-void Tessaron::passOn(const std::array<IMidiMsg, 4>& messages) {
+void ControlInput::passOn(const std::array<IMidiMsg, 4>& messages) {
   for (const IMidiMsg& message : messages) {
     if (message.status != 0) {
-      sendMidiMsg(message);
+      instance_.passOn(message);
     }
   }
 }
 
-bool Tessaron::enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value) {
+bool ControlInput::enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value) {
   if (!road.producer.hasRoom()) {
     // Counted, not queued: locking the mapping now could leave this thread the last owner of a removed mapping.
     road.producer.countDrop();
@@ -167,45 +164,20 @@ bool Tessaron::enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, co
   return true;
 }
 
-bool Tessaron::enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
+bool ControlInput::enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
   return routes.forEachMatchingMapping(
       value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
 }
 
-bool Tessaron::enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
+bool ControlInput::enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes,
+                                                  const SourceValue& value) {
   return routes.forEachMatchingGlobalSourceMapping(
       value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
 }
 
-// --- Device MIDI ---
+// --- The device road ---
 
-void Tessaron::subscribeToDeviceMidi() {
-  std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
-  // An instance outside REAPER may still get mappings (its editor), but nothing may reach REAPER.
-  if (!isRunningInReaper()) {
-    return;
-  }
-  const bool wanted = (controlDevice.get() || !globalSourceMappings().empty()) && ownFxIsEnabled();
-  kestrum::DeviceMidiReceivers& receivers = kestrum::Reaper::instance().deviceMidiReceivers();
-  if (wanted) {
-    receivers.add(deviceMidiInlet_);
-  } else {
-    receivers.remove(deviceMidiInlet_);
-  }
-  receivesDeviceMidi_.store(wanted);
-}
-
-bool Tessaron::receivesDeviceMidi() const { return receivesDeviceMidi_.load(); }
-
-void Tessaron::subscribeToDeviceMidiReportingFailures() {
-  try {
-    subscribeToDeviceMidi();
-  } catch (...) {
-    kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
-  }
-}
-
-void Tessaron::onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event) {
+void ControlInput::onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event) {
   switch (event.message().statusByte()) {
     case 0xF8:
       processMidiClockTick(event);
@@ -220,7 +192,7 @@ void Tessaron::onIncomingMidiEvent(const kestrum::IncomingMidiEvent& event) {
   }
 }
 
-void Tessaron::processControlDeviceMessage(const kestrum::IncomingMidiEvent& event) {
+void ControlInput::processControlDeviceMessage(const kestrum::IncomingMidiEvent& event) {
   if (controlDeviceId_.load() != event.inputDevice().id()) {
     return;
   }
@@ -234,8 +206,8 @@ void Tessaron::processControlDeviceMessage(const kestrum::IncomingMidiEvent& eve
   processMidiOnRoad(deviceRoad_, message);
 }
 
-void Tessaron::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
-  const double rate = sampleRate();
+void ControlInput::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
+  const double rate = instance_.sampleRate();
   // Without a sample rate no interval can be measured.
   if (!(rate > 0)) {
     return;
@@ -258,7 +230,7 @@ void Tessaron::processMidiClockTick(const kestrum::IncomingMidiEvent& event) {
   previousMidiClockTickPosition_ = position;
 }
 
-void Tessaron::processMidiClockTransport(const kestrum::IncomingMidiEvent& event) {
+void ControlInput::processMidiClockTransport(const kestrum::IncomingMidiEvent& event) {
   const PublishedControlRoutes::Reading routes(controlRoutes_, deviceRoad_.routesReader);
   enqueueForGlobalSourceMappings(deviceRoad_, *routes,
                                  MidiClockTransportMessage(event.inputDevice(),
@@ -266,16 +238,88 @@ void Tessaron::processMidiClockTransport(const kestrum::IncomingMidiEvent& event
                                                                event.message().statusByte())));
 }
 
+// --- Giving the roads to the mappings or to source learning ---
+
+void ControlInput::subscribeToMidi() {
+  sourceLearningInput_.deactivate();
+  resetMidiScanners();
+  sourceLearning_.unsubscribeAll();
+}
+
+void ControlInput::takeOverForSourceLearning() {
+  kestrum::expectMainThread("ControlInput::takeOverForSourceLearning");
+  resetMidiScanners();
+  sourceLearning_.unsubscribeAll();
+  sourceLearningInput_.activate();
+}
+
+void ControlInput::holdSourceLearning(rx::Subscription learning) {
+  kestrum::expectMainThread("ControlInput::holdSourceLearning");
+  sourceLearning_.add(std::move(learning));
+}
+
+void ControlInput::resetMidiScanners() {
+  fxInputRoad_.requestReset();
+  deviceRoad_.requestReset();
+  sourceLearningInput_.requestScannerReset();
+}
+
+std::size_t ControlInput::processControlQueue(const ControlQueue::FailureReport& report) {
+  kestrum::expectMainThread("ControlInput::processControlQueue");
+  const std::size_t applied = controlQueue_.processControlQueue(report);
+  controlRoutes_.collect();
+  return applied;
+}
+
+// --- Device MIDI ---
+
+void ControlInput::subscribeToDeviceMidi() {
+  kestrum::expectMainOrStateThread("ControlInput::subscribeToDeviceMidi");
+  std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
+  kestrum::DeviceMidiReceivers* receivers = instance_.deviceMidiReceivers();
+  // An instance outside REAPER may still get mappings (its editor), but nothing may reach REAPER.
+  if (receivers == nullptr) {
+    return;
+  }
+  const bool wanted = (controlDevice_.get() || !globalSourceMappings().empty()) && instance_.ownFxIsEnabled();
+  if (wanted) {
+    receivers->add(deviceMidiInlet_);
+  } else {
+    receivers->remove(deviceMidiInlet_);
+  }
+  receivesDeviceMidi_.store(wanted);
+}
+
+void ControlInput::subscribeToDeviceMidiReportingFailures() {
+  try {
+    subscribeToDeviceMidi();
+  } catch (...) {
+    kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
+  }
+}
+
+void ControlInput::followDeviceMidiTriggers(const rx::Observable<bool>& ownFxEnabledChanged) {
+  kestrum::expectMainThread("ControlInput::followDeviceMidiTriggers");
+  if (deviceMidiTriggersFollowed_) {
+    return;
+  }
+  deviceMidiTriggersFollowed_ = true;
+  subscriptions_.add(rx::merge(ownFxEnabledChanged, controlDevice_.changed()).subscribe([this](bool) {
+    subscribeToDeviceMidiReportingFailures();
+  }));
+}
+
 // --- Global-source set ---
 
-void Tessaron::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
+void ControlInput::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
+  kestrum::expectMainOrStateThread("ControlInput::hookUpMapping");
   if (mapping->source.get()->hasInputDevice()) {
     addToGlobalSourceMappings(mapping);
   }
   watchControlSettings(mapping);
 }
 
-void Tessaron::followSourceReplacement(const std::shared_ptr<Mapping>& mapping) {
+void ControlInput::followSourceReplacement(const std::shared_ptr<Mapping>& mapping) {
   if (mapping->source.get()->hasInputDevice()) {
     addToGlobalSourceMappings(mapping);
   } else {
@@ -283,7 +327,7 @@ void Tessaron::followSourceReplacement(const std::shared_ptr<Mapping>& mapping) 
   }
 }
 
-void Tessaron::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+void ControlInput::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
   bool first = false;
   {
     std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
@@ -292,18 +336,19 @@ void Tessaron::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping
     }
     first = globalSourceMappings_.size() == 1;
   }
-  publishControlRoutes();
+  publishRoutes();
   if (first) {
     subscribeToDeviceMidi();
   }
 }
 
-void Tessaron::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+void ControlInput::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+  kestrum::expectMainOrStateThread("ControlInput::removeFromGlobalSourceMappings");
   unwatchControlSettings(*mapping);
   dropFromGlobalSourceMappings(mapping);
 }
 
-void Tessaron::dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
+void ControlInput::dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
   bool last = false;
   {
     std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
@@ -312,31 +357,31 @@ void Tessaron::dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapp
     }
     last = globalSourceMappings_.empty();
   }
-  publishControlRoutes();
+  publishRoutes();
   if (last) {
     subscribeToDeviceMidi();
   }
 }
 
-std::set<std::shared_ptr<Mapping>> Tessaron::globalSourceMappings() const {
+std::set<std::shared_ptr<Mapping>> ControlInput::globalSourceMappings() const {
   std::lock_guard<std::mutex> lock(globalSourceMappingsMutex_);
   return globalSourceMappings_;
 }
 
 // --- Control routes ---
 
-void Tessaron::publishControlRoutes() {
+void ControlInput::publishRoutes() {
   controlRoutes_.publish(controlRouteCache_.build(mappings_.getMappings(), globalSourceMappings()));
 }
 
-void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
+void ControlInput::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
   const std::weak_ptr<Mapping> weakMapping = mapping;
   rx::Subscription watcher;
   // The mapping's address only names its cached route (forgetting a route of a later mapping there is harmless).
   const Mapping* const key = mapping.get();
   const auto republishSource = [this, key](bool) {
     controlRouteCache_.forget(key);
-    publishControlRoutes();
+    publishRoutes();
   };
   // The settings of the source held now; replaced together with the source.
   auto sourceSettings = std::make_shared<rx::Subscription>(mapping->source.get()->changed().subscribe(republishSource));
@@ -354,9 +399,9 @@ void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
     } catch (...) {
       kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
     }
-    publishControlRoutes();
+    publishRoutes();
   }));
-  watcher.add(mapping->controlIsEnabled.changed().subscribe([this](bool) { publishControlRoutes(); }));
+  watcher.add(mapping->controlIsEnabled.changed().subscribe([this](bool) { publishRoutes(); }));
   rx::Subscription previous;
   {
     std::lock_guard<std::mutex> lock(controlWatchersMutex_);
@@ -367,7 +412,7 @@ void Tessaron::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
   }
 }
 
-void Tessaron::unwatchAllControlSettings() {
+void ControlInput::unwatchAllControlSettings() {
   std::map<const Mapping*, rx::Subscription> watchers;
   {
     std::lock_guard<std::mutex> lock(controlWatchersMutex_);
@@ -378,7 +423,7 @@ void Tessaron::unwatchAllControlSettings() {
   }
 }
 
-void Tessaron::unwatchControlSettings(const Mapping& mapping) {
+void ControlInput::unwatchControlSettings(const Mapping& mapping) {
   rx::Subscription watcher;
   {
     std::lock_guard<std::mutex> lock(controlWatchersMutex_);
@@ -390,41 +435,6 @@ void Tessaron::unwatchControlSettings(const Mapping& mapping) {
     controlSettingsWatchers_.erase(found);
   }
   watcher.unsubscribe();
-}
-
-// --- Construction steps ---
-
-void Tessaron::mirrorControlInputSettings() {
-  instanceSubscriptions_.add(controlDevice.changed().subscribe([this](bool) {
-    const boost::optional<kestrum::MidiInputDevice>& device = controlDevice.get();
-    controlDeviceId_.store(device ? device->id() : -1);
-  }));
-  instanceSubscriptions_.add(letMatchedEventsThrough.changed().subscribe(
-      [this](bool) { letMatchedEventsThrough_.store(letMatchedEventsThrough.get()); }));
-  instanceSubscriptions_.add(letUnmatchedEventsThrough.changed().subscribe(
-      [this](bool) { letUnmatchedEventsThrough_.store(letUnmatchedEventsThrough.get()); }));
-}
-
-void Tessaron::subscribeToDeviceMidiOnTriggers() {
-  if (deviceMidiTriggersSubscribed_) {
-    return;
-  }
-  deviceMidiTriggersSubscribed_ = true;
-  instanceSubscriptions_.add(rx::merge(ownFxEnabledChanged(), controlDevice.changed()).subscribe([this](bool) {
-    subscribeToDeviceMidiReportingFailures();
-  }));
-}
-
-void Tessaron::publishControlRoutesOnListChanges() {
-  instanceSubscriptions_.add(mappingsChanged().subscribe([this](bool) { publishControlRoutes(); }));
-}
-
-void Tessaron::processControlQueueEveryTick() {
-  instanceSubscriptions_.add(kestrum::Reaper::instance().mainLoopTick().subscribe(
-      [this](bool) {
-        controlQueue_.processControlQueue(kestrum::showOnConsole);
-        controlRoutes_.collect();
-      }));
 }
 
 }  // namespace tessaron

@@ -1,3 +1,5 @@
+#include "tessaron/plugin/Learning.h"
+
 #include <chrono>
 #include <exception>
 #include <string>
@@ -13,9 +15,7 @@
 #include "tessaron/plugin/LastTouchedParameter.h"
 #include "tessaron/plugin/LearnSourceForLastTouchedTarget.h"
 #include "tessaron/plugin/LearnableTargets.h"
-#include "tessaron/plugin/Tessaron.h"
 #include "tessaron/targets/TargetFactories.h"
-#include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/rx_operators/FilterLikeFirst.h"
 #include "zorvantic/rx_operators/WaitForSomeMoreItems.h"
 
@@ -46,9 +46,12 @@ bool isControlChange(const IMidiMsg& message) {
 
 }  // namespace
 
+Learning::Learning(Instance instance) : instance_(std::move(instance)) {}
+
 // --- Process-wide part ---
 
-void Tessaron::registerLearnAction() {
+void Learning::registerLearnAction() {
+  kestrum::expectMainThread("Learning::registerLearnAction");
   ProcessWideLearning& learning = processWideLearning();
   kestrum::Reaper& reaper = kestrum::Reaper::instance();
   learning.subscriptions.add(
@@ -60,7 +63,8 @@ void Tessaron::registerLearnAction() {
                             [] { learnSourceForLastTouchedTarget(processWideLearning().lastTouchedParameter); }));
 }
 
-void Tessaron::unregisterLearnAction() {
+void Learning::unregisterLearnAction() {
+  kestrum::expectMainThread("Learning::unregisterLearnAction");
   ProcessWideLearning& learning = processWideLearning();
   // Forgotten first: a failing removal must not leave them for the next set-up to find.
   const std::vector<kestrum::RegisteredAction> actions = std::move(learning.registeredActions);
@@ -71,38 +75,59 @@ void Tessaron::unregisterLearnAction() {
   }
 }
 
-// --- Source learning ---
+// --- Reactions ---
 
-void Tessaron::toggleLearnSource(const std::shared_ptr<Mapping>& mapping) {
-  kestrum::expectMainThread("Tessaron::toggleLearnSource");
-  Property<std::shared_ptr<Mapping>>& learned = mappings_.mappingBeingSourceLearned;
-  learned.set(learned.get() == mapping ? nullptr : mapping);
-}
-
-void Tessaron::subscribeToLearnSourceChanges() {
-  instanceSubscriptions_.add(mappings_.mappingBeingSourceLearned.changed().subscribe([this](bool) {
+void Learning::start() {
+  kestrum::expectMainThread("Learning::start");
+  MappingList& mappings = instance_.mappings;
+  reactions_.add(mappings.mappingBeingSourceLearned.changed().subscribe([this, &mappings](bool) {
     try {
-      if (mappings_.mappingBeingSourceLearned.get()) {
+      if (mappings.mappingBeingSourceLearned.get()) {
         subscribeToSourceLearning();
       } else {
-        subscribeToMidi();
+        instance_.controlInput.subscribeToMidi();
       }
     } catch (...) {
       kestrum::reportFailure("Source learning", std::current_exception());
     }
   }));
+  reactions_.add(mappings.mappingBeingTargetLearned.changed().subscribe([this, &mappings](bool) {
+    targetLearning_.unsubscribe();
+    if (!mappings.mappingBeingTargetLearned.get()) {
+      return;
+    }
+    try {
+      targetLearning_ = learnableTargets().subscribe(
+          [this](const std::shared_ptr<Target>& target) {
+            if (target) {
+              applyLearnedTarget(*target);
+            }
+          },
+          [](std::exception_ptr error) { kestrum::reportFailure("Target learning", error); });
+    } catch (...) {
+      kestrum::reportFailure("Target learning", std::current_exception());
+    }
+  }));
 }
 
-void Tessaron::takeOverControlInput() {
-  resetMidiScanners();
-  midiInputSubscriptions_.unsubscribeAll();
-  sourceLearningActive_.store(true);
+void Learning::stop() {
+  reactions_.unsubscribeAll();
+  targetLearning_.unsubscribe();
 }
 
-void Tessaron::subscribeToSourceLearning() {
-  takeOverControlInput();
-  const AliveToken alive = aliveToken_.acquire();
-  midiInputSubscriptions_.add(learnableSources().subscribe(
+// --- Source learning ---
+
+void Learning::toggleLearnSource(const std::shared_ptr<Mapping>& mapping) {
+  kestrum::expectMainThread("Learning::toggleLearnSource");
+  Property<std::shared_ptr<Mapping>>& learned = instance_.mappings.mappingBeingSourceLearned;
+  learned.set(learned.get() == mapping ? nullptr : mapping);
+}
+
+void Learning::subscribeToSourceLearning() {
+  ControlInput& controlInput = instance_.controlInput;
+  controlInput.takeOverForSourceLearning();
+  const AliveToken alive = instance_.alive.acquire();
+  controlInput.holdSourceLearning(learnableSources().subscribe(
       [this, alive](const std::shared_ptr<Source>& source) {
         if (alive.isAlive()) {
           applyLearnedSource(*source);
@@ -112,38 +137,41 @@ void Tessaron::subscribeToSourceLearning() {
       [this, alive](std::exception_ptr error) {
         kestrum::reportFailure("Source learning", error);
         if (alive.isAlive()) {
-          mappings_.mappingBeingSourceLearned.set(nullptr);
+          instance_.mappings.mappingBeingSourceLearned.set(nullptr);
         }
       }));
 }
 
-rx::Observable<std::shared_ptr<Source>> Tessaron::learnableSources() {
+rx::Observable<std::shared_ptr<Source>> Learning::learnableSources() {
   using SourceHandle = std::shared_ptr<Source>;
-  const rx::Observable<IMidiMsg> channelMessages = midiMessages_.observable().filter(isChannelMessage);
+  // Both live as long as the instance, which ends these streams before it goes.
+  SourceLearningInput* const input = &instance_.controlInput.sourceLearningInput();
+  Owner* const owner = &instance_.owner;
+  const rx::Observable<IMidiMsg> channelMessages = input->messages().filter(isChannelMessage);
   // Only the first control's messages make up the batch; another control moved meanwhile is not learned.
   const rx::Observable<SourceHandle> fromControlChanges =
       channelMessages.filter(isControlChange)
           .lift<IMidiMsg>(zorvantic::rx_operators::filterLikeFirst(&isSameControl))
           .lift<std::vector<IMidiMsg>>(zorvantic::rx_operators::waitForSomeMoreItems(
-              ccBatchMaxCount, ccBatchWait, rx::OneWorkerCoordination(ownRunLoopScheduler())))
-          .map([this](const std::vector<IMidiMsg>& batch) {
-            return SourceHandle(createCcValueSourceFromMessages(batch, *this));
+              ccBatchMaxCount, ccBatchWait, rx::OneWorkerCoordination(instance_.ownRunLoop)))
+          .map([owner](const std::vector<IMidiMsg>& batch) {
+            return SourceHandle(createCcValueSourceFromMessages(batch, *owner));
           });
   const rx::Observable<SourceHandle> fromOtherMessages =
       channelMessages.filter([](const IMidiMsg& message) { return !isControlChange(message); })
-          .map([this](const IMidiMsg& message) { return SourceHandle(createSourceFromMidiMessage(message, *this)); });
-  // Learning's own scanners, fed while the road holds learningMutex_.
+          .map([owner](const IMidiMsg& message) { return SourceHandle(createSourceFromMidiMessage(message, *owner)); });
+  // Learning's own scanners, fed while the road holds the learning input's lock.
   const rx::Observable<SourceHandle> from14BitControlChanges =
-      channelMessages.map([this](const IMidiMsg& message) { return learning14BitCcScanner_.feed(message); })
+      channelMessages.map([input](const IMidiMsg& message) { return input->fourteenBitCcScanner().feed(message); })
           .filter([](const Midi14BitCcMessage& message) { return !message.isEmpty(); })
-          .map([this](const Midi14BitCcMessage& message) {
-            return SourceHandle(createSourceFromMidi14BitCcMessage(message, *this));
+          .map([owner](const Midi14BitCcMessage& message) {
+            return SourceHandle(createSourceFromMidi14BitCcMessage(message, *owner));
           });
   const rx::Observable<SourceHandle> fromParameterNumbers =
-      channelMessages.map([this](const IMidiMsg& message) { return learningParameterNumberScanner_.feed(message); })
+      channelMessages.map([input](const IMidiMsg& message) { return input->parameterNumberScanner().feed(message); })
           .filter([](const MidiParameterNumberMessage& message) { return !message.isEmpty(); })
-          .map([this](const MidiParameterNumberMessage& message) {
-            return SourceHandle(createSourceFromMidiParameterNumberMessage(message, *this));
+          .map([owner](const MidiParameterNumberMessage& message) {
+            return SourceHandle(createSourceFromMidiParameterNumberMessage(message, *owner));
           });
   // The first source wins; taking it ends every branch, which drops a pending CC batch.
   return rx::merge(fromControlChanges, fromOtherMessages, from14BitControlChanges, fromParameterNumbers)
@@ -151,21 +179,22 @@ rx::Observable<std::shared_ptr<Source>> Tessaron::learnableSources() {
       .observeOn(kestrum::Reaper::instance().mainThreadScheduler());
 }
 
-void Tessaron::applyLearnedSource(const Source& source) {
+void Learning::applyLearnedSource(const Source& source) {
   // The mapping owns its source alone; the stream's shared handle keeps the learned one, so it gets a copy.
-  mappings_.applyLearnedSource(source.clone());
+  instance_.mappings.applyLearnedSource(source.clone());
 }
 
-rx::Observable<std::shared_ptr<Source>> Tessaron::learnSources(rx::Observable<bool> until) {
-  kestrum::expectMainThread("Tessaron::learnSources");
+rx::Observable<std::shared_ptr<Source>> Learning::learnSources(rx::Observable<bool> until) {
+  kestrum::expectMainThread("Learning::learnSources");
   rx::Subject<std::shared_ptr<Source>> learned;
-  takeOverControlInput();
-  const auto giveControlInputBack = [this, alive = aliveToken_.acquire()] {
+  ControlInput& controlInput = instance_.controlInput;
+  controlInput.takeOverForSourceLearning();
+  const auto giveControlInputBack = [&controlInput, alive = instance_.alive.acquire()] {
     if (alive.isAlive()) {
-      subscribeToMidi();
+      controlInput.subscribeToMidi();
     }
   };
-  midiInputSubscriptions_.add(
+  controlInput.holdSourceLearning(
       learnableSources()
           .takeUntil(std::move(until))
           .take(1)
@@ -183,44 +212,24 @@ rx::Observable<std::shared_ptr<Source>> Tessaron::learnSources(rx::Observable<bo
 
 // --- Target learning ---
 
-void Tessaron::toggleLearnTarget(const std::shared_ptr<Mapping>& mapping) {
-  kestrum::expectMainThread("Tessaron::toggleLearnTarget");
-  Property<std::shared_ptr<Mapping>>& learned = mappings_.mappingBeingTargetLearned;
+void Learning::toggleLearnTarget(const std::shared_ptr<Mapping>& mapping) {
+  kestrum::expectMainThread("Learning::toggleLearnTarget");
+  Property<std::shared_ptr<Mapping>>& learned = instance_.mappings.mappingBeingTargetLearned;
   learned.set(learned.get() == mapping ? nullptr : mapping);
 }
 
-void Tessaron::subscribeToLearnTargetChanges() {
-  instanceSubscriptions_.add(mappings_.mappingBeingTargetLearned.changed().subscribe([this](bool) {
-    targetLearning_.unsubscribe();
-    if (!mappings_.mappingBeingTargetLearned.get()) {
-      return;
-    }
-    try {
-      targetLearning_ = learnableTargets().subscribe(
-          [this](const std::shared_ptr<Target>& target) {
-            if (target) {
-              applyLearnedTarget(*target);
-            }
-          },
-          [](std::exception_ptr error) { kestrum::reportFailure("Target learning", error); });
-    } catch (...) {
-      kestrum::reportFailure("Target learning", std::current_exception());
-    }
-  }));
+rx::Observable<std::shared_ptr<Target>> Learning::learnableTargets() {
+  return touchedTargets(instance_.alive, instance_.owner.createTargetContext()).takeUntil(instance_.destroyed);
 }
 
-rx::Observable<std::shared_ptr<Target>> Tessaron::learnableTargets() {
-  return touchedTargets(aliveToken_, createTargetContext()).takeUntil(destroyed());
-}
-
-void Tessaron::applyLearnedTarget(const Target& target) {
+void Learning::applyLearnedTarget(const Target& target) {
   // Clearing mappingBeingTargetLearned ends this learning at once, so a second touch reported in the same callback
   // is not applied.
-  mappings_.applyLearnedTarget(target.clone());
+  instance_.mappings.applyLearnedTarget(target.clone());
 }
 
-rx::Observable<std::shared_ptr<Target>> Tessaron::learnTargets(rx::Observable<bool> until) {
-  kestrum::expectMainThread("Tessaron::learnTargets");
+rx::Observable<std::shared_ptr<Target>> Learning::learnTargets(rx::Observable<bool> until) {
+  kestrum::expectMainThread("Learning::learnTargets");
   rx::Subject<std::shared_ptr<Target>> learned;
   targetLearning_.unsubscribe();
   targetLearning_ = learnableTargets()
@@ -234,8 +243,8 @@ rx::Observable<std::shared_ptr<Target>> Tessaron::learnTargets(rx::Observable<bo
 
 // --- Learn source for last touched target ---
 
-std::shared_ptr<Mapping> Tessaron::findMappingWithTargetParameter(const kestrum::Parameter& parameter) const {
-  for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
+std::shared_ptr<Mapping> Learning::findMappingWithTargetParameter(const kestrum::Parameter& parameter) const {
+  for (const std::shared_ptr<Mapping>& mapping : instance_.mappings.getMappings()) {
     const std::unique_ptr<kestrum::Parameter> targetParameter = mapping->target.get()->createParameter();
     if (targetParameter && *targetParameter == parameter) {
       return mapping;
@@ -244,26 +253,16 @@ std::shared_ptr<Mapping> Tessaron::findMappingWithTargetParameter(const kestrum:
   return nullptr;
 }
 
-void Tessaron::learnSourceForTarget(const kestrum::Parameter& parameter) {
-  kestrum::expectMainThread("Tessaron::learnSourceForTarget");
+std::shared_ptr<Mapping> Learning::findOrAddMappingWithTargetParameter(const kestrum::Parameter& parameter) {
   std::shared_ptr<Mapping> mapping = findMappingWithTargetParameter(parameter);
   if (!mapping) {
-    mapping = mappings_.addMapping();
+    mapping = instance_.mappings.addMapping();
     // A parameter without a target class leaves the new mapping's default target in place.
-    if (std::unique_ptr<Target> target = createTargetFromParameter(parameter, createTargetContext())) {
+    if (std::unique_ptr<Target> target = createTargetFromParameter(parameter, instance_.owner.createTargetContext())) {
       mapping->target.set(std::move(target));
     }
   }
-  showInFloatingWindow();
-  ui().openMapping(mapping);
-  toggleLearnSource(mapping);
-}
-
-void Tessaron::showInFloatingWindow() {
-  kestrum::expectMainThread("Tessaron::showInFloatingWindow");
-  if (const boost::optional<kestrum::Fx> fx = ownFx()) {
-    fx->showInFloatingWindow();
-  }
+  return mapping;
 }
 
 }  // namespace tessaron
