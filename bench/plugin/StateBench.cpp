@@ -4,9 +4,11 @@
 // Figures to reach (Release): save and load of 1000 mappings at most 50 ms each.
 // Measured since each source, mode and target has one change subject, on the shared 8-core machine under a
 // load average of 25 to 30 (medians of 3 and of 5 runs, CPU time; wall time is higher under such load): save 27 to
-// 38 ms; load 79 to 99 ms replacing a list of 1000, 39 to 48 ms into a new instance; an idle mapping holds 24 KB in
-// 224 heap blocks. Replacing a list still misses its goal. Times vary with the machine's load; the heap figures do
-// not.
+// 38 ms; load 79 to 99 ms replacing a list of 1000, 39 to 48 ms into a new instance. Replacing a list still misses
+// its goal. Times vary with the machine's load; the heap figures do not.
+// Heap, since subjects are made on first subscription and a mapping reacts to its own parts without subscriptions:
+// an idle mapping holds 14.4 KB in 99 heap blocks (was 25.3 KB in 233), a loaded mapping costs 175 allocations (was
+// 348). Goal: at most 8 KiB and 60 blocks.
 
 #include <benchmark/benchmark.h>
 
