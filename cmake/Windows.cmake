@@ -10,7 +10,7 @@ set(TESSARON_WINDOWS_FOLDERS
 option(TESSARON_WINDOWS_SUITES "Build the simulated REAPER, tessaron-sim and the Windows suites too" ON)
 if(TESSARON_WINDOWS_SUITES)
   list(APPEND TESSARON_WINDOWS_FOLDERS platform/painter sim
-       tests/support tests/windows tests/selftest tests/plugin tests/e2e)
+       tests/support tests/windows tests/selftest tests/plugin tests/e2e tests/ui)
 endif()
 
 # Debian's header-only libraries, each seen through a folder holding only a link to it: the Linux include folder

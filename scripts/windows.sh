@@ -10,8 +10,8 @@ windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DND
 wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
-windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_plugin tests_e2e)
-windows_suite_filter='^(windows|selftest|plugin|e2e)\.'
+windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_plugin tests_e2e tests_ui)
+windows_suite_filter='^(windows|selftest|plugin|e2e|ui)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>
 build_windows() {
@@ -55,6 +55,8 @@ run_suites() {
     /usr/lib/wine/wineserver -k 2> /dev/null  # a server left by an earlier run knows another display
     /usr/lib/wine/wineserver -p
     timeout 300 "$1" wineboot > /dev/null 2>&1
+    # Windows are not handed to a window manager (there is none): else wine waits 2 s for each hidden window.
+    timeout 60 "$1" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null 2>&1
     status=0
     ctest --test-dir "$2" --output-on-failure --timeout 300 -R "$3" -LE threaded || status=$?
     /usr/lib/wine/wineserver -k

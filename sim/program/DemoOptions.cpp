@@ -20,10 +20,12 @@ const char* const demoUsage =
     "                    out of the plug-in and to REAPER's output devices), then the state the plug-in saves\n"
     "  --save <file>     writes the project as it is at the end\n"
     "  --editor <file>   at the end, opens the played instance's editor in its floating window (as the FX window's\n"
-    "                    \"show\" does) and writes a picture of that window as a PNG file\n"
+    "                    \"show\" does) and writes a picture of that window as a PNG file (on Windows: a BMP\n"
+    "                    file of the window as Windows drew it)\n"
     "  --mapping-editor <n> <file>\n"
     "                    at the end, opens the editor of the played instance's mapping n (1 for the first) from\n"
     "                    its row in the mapping list and writes a picture of the mapping editor as a PNG file\n"
+    "                    (on Windows: a BMP file)\n"
     "\n";
 
 namespace {

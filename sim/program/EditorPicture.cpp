@@ -33,7 +33,6 @@ void withEditorShown(Driver& reaper, VstHost& host, AEffect* instance, const std
   reaper.closeFxWindow(track, fx);
 }
 
-#ifndef _WIN32
 // The dialog made from the template inside the window.
 HWND dialogInside(HWND window, int templateId) {
   for (const HeadlessWindow& each : Headless_Walk(window)) {
@@ -68,7 +67,6 @@ HWND openMappingEditor(HWND pluginWindow, int number) {
   }
   return editors.back();
 }
-#endif
 
 }  // namespace
 
@@ -78,13 +76,6 @@ void writeEditorPicture(std::ostream& out, Driver& reaper, VstHost& host, AEffec
   out << "Wrote a picture of the played instance's editor to " << path << "\n";
 }
 
-#ifdef _WIN32
-// Opening a mapping's editor goes through the headless Win32's user driver (scrolling the list, clicking "Edit"),
-// which the Windows build does not have.
-void writeMappingEditorPicture(std::ostream&, Driver&, VstHost&, AEffect*, int, const std::string&) {
-  throw std::runtime_error("the Windows build cannot open a mapping's editor for a picture (--mapping-editor)");
-}
-#else
 void writeMappingEditorPicture(std::ostream& out, Driver& reaper, VstHost& host, AEffect* instance, int number,
                                const std::string& path) {
   withEditorShown(reaper, host, instance, [&](HWND window) {
@@ -101,6 +92,5 @@ void writeMappingEditorPicture(std::ostream& out, Driver& reaper, VstHost& host,
   });
   out << "Wrote a picture of the editor of mapping " << number << " to " << path << "\n";
 }
-#endif
 
 }  // namespace sim

@@ -371,7 +371,7 @@ std::set<std::shared_ptr<Mapping>> ControlInput::globalSourceMappings() const {
 // --- Control routes ---
 
 void ControlInput::publishRoutes() {
-  controlRoutes_.publish(controlRouteCache_.build(mappings_.getMappings(), globalSourceMappings()));
+  controlRoutes_.publish(controlRouteCache_.build(mappings_, globalSourceMappings()));
 }
 
 void ControlInput::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {

@@ -14,19 +14,40 @@ bool isRouteOf(const ControlRoute& route, const std::shared_ptr<Mapping>& mappin
 }  // namespace
 
 std::shared_ptr<const ControlRoutes> ControlRouteCache::build(
+    const MappingList& mappings, const std::set<std::shared_ptr<Mapping>>& globalSourceMappings) {
+  return buildFrom([&mappings](auto visit) { mappings.forEachMapping(visit); }, mappings.size(),
+                   globalSourceMappings);
+}
+
+std::shared_ptr<const ControlRoutes> ControlRouteCache::build(
     const std::vector<std::shared_ptr<Mapping>>& mappings,
+    const std::set<std::shared_ptr<Mapping>>& globalSourceMappings) {
+  return buildFrom(
+      [&mappings](auto visit) {
+        for (const std::shared_ptr<Mapping>& mapping : mappings) visit(mapping);
+      },
+      mappings.size(), globalSourceMappings);
+}
+
+template <class ForEachMapping>
+std::shared_ptr<const ControlRoutes> ControlRouteCache::buildFrom(
+    ForEachMapping forEachMapping, std::size_t listSize,
     const std::set<std::shared_ptr<Mapping>>& globalSourceMappings) {
   std::lock_guard<std::mutex> lock(mutex_);
   static const ControlRoutes none;
   const ControlRoutes& previous = last_ ? *last_ : none;
-  ControlRoutes::Routes listRoutes = routesOf(mappings, previous.listRoutes());
-  ControlRoutes::Routes globalSourceRoutes = routesOf(globalSourceMappings, previous.globalSourceRoutes());
+  ControlRoutes::Routes listRoutes = routesOf(forEachMapping, listSize, previous.listRoutes());
+  ControlRoutes::Routes globalSourceRoutes = routesOf(
+      [&globalSourceMappings](auto visit) {
+        for (const std::shared_ptr<Mapping>& mapping : globalSourceMappings) visit(mapping);
+      },
+      globalSourceMappings.size(), previous.globalSourceRoutes());
   forgotten_.clear();
   if (last_ && listRoutes == last_->listRoutes() && globalSourceRoutes == last_->globalSourceRoutes()) {
     // A change the roads cannot see (a target, a name): the last snapshot still holds.
     return last_;
   }
-  keepOnly(mappings, globalSourceMappings, listRoutes.size() + globalSourceRoutes.size());
+  keepOnly(forEachMapping, globalSourceMappings, listRoutes.size() + globalSourceRoutes.size());
   last_ = std::make_shared<const ControlRoutes>(std::move(listRoutes), std::move(globalSourceRoutes), previous);
   return last_;
 }
@@ -41,30 +62,32 @@ bool ControlRouteCache::isForgotten(const Mapping& mapping) const {
   return !forgotten_.empty() && std::find(forgotten_.begin(), forgotten_.end(), &mapping) != forgotten_.end();
 }
 
-template <class Mappings>
-ControlRoutes::Routes ControlRouteCache::routesOf(const Mappings& mappings, const ControlRoutes::Routes& previous) {
+template <class ForEachMapping>
+ControlRoutes::Routes ControlRouteCache::routesOf(ForEachMapping forEachMapping, std::size_t size,
+                                                  const ControlRoutes::Routes& previous) {
   ControlRoutes::Routes routes;
-  routes.reserve(mappings.size());
+  routes.reserve(size);
   // Most snapshots follow the previous one's routes with a few inserted or removed: walking along them finds most
   // routes without asking the map.
   std::size_t along = 0;
-  for (const std::shared_ptr<Mapping>& mapping : mappings) {
+  forEachMapping([&](const std::shared_ptr<Mapping>& mapping) {
     if (!mapping->controlIsEnabled.get() || !mapping->source.get()) {
-      continue;
+      return;
     }
-    if (along + 1 < previous.size() && !isRouteOf(*previous[along], mapping) &&
-        isRouteOf(*previous[along + 1], mapping)) {
+    bool here = along < previous.size() && isRouteOf(*previous[along], mapping);
+    if (!here && along + 1 < previous.size() && isRouteOf(*previous[along + 1], mapping)) {
       ++along;  // the previous route here belongs to a removed or disabled mapping
+      here = true;
     }
-    if (along < previous.size() && isRouteOf(*previous[along], mapping)) {
+    if (here) {
       ++along;
       if (!isForgotten(*mapping)) {
         routes.push_back(previous[along - 1]);
-        continue;
+        return;
       }
     }
     routes.push_back(routeOf(mapping));
-  }
+  });
   return routes;
 }
 
@@ -76,7 +99,8 @@ std::shared_ptr<const ControlRoute> ControlRouteCache::routeOf(const std::shared
   return cached;
 }
 
-void ControlRouteCache::keepOnly(const std::vector<std::shared_ptr<Mapping>>& mappings,
+template <class ForEachMapping>
+void ControlRouteCache::keepOnly(ForEachMapping forEachMapping,
                                  const std::set<std::shared_ptr<Mapping>>& globalSourceMappings, std::size_t used) {
   // Routes of removed or disabled mappings stay behind; sweeping them only once they outnumber the used ones keeps
   // the sweep's cost amortised over the removals.
@@ -90,7 +114,7 @@ void ControlRouteCache::keepOnly(const std::vector<std::shared_ptr<Mapping>>& ma
       kept.insert(*found);
     }
   };
-  for (const std::shared_ptr<Mapping>& mapping : mappings) keep(mapping);
+  forEachMapping(keep);
   for (const std::shared_ptr<Mapping>& mapping : globalSourceMappings) keep(mapping);
   routes_.swap(kept);
 }

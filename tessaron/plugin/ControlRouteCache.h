@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tessaron/model/Mapping.h"
+#include "tessaron/model/MappingList.h"
 #include "tessaron/plugin/ControlRoute.h"
 #include "tessaron/plugin/ControlRoutes.h"
 
@@ -20,19 +21,29 @@ namespace tessaron {
 // Threads: the threads that change the mappings (the main thread, the host's state-call thread); guarded by a mutex.
 class ControlRouteCache {
  public:
+  // The list is walked under its own lock (taken after the cache's), without a copy of its handles.
+  std::shared_ptr<const ControlRoutes> build(const MappingList& mappings,
+                                             const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
+  // The same for a plain sequence of handles (a list edited freely, as the index's tests do).
   std::shared_ptr<const ControlRoutes> build(const std::vector<std::shared_ptr<Mapping>>& mappings,
                                              const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
   // The mapping's source changed: its next route is made afresh. The address is only compared, never followed.
   void forget(const Mapping* mapping);
 
  private:
-  template <class Mappings>
-  ControlRoutes::Routes routesOf(const Mappings& mappings, const ControlRoutes::Routes& previous);
+  // forEachMapping(visit) calls visit(const std::shared_ptr<Mapping>&) for every mapping of the list, in order.
+  template <class ForEachMapping>
+  std::shared_ptr<const ControlRoutes> buildFrom(ForEachMapping forEachMapping, std::size_t listSize,
+                                                 const std::set<std::shared_ptr<Mapping>>& globalSourceMappings);
+  template <class ForEachMapping>
+  ControlRoutes::Routes routesOf(ForEachMapping forEachMapping, std::size_t size,
+                                 const ControlRoutes::Routes& previous);
   std::shared_ptr<const ControlRoute> routeOf(const std::shared_ptr<Mapping>& mapping);
   bool isForgotten(const Mapping& mapping) const;
   // Drops the routes of mappings no longer given, when they pile up.
-  void keepOnly(const std::vector<std::shared_ptr<Mapping>>& mappings,
-                const std::set<std::shared_ptr<Mapping>>& globalSourceMappings, std::size_t used);
+  template <class ForEachMapping>
+  void keepOnly(ForEachMapping forEachMapping, const std::set<std::shared_ptr<Mapping>>& globalSourceMappings,
+                std::size_t used);
 
   std::mutex mutex_;
   // Guarded by mutex_. The route last made for each mapping; the address is only a key (the route's weak handle

@@ -18,12 +18,18 @@ FinalChoice::Outcome FinalChoice::onNotification(int notification, int selection
       pending = true;
       return Outcome::None;
     case CBN_SELENDCANCEL:
-      pending = false;
+      // Win32 also tells it when the closed box loses the focus, just before CBN_KILLFOCUS: that cancels no list.
+      if (listOpen) {
+        pending = false;
+      }
       return Outcome::None;
     case CBN_DROPDOWN:
+      listOpen = true;
       justApplied = false;
       return Outcome::None;
     case CBN_CLOSEUP:
+      listOpen = false;
+      [[fallthrough]];
     case CBN_KILLFOCUS:
       if (!std::exchange(pending, false)) {
         return Outcome::ShowCurrent;

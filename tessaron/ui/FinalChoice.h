@@ -5,8 +5,8 @@ namespace tessaron {
 // When a pick in one of the editor's type boxes (source, mode, target type) is final. Choosing a type replaces an
 // object with all its settings, so browsing the list with the arrow keys or the wheel must not: a pick from the
 // opened list is final when the list closes (CBN_CLOSEUP), a choice made with keys on the closed box when the box
-// loses the focus (CBN_KILLFOCUS). A cancelled list (CBN_SELENDCANCEL) chooses nothing. Picking the shown item again
-// is a choice too.
+// loses the focus (CBN_KILLFOCUS). A cancelled list (CBN_SELENDCANCEL while it is open) chooses nothing. Picking the
+// shown item again is a choice too.
 //
 // Threads: REAPER's main thread.
 class FinalChoice {
@@ -25,6 +25,8 @@ class FinalChoice {
 
  private:
   bool pending = false;
+  // Between CBN_DROPDOWN and CBN_CLOSEUP.
+  bool listOpen = false;
   // Windows may tell of a pick's CBN_SELCHANGE after its CBN_CLOSEUP: that late one is not a new choice.
   bool justApplied = false;
   int appliedSelection = -1;

@@ -348,16 +348,6 @@ TEST_F(DemoInputFileTest, AMappingsEditorIsDrawnFromItsRowAndAMissingMappingIsNa
   options.mappingEditorNumber = 6;
   options.mappingEditorPicture = (folder / "mapping.png").string();
   std::ostringstream out;
-#ifdef _WIN32
-  // Opening the editor takes the headless Win32's user driver, which the Windows build lacks: it says so plainly.
-  try {
-    sim::runDemo(options, out);
-    FAIL() << "ran";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "the Windows build cannot open a mapping's editor for a picture (--mapping-editor)");
-  }
-#else
   sim::runDemo(options, out);
   EXPECT_NE(out.str().find("Wrote a picture of the editor of mapping 6 to " + options.mappingEditorPicture),
             std::string::npos)
@@ -372,7 +362,6 @@ TEST_F(DemoInputFileTest, AMappingsEditorIsDrawnFromItsRowAndAMissingMappingIsNa
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "the played instance has no mapping 7");
   }
-#endif
 }
 
 }  // namespace

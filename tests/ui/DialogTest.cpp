@@ -1,5 +1,6 @@
 // The dialog base: the window-to-object map through a window's life, the control utilities (combo boxes with item
-// data, sliders, texts and numbers) and the dialog-unit conversions.
+// data, sliders, texts and numbers) and the dialog-unit conversions of a dialog (DialogUnitsTest has those
+// without one).
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -48,13 +49,11 @@ class ProbeDialog : public tessaron::Dialog {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless_ResetDisplay();
     parent = CreateWindowExA(0, "Static", "host", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr, nullptr,
                              nullptr);
   }
   void TearDown() override {
     Headless_DestroyAllWindows();
-    Headless_ResetDisplay();
   }
 
   HWND slider() {
@@ -197,28 +196,12 @@ TEST_F(DialogTest, TextsAreReadWholeAndNumbersOnlyWhenTheyAreDecimal) {
   }
 }
 
-TEST_F(DialogTest, DialogUnitsBecomePixelsThroughTheFontOrTheSystemsBaseUnits) {
-  EXPECT_EQ(tessaron::getDpi(nullptr), 96);
-  EXPECT_EQ(tessaron::dialogUnitsToPixelsXWithoutDialog(449, nullptr), 898);
-  EXPECT_EQ(tessaron::dialogUnitsToPixelsYWithoutDialog(323, nullptr), 646);
-
-  const HWND top =
-      CreateWindowExA(0, "Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  Headless_SetWindowDpi(top, 144);
-  EXPECT_EQ(tessaron::getDpi(top), 144);
-  EXPECT_EQ(tessaron::dialogUnitsToPixelsXWithoutDialog(449, top), 1347);
-  // Without GetDpiForWindow the window's device context tells.
-  Headless_SetDpiForWindowAvailable(false);
-  Headless_SetSystemDpi(120);
-  EXPECT_EQ(tessaron::getDpi(top), 120);
-
-  Headless_ResetDisplay();
+TEST_F(DialogTest, DialogUnitsBecomePixelsAsTheDialogMapsThem) {
   dialog.open(parent);
   RECT rect{0, 0, 449, 323};
   MapDialogRect(dialog.window(), &rect);
   EXPECT_EQ(tessaron::dialogUnitsToPixelsX(449, dialog.window()), rect.right);
   EXPECT_EQ(tessaron::dialogUnitsToPixelsY(323, dialog.window()), rect.bottom);
-  DestroyWindow(top);
 }
 
 TEST(ScrollBarKitHooks, NoThemeImageAndTheSystemsColours) {

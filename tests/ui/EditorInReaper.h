@@ -2,7 +2,7 @@
 // Test fixture: one plug-in instance on a track of the simulated REAPER, whose editor a test opens as REAPER does
 // (a parent window, then the VST editor calls) and drives as a user would through the headless Win32's driver. The
 // main-thread clock stands still unless the test advances it. Every test ends by checking that no window was touched
-// from a thread other than its creator's.
+// from a thread other than its creator's (where the headless Win32 can tell).
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,10 @@ class EditorInReaper : public PluginInReaper {
  protected:
   void SetUp() override {
     PluginInReaper::SetUp();
+#ifndef _WIN32
     Headless_ResetDisplay();
     Headless_ClearCrossThreadCalls();
+#endif
     kestrum::HelperControlSurface::useClockForNewInstances([this] { return now; });
     ownTrack = reaper.addTrack("own");
     effect = addInstance(ownTrack);
@@ -35,7 +37,9 @@ class EditorInReaper : public PluginInReaper {
     if (hostWindow != nullptr) {
       DestroyWindow(hostWindow);
     }
+#ifndef _WIN32
     EXPECT_TRUE(Headless_CrossThreadCalls().empty()) << "a window was touched from another thread";
+#endif
     Headless_DestroyAllWindows();
     PluginInReaper::TearDown();
   }

@@ -59,8 +59,14 @@ class MappingEditorInReaper : public EditorInReaper {
     return result;
   }
 
-  // Writes the open editor's picture for a person to look at, in the tests' temporary folder.
+  // Writes the open editor's picture for a person to look at, in the tests' temporary folder (a PNG file; on Windows
+  // the BMP file of the window as Windows drew it).
   static void writePicture(const std::string& name) {
-    painter::writeWindowPicture(editor(), ::testing::TempDir() + "mapping-editor-" + name + ".png");
+#ifdef _WIN32
+    const char* extension = ".bmp";
+#else
+    const char* extension = ".png";
+#endif
+    painter::writeWindowPicture(editor(), ::testing::TempDir() + "mapping-editor-" + name + extension);
   }
 };

@@ -1,6 +1,6 @@
 // The mapping list: five rows over the filtered mappings, its scroll bar (what the list asks for and what the bar
 // then reports), sticking to the end, the debounced scroll messages and the wheel, finding a mapping, and the
-// mapping editors it keeps.
+// mapping editors it keeps. A drag of the thumb is MappingListThumbTest's.
 #include "tests/ui/EditorInReaper.h"
 
 #include <picojson.h>
@@ -90,14 +90,6 @@ TEST_F(MappingListTest, ScrollClicksWithinFiftyMillisecondsMoveOnceAfterTheLast)
   tick();
   EXPECT_EQ(scrollPosition(), 1);
   EXPECT_EQ(shownMappingNames(), names(2, 6));
-
-  // The thumb's release and the end of scrolling ask for nothing.
-  EXPECT_EQ(SendMessageA(list(), WM_VSCROLL, SB_THUMBPOSITION, 0), 0);
-  EXPECT_EQ(SendMessageA(list(), WM_VSCROLL, SB_ENDSCROLL, 0), 0);
-  ASSERT_TRUE(Headless_Scroll(list(), SB_THUMBTRACK, 3));
-  advance(std::chrono::milliseconds(50));
-  tick();
-  EXPECT_EQ(scrollPosition(), 3);
 }
 
 TEST_F(MappingListTest, TheWheelMovesOneRowAtOnceAndStopsAtBothEnds) {

@@ -8,6 +8,11 @@
 
 namespace {
 
+// The editor's size in pixels from the system's dialog base units at 96 DPI (the headless Win32's are 8 x 16: 898 x
+// 646), as a host sees it before the first window measures the dialog font.
+int systemUnitsToPixelsX(int units) { return MulDiv(units, LOWORD(GetDialogBaseUnits()), 4); }
+int systemUnitsToPixelsY(int units) { return MulDiv(units, HIWORD(GetDialogBaseUnits()), 8); }
+
 class PluginWindowTest : public EditorInReaper {
  protected:
   IGraphicsWin& graphics() { return *instance().getGraphics(); }
@@ -23,9 +28,8 @@ class PluginWindowTest : public EditorInReaper {
 };
 
 TEST_F(PluginWindowTest, BeforeItsFirstWindowTheEditorIsSizedFromTheSystemDialogUnits) {
-  // 449 x 323 dialog units with the system's base units 8 x 16 at 96 DPI.
-  EXPECT_EQ(graphics().width(), 898);
-  EXPECT_EQ(graphics().height(), 646);
+  EXPECT_EQ(graphics().width(), systemUnitsToPixelsX(449));
+  EXPECT_EQ(graphics().height(), systemUnitsToPixelsY(323));
   EXPECT_EQ(graphics().fps(), 50);
 }
 
@@ -37,7 +41,7 @@ TEST_F(PluginWindowTest, OpeningMeasuresTheWindowThroughItsFontAndFillsTheResize
   MapDialogRect(pluginWindow(), &units);
   EXPECT_EQ(graphics().width(), units.right);
   EXPECT_EQ(graphics().height(), units.bottom);
-  EXPECT_NE(graphics().width(), 898);
+  EXPECT_NE(graphics().width(), systemUnitsToPixelsX(449));
   // The header sits at the top, the list 78 dialog units below it, the rows 48 units apart.
   RECT header78{0, 0, 0, 78};
   MapDialogRect(list(), &header78);
@@ -127,7 +131,9 @@ class UnsupportedHostTest : public PluginInReaper, public ::testing::WithParamIn
 };
 
 TEST_P(UnsupportedHostTest, TheEditorShowsOneLineAndCallsNothing) {
+#ifndef _WIN32
   Headless_ResetDisplay();
+#endif
   if (GetParam().notReaper) {
     reaper.setHostProductString("another host");
   } else {
@@ -138,8 +144,8 @@ TEST_P(UnsupportedHostTest, TheEditorShowsOneLineAndCallsNothing) {
   ASSERT_NE(effect, nullptr);
   tessaron::Tessaron& instance = plugin(effect);
   // No reference window: 96 DPI with the system's base units.
-  EXPECT_EQ(instance.getGraphics()->width(), 898);
-  EXPECT_EQ(instance.getGraphics()->height(), 646);
+  EXPECT_EQ(instance.getGraphics()->width(), systemUnitsToPixelsX(449));
+  EXPECT_EQ(instance.getGraphics()->height(), systemUnitsToPixelsY(323));
 
   reaper.clearCallLog();
   const HWND parent =
