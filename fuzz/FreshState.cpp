@@ -16,7 +16,8 @@ FreshState::~FreshState() { mappingList_.replaceMappings({}); }
 StateAccess FreshState::access() {
   return StateAccess{letMatchedEventsThrough_, letUnmatchedEventsThrough_, alwaysAutoDetectMode_,
                      sendFeedbackOnlyIfArmed_, controlDevice_,             feedbackDevice_,
-                     mappingList_,             owner_,                     {}};
+                     mappingList_,             owner_,                     {},
+                     {}};
 }
 
 bool FreshState::load(const picojson::value& state) {

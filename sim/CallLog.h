@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace sim {
 struct ApiCall {
   std::string function;
   std::string arguments;  // comma-separated; texts quoted, handles in hex, null as "null"
+  std::thread::id thread;  // the thread that made the call (REAPER's API belongs to its main thread)
 };
 
 struct Misuse {
@@ -30,7 +32,7 @@ class CallLog {
     const char* separator = "";
     ((text << separator << format(args), separator = ", "), ...);
     (void)separator;
-    add(ApiCall{function, text.str()});
+    add(ApiCall{function, text.str(), std::this_thread::get_id()});
   }
   void misuse(const char* function, const std::string& problem);
 

@@ -234,8 +234,7 @@ void ReaperVstPlug::reportRealTimeFailure(RealTimeCall call) noexcept {
 // --- Own FX ---
 
 FxLocation ReaperVstPlug::getFxLocation() {
-  // Also reached from the host's state thread while a state loads (its targets look for the own FX).
-  kestrum::expectMainOrStateThread("ReaperVstPlug::getFxLocation");
+  kestrum::expectMainThread("ReaperVstPlug::getFxLocation");
   refreshFxLocation();
   return fxLocation_;
 }

@@ -38,8 +38,8 @@ class ReaperVstPlug : public IPlugVST {
 
   // Where the instance's own FX sits now: the cached location when REAPER still has the same FX there, else the
   // result of a new search (only the cached track is searched again; a track-less cache starts from scratch). The
-  // empty location for an instance that is not registered. REAPER's main thread; while a state loads also the host's
-  // state thread (checked in Debug builds, see kestrum/MainThread.h).
+  // empty location for an instance that is not registered. REAPER's main thread only (checked in Debug builds, see
+  // kestrum/MainThread.h): the cache is read and written there and nowhere else, so it needs no lock.
   FxLocation getFxLocation();
 
  protected:
@@ -74,6 +74,7 @@ class ReaperVstPlug : public IPlugVST {
   InstanceRegistry& registry_;
   int instanceId_ = -1;
   ReaProject* reaperProject_ = nullptr;
+  // The cached location; REAPER's main thread.
   FxLocation fxLocation_;
 };
 

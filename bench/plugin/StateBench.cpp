@@ -1,20 +1,24 @@
-// The state of an instance with many mappings, as REAPER saves and loads it with the project: the host's chunk calls
-// run on REAPER's main thread while the user waits, so a state of 1000 mappings must save and load in at most 50 ms
-// each. An idle mapping's heap footprint tells what a large list costs in memory.
-// Figures to reach (Release): save and load of 1000 mappings at most 50 ms each.
-// Measured since each source, mode and target has one change subject, on the shared 8-core machine under a
-// load average of 25 to 30 (medians of 3 and of 5 runs, CPU time; wall time is higher under such load): save 27 to
-// 38 ms; load 79 to 99 ms replacing a list of 1000, 39 to 48 ms into a new instance. Replacing a list still misses
-// its goal. Times vary with the machine's load; the heap figures do not.
+// The state of an instance with many mappings, as REAPER saves and loads it with the project. The host's chunk calls
+// run on REAPER's main thread while the user waits. A load builds the new mappings unwired, commits, and frees the
+// list it replaced later, on main-loop ticks; the state call itself includes unwiring the old list.
+// Figures to reach (Release): 1000 mappings load into a new instance in at most 20 ms, replace a list of 1000 in at
+// most 25 ms (the state call), save in at most 15 ms; 10,000 mappings at most 250 ms each (linear); unwiring a
+// replaced list of 1000 at most 5 ms; each freeing slice at most 5 ms. Allocations per loaded mapping are reported.
+// An idle mapping's heap footprint tells what a large list costs in memory.
+// Measured before the staged load, on the shared 8-core machine under a load average of 25 to 30 (CPU time): save 27
+// to 38 ms; load 79 to 99 ms replacing a list of 1000 (the old list torn down inside the call), 39 to 48 ms into a
+// new instance; an idle mapping holds 24 KB in 224 heap blocks. See the README for the figures since.
 // Heap, since subjects are made on first subscription and a mapping reacts to its own parts without subscriptions:
-// an idle mapping holds 14.4 KB in 99 heap blocks (was 25.3 KB in 233), a loaded mapping costs 175 allocations (was
+// an idle mapping holds 14.4 KB in 99 heap blocks (was 24 KB in 224), a loaded mapping costs 175 allocations (was
 // 348). Goal: at most 8 KiB and 60 blocks.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/HeapCounter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,13 +36,13 @@
 #include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
+#include "tessaron/plugin/StateStore.h"
 #include "tessaron/plugin/Tessaron.h"
 
 namespace {
 
 using tessaron::Tessaron;
 
-constexpr int mappingCount = 1000;
 
 // The simulated REAPER with its VST host and one track, for the lifetime of one benchmark; instances live in the
 // track's chain as REAPER hosts them.
@@ -108,7 +112,7 @@ std::string mappingJson(int index) {
          R"(,"character":0},"target":)" + targets[kind] + R"(,"mode":)" + modes[kind] + "}";
 }
 
-std::string largeStateText() {
+std::string largeStateText(int mappingCount) {
   std::string mappings;
   for (int index = 0; index < mappingCount; ++index) {
     mappings += (index == 0 ? "" : ",") + mappingJson(index);
@@ -119,10 +123,10 @@ std::string largeStateText() {
 }
 
 // A project chunk holding the large state, as the instance itself saved it.
-std::vector<unsigned char> largeStateChunk(HostedInstances& hosted, benchmark::State& state) {
+std::vector<unsigned char> largeStateChunk(HostedInstances& hosted, benchmark::State& state, int mappingCount) {
   AEffect* effect = hosted.addInstance();
   picojson::value value;
-  picojson::parse(value, largeStateText());
+  picojson::parse(value, largeStateText(mappingCount));
   if (!HostedInstances::plugin(effect).loadState(value) ||
       HostedInstances::plugin(effect).mappingCount() != mappingCount) {
     state.SkipWithError(("the large state did not load: " + hosted.reaper.consoleText()).c_str());
@@ -130,9 +134,21 @@ std::vector<unsigned char> largeStateChunk(HostedInstances& hosted, benchmark::S
   return hosted.host.saveState(effect);
 }
 
-void BM_SaveStateOf1000Mappings(benchmark::State& state) {
+void checkLoaded(HostedInstances& hosted, AEffect* effect, benchmark::State& state, int mappingCount) {
+  if (HostedInstances::plugin(effect).mappingCount() != mappingCount || !hosted.reaper.consoleText().empty()) {
+    state.SkipWithError(("the state did not load: " + hosted.reaper.consoleText()).c_str());
+  }
+}
+
+// Frees what a load replaced at once (not part of the state call; the main loop does it in slices).
+void freeReplacedMappings(AEffect* effect) {
+  HostedInstances::plugin(effect).stateStore().freeRetiredMappings(std::chrono::hours(1));
+}
+
+void BM_SaveState(benchmark::State& state) {
+  const int mappingCount = static_cast<int>(state.range(0));
   HostedInstances hosted;
-  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state);
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
   AEffect* effect = hosted.host.instances().front();
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -145,45 +161,95 @@ void BM_SaveStateOf1000Mappings(benchmark::State& state) {
     state.SkipWithError("the saved chunk changed");
   }
 }
-BENCHMARK(BM_SaveStateOf1000Mappings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveState)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A project load replaces the whole list: 1000 new mappings are read and wired, the 1000 of the previous load go.
-void BM_LoadStateOf1000Mappings(benchmark::State& state) {
+// A project load replaces the whole list: the state call reads and wires the new mappings and unwires the old ones;
+// freeing the old ones is left to later main-loop ticks (done outside the timing here).
+void BM_LoadStateReplacingAList(benchmark::State& state) {
+  const int mappingCount = static_cast<int>(state.range(0));
   HostedInstances hosted;
-  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state);
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
   AEffect* effect = hosted.addInstance();
+  hosted.host.loadState(effect, chunk);
   for (auto _ : state) {
     hosted.host.loadState(effect, chunk);
+    state.PauseTiming();
+    freeReplacedMappings(effect);
+    state.ResumeTiming();
   }
-  if (HostedInstances::plugin(effect).mappingCount() != mappingCount || !hosted.reaper.consoleText().empty()) {
-    state.SkipWithError(("the state did not load: " + hosted.reaper.consoleText()).c_str());
-  }
+  checkLoaded(hosted, effect, state, mappingCount);
 }
-BENCHMARK(BM_LoadStateOf1000Mappings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStateReplacingAList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A project being opened: each instance gets its state once, with no list to replace.
-// Also counts the heap allocations the load makes per mapping (reading, building and wiring it).
-void BM_LoadStateOf1000MappingsIntoANewInstance(benchmark::State& state) {
+// A project being opened: each instance gets its state once, with no list to replace. Also counts the allocations
+// per loaded mapping.
+void BM_LoadStateIntoANewInstance(benchmark::State& state) {
+  const int mappingCount = static_cast<int>(state.range(0));
   HostedInstances hosted;
-  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state);
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
   double allocationsPerMapping = 0;
   for (auto _ : state) {
     state.PauseTiming();
     AEffect* effect = hosted.addInstance();
-    state.ResumeTiming();
+    hosted.reaper.clearCallLog();
     const std::int64_t allocationsBefore = bench::allocationCount();
+    state.ResumeTiming();
     hosted.host.loadState(effect, chunk);
-    allocationsPerMapping = static_cast<double>(bench::allocationCount() - allocationsBefore) / mappingCount;
     state.PauseTiming();
-    if (HostedInstances::plugin(effect).mappingCount() != mappingCount) {
-      state.SkipWithError(("the state did not load: " + hosted.reaper.consoleText()).c_str());
-    }
+    allocationsPerMapping = static_cast<double>(bench::allocationCount() - allocationsBefore) / mappingCount;
+    checkLoaded(hosted, effect, state, mappingCount);
     hosted.removeInstance(effect);
     state.ResumeTiming();
   }
   state.counters["allocationsPerMapping"] = allocationsPerMapping;
 }
-BENCHMARK(BM_LoadStateOf1000MappingsIntoANewInstance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStateIntoANewInstance)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The part of a replacing load that ends the old list's reactions: every control and feedback subscription of 1000
+// mappings.
+void BM_UnwireAReplacedListOf1000(benchmark::State& state) {
+  HostedInstances hosted;
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, 1000);
+  AEffect* effect = hosted.host.instances().front();
+  for (auto _ : state) {
+    state.PauseTiming();
+    hosted.host.loadState(effect, chunk);
+    freeReplacedMappings(effect);
+    const std::vector<std::shared_ptr<tessaron::Mapping>> list = HostedInstances::plugin(effect).mappings();
+    state.ResumeTiming();
+    for (const std::shared_ptr<tessaron::Mapping>& mapping : list) {
+      mapping->unwire();
+    }
+  }
+}
+BENCHMARK(BM_UnwireAReplacedListOf1000)->Unit(benchmark::kMillisecond);
+
+// The main loop frees a replaced list of 1000 in slices: the time of each slice (the longest is the figure) and how
+// many ticks it takes.
+void BM_FreeingSlicesOfAReplacedListOf1000(benchmark::State& state) {
+  HostedInstances hosted;
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, 1000);
+  AEffect* effect = hosted.host.instances().front();
+  tessaron::StateStore& store = HostedInstances::plugin(effect).stateStore();
+  double longestSlice = 0;
+  double slices = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    hosted.host.loadState(effect, chunk);
+    state.ResumeTiming();
+    slices = 0;
+    while (store.retiredMappingCount() > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      store.freeRetiredMappings(tessaron::StateStore::freeingSlice);
+      const std::chrono::duration<double, std::milli> slice = std::chrono::steady_clock::now() - start;
+      longestSlice = std::max(longestSlice, slice.count());
+      ++slices;
+    }
+  }
+  state.counters["longestSliceMs"] = longestSlice;
+  state.counters["slices"] = slices;
+}
+BENCHMARK(BM_FreeingSlicesOfAReplacedListOf1000)->Unit(benchmark::kMillisecond);
 
 // The live heap bytes that N default mappings add to an instance's list, per mapping (the mapping with its source,
 // mode, target and wiring, its share of the list and of what the instance keeps per mapping). The simulated REAPER's

@@ -18,9 +18,11 @@ namespace tessaron {
 std::shared_ptr<Mapping> Mapping::create(TargetContext targetContext, Owner& owner, std::unique_ptr<Source> source,
                                          std::unique_ptr<Mode> mode, std::unique_ptr<Target> target,
                                          bool controlIsEnabled, bool feedbackIsEnabled, std::string name) {
-  return std::shared_ptr<Mapping>(new Mapping(std::move(targetContext), owner, std::move(source), std::move(mode),
-                                              std::move(target), controlIsEnabled, feedbackIsEnabled,
-                                              std::move(name)));
+  std::shared_ptr<Mapping> mapping(new Mapping(std::move(targetContext), owner, std::move(source), std::move(mode),
+                                               std::move(target), controlIsEnabled, feedbackIsEnabled,
+                                               std::move(name)));
+  mapping->wireReactions();
+  return mapping;
 }
 
 std::shared_ptr<Mapping> Mapping::createDefault(TargetContext targetContext, Owner& owner, std::string name) {
@@ -31,6 +33,13 @@ std::shared_ptr<Mapping> Mapping::createDefault(TargetContext targetContext, Own
 
 std::shared_ptr<Mapping> Mapping::createFromJson(TargetContext targetContext, Owner& owner,
                                                  const picojson::object& json, std::string defaultName) {
+  std::shared_ptr<Mapping> mapping = readFromJson(std::move(targetContext), owner, json, std::move(defaultName));
+  mapping->wire();
+  return mapping;
+}
+
+std::shared_ptr<Mapping> Mapping::readFromJson(TargetContext targetContext, Owner& owner,
+                                               const picojson::object& json, std::string defaultName) {
   JsonParts parts = readJsonParts(json, targetContext, owner);
   const bool modeNeedsChoosing = !parts.mode && (parts.source || parts.target);
   if (!parts.source) {
@@ -42,16 +51,43 @@ std::shared_ptr<Mapping> Mapping::createFromJson(TargetContext targetContext, Ow
   if (!parts.mode) {
     parts.mode = createDefaultMode();
   }
-  std::shared_ptr<Mapping> mapping =
-      create(std::move(targetContext), owner, std::move(parts.source), std::move(parts.mode), std::move(parts.target),
-             parts.controlIsEnabled.value_or(true), parts.feedbackIsEnabled.value_or(true),
-             parts.name.value_or(std::move(defaultName)));
-  // Built whole, the mapping meets none of the replacements that would choose its mode and start its feedback.
-  if (modeNeedsChoosing) {
-    mapping->autoDetectMode();
-  }
-  mapping->updateSubscriptions();
+  std::shared_ptr<Mapping> mapping(new Mapping(std::move(targetContext), owner, std::move(parts.source),
+                                               std::move(parts.mode), std::move(parts.target),
+                                               parts.controlIsEnabled.value_or(true),
+                                               parts.feedbackIsEnabled.value_or(true),
+                                               parts.name.value_or(std::move(defaultName))));
+  mapping->modeNeedsChoosing = modeNeedsChoosing;
   return mapping;
+}
+
+void Mapping::wire() {
+  wireReactions();
+  // Built whole, the mapping meets none of the replacements that would choose its mode and start its feedback.
+  if (std::exchange(modeNeedsChoosing, false)) {
+    autoDetectMode();
+  }
+  updateSubscriptions();
+}
+
+void Mapping::unwire() {
+  isWired = false;
+  feedbackSubscriptions.unsubscribeAll();
+  targetContextSubscription.unsubscribe();
+  source.reactWith(OwnerReaction());
+  mode.reactWith(OwnerReaction());
+  target.reactWith(OwnerReaction());
+  controlIsEnabled.reactWith(OwnerReaction());
+  feedbackIsEnabled.reactWith(OwnerReaction());
+  source.get()->reactToChangesWith(OwnerReaction());
+  mode.get()->reactToChangesWith(OwnerReaction());
+  target.get()->reactToChangesWith(OwnerReaction());
+}
+
+void Mapping::rewire() {
+  wireReactions();
+  if (feedbackIsEvaluated) {
+    updateSubscriptions(false);
+  }
 }
 
 std::shared_ptr<Mapping> Mapping::createCopy(const Mapping& other, std::string name) {
@@ -70,16 +106,16 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
       feedbackIsEnabled(feedbackIsEnabled),
       name(std::move(name)),
       targetContext(std::move(targetContext)),
-      owner(owner) {
+      owner(owner) {}
+
+Mapping::~Mapping() { unwire(); }
+
+void Mapping::wireReactions() {
+  isWired = true;
   wireOwnProperties();
   reactToSourceSettings();
   reactToModeSettings();
   reactToTargetSettings();
-}
-
-Mapping::~Mapping() {
-  feedbackSubscriptions.unsubscribeAll();
-  targetContextSubscription.unsubscribe();
 }
 
 template <class T, class F>
@@ -161,9 +197,15 @@ void Mapping::targetSettingsChanged() {
   }
 }
 
-void Mapping::feedbackConditionsChanged() { updateSubscriptions(); }
+void Mapping::feedbackConditionsChanged() {
+  // The instance walks its whole list; a mapping that is not wired (read by a state load that has not committed, or
+  // let go of by one that has) must stay silent.
+  if (isWired) {
+    updateSubscriptions();
+  }
+}
 
-void Mapping::updateSubscriptions() {
+void Mapping::updateSubscriptions(bool sendNow) {
   feedbackIsEvaluated = true;
   feedbackSubscriptions.unsubscribeAll();
   // A change of the target's conditions (the instance's track located) can make it available; changes of its
@@ -171,7 +213,9 @@ void Mapping::updateSubscriptions() {
   feedbackSubscriptions.add(
       subscribeWhileAlive(target.get()->conditionsChanged(), [this] { updateSubscriptions(); }));
   if (feedbackIsEffectivelyEnabled() && owner.isFeedbackAllowed()) {
-    sendFeedbackUnconditionally();
+    if (sendNow) {
+      sendFeedbackUnconditionally();
+    }
     feedbackSubscriptions.add(subscribeToTargetValueChanges());
   }
 }

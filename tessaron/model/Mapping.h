@@ -28,31 +28,43 @@ namespace tessaron {
 //
 // A mapping exists only behind a shared handle (the owner's list, queued control values and the editor share it).
 //
-// Threads: control and feedback run on REAPER's main thread; configuration changes run on the thread of their
-// caller (the main thread, or the host's state-call thread while a state loads) and the wiring reacts there,
-// synchronously. Only the shared handle is touched from the MIDI side.
+// Threads: control, feedback, configuration changes and the wiring's reactions run on REAPER's main thread (a state
+// handed over on another thread is built there too). Only the shared handle is touched from the MIDI side.
 class Mapping {
  public:
   // Takes ownership of source, mode and target and wires them (the wiring itself sends no feedback yet). Main
-  // thread, or the host's state thread while a state loads.
+  // thread.
   static std::shared_ptr<Mapping> create(TargetContext targetContext, Owner& owner, std::unique_ptr<Source> source,
                                          std::unique_ptr<Mode> mode, std::unique_ptr<Target> target,
                                          bool controlIsEnabled, bool feedbackIsEnabled, std::string name);
   // The mapping of a new list entry and of the state reader: a CC value source on channel 1, number 0, an absolute
   // mode and an FX parameter target on the instance's track, both directions on. Main thread (the editor's new
-  // entry, learning), or the host's state thread while a state loads.
+  // entry, learning).
   static std::shared_ptr<Mapping> createDefault(TargetContext targetContext, Owner& owner, std::string name);
   // The mapping of a saved mapping object, built whole: the keys present as updateFromJson reads them, the default
   // content for the absent ones (the given name when "name" is absent). It is wired like a mapping whose target was
   // just replaced: feedback is evaluated once (sending the current value when feedback is possible), and, when the
   // object has a source or target but no mode, the mode is chosen as a replacement would choose it. A malformed
-  // object throws as updateFromJson does. Main thread (clipboard import), or the host's state thread while a state
-  // loads.
+  // object throws as updateFromJson does. Main thread.
   static std::shared_ptr<Mapping> createFromJson(TargetContext targetContext, Owner& owner,
                                                  const picojson::object& json, std::string defaultName);
+  // The same mapping, not wired yet: it reacts to nothing and sends nothing until wire() is called, so that a state
+  // can be read whole and dropped without a trace when a later part of it is bad. Main thread.
+  static std::shared_ptr<Mapping> readFromJson(TargetContext targetContext, Owner& owner,
+                                               const picojson::object& json, std::string defaultName);
   // A duplicate: same context and owner, clones of the other's source, mode and target, the same flags, the given
   // name. Main thread (the editor's duplicate).
   static std::shared_ptr<Mapping> createCopy(const Mapping& other, std::string name);
+
+  // Wires a mapping made by readFromJson, as createFromJson does: its reactions, the mode it still needs, then the
+  // first evaluation of its feedback (sending the current value when feedback is possible). Main thread.
+  void wire();
+  // Ends every reaction of the mapping (to its own properties, its parts' settings, its target's context and values,
+  // the owner's feedback conditions): from now on it sends and flags nothing. A mapping that leaves its instance for good is
+  // unwired at once and freed later. Main thread.
+  void unwire();
+  // Wires an unwired mapping again as it was, without sending: its controller has its values already. Main thread.
+  void rewire();
 
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
@@ -78,7 +90,7 @@ class Mapping {
   // Re-evaluates feedback (sending the current value when it became possible). The owner calls it for every mapping of
   // its list when one of its own feedback conditions changed: its own FX enabled or disabled, its
   // "sendFeedbackOnlyIfArmed" rule or its feedback device, the arm of its containing track. One subscription of the
-  // owner serves the whole list. Main thread (or the host's state thread while a state loads).
+  // owner serves the whole list. Nothing while the mapping is not wired. Main thread.
   void feedbackConditionsChanged();
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
@@ -87,8 +99,7 @@ class Mapping {
   // Reads the keys present and sets them, in the order "source", "target", "mode", "controlIsEnabled",
   // "feedbackIsEnabled", "name", each through its property (so each replacement notifies as usual); an absent key
   // leaves its part as it is. Saved state is outside input: a malformed key throws (the JSON accessors' errors, those
-  // of the source, target and mode readers) before anything is set, so the mapping stays as it was. Main thread, or
-  // the host's state thread while a state loads (through createFromJson).
+  // of the source, target and mode readers) before anything is set, so the mapping stays as it was. Main thread.
   void updateFromJson(const picojson::object& json);
 
   const TargetContext& getTargetContext() const { return targetContext; }
@@ -112,6 +123,8 @@ class Mapping {
   // Reads every key before anything is built into a mapping, so a malformed object throws before any change.
   static JsonParts readJsonParts(const picojson::object& json, const TargetContext& targetContext, Owner& owner);
 
+  // The reactions of a wired mapping, without its feedback subscriptions.
+  void wireReactions();
   void wireOwnProperties();
   // The reactions to the mapping's own properties (each does all a change of it means, in a fixed order).
   void sourceReplaced();
@@ -126,8 +139,9 @@ class Mapping {
   void reactToTargetSettings();
   void targetSettingsChanged();
 
-  // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once.
-  void updateSubscriptions();
+  // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once (unless
+  // sendNow is false).
+  void updateSubscriptions(bool sendNow = true);
   rx::Subscription subscribeToTargetValueChanges();
 
   // Returns whether it replaced the mode.
@@ -150,6 +164,10 @@ class Mapping {
   rx::SubscriptionBag feedbackSubscriptions;
   // Feedback has been evaluated once (until then a change of the target's settings does not start it).
   bool feedbackIsEvaluated = false;
+  // Read from an object with a source or target but no mode: wire() chooses the mode.
+  bool modeNeedsChoosing = false;
+  // Between wireReactions and unwire: only then do the owner's feedback-condition changes reach the mapping.
+  bool isWired = false;
 };
 
 }  // namespace tessaron

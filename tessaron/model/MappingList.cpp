@@ -68,12 +68,12 @@ void MappingList::removeMapping(const std::shared_ptr<Mapping>& mapping) {
   notifyMappingsChanged();
 }
 
-void MappingList::replaceMappings(std::vector<std::shared_ptr<Mapping>> newMappings) {
+std::vector<std::shared_ptr<Mapping>> MappingList::replaceMappings(std::vector<std::shared_ptr<Mapping>> newMappings) {
   {
     std::lock_guard<std::mutex> lock(mutex);
     std::swap(mappings, newMappings);
   }
-  // newMappings now holds the old list; its mappings are destroyed here, outside the lock, unless held elsewhere.
+  // newMappings now holds the old list.
   for (const std::shared_ptr<Mapping>& old : newMappings) {
     owner.removeFromGlobalSourceMappings(old);
   }
@@ -81,6 +81,7 @@ void MappingList::replaceMappings(std::vector<std::shared_ptr<Mapping>> newMappi
     owner.hookUpMapping(mapping);
   }
   stopLearningUnlessListed();
+  return newMappings;
 }
 
 void MappingList::notifyMappingsChanged() {

@@ -20,10 +20,9 @@ namespace tessaron {
 // the MIDI clock road, flagging the project) it asks the owner. A mapping is in the list at most once; operations
 // compare handles by identity, and an operation on a mapping that is not in the list changes nothing.
 //
-// Threads: the list operations run on REAPER's main thread (the editor, learning) or on the host's state-call
-// thread (the state reader); the MIDI side walks the list with forEachMapping at the same time. A mutex guards the
-// list itself, held only while handles are copied or moved, never while a mapping is created, notified or
-// destroyed, so a walk never sees a change half done.
+// Threads: the list operations run on REAPER's main thread (the editor, learning, the state store); the MIDI side
+// walks the list with forEachMapping at the same time. A mutex guards the list itself, held only while handles are
+// copied or moved, never while a mapping is created, notified or destroyed, so a walk never sees a change half done.
 class MappingList {
  public:
   explicit MappingList(Owner& owner);
@@ -50,8 +49,9 @@ class MappingList {
   void removeMapping(const std::shared_ptr<Mapping>& mapping);
   // Puts a whole new list in place of the current one: the old mappings leave the MIDI clock road, the new ones are
   // hooked up, and the learning of an old mapping ends; no notification (the caller notifies once). State loading
-  // builds the new list aside and swaps it in only when all of it could be read.
-  void replaceMappings(std::vector<std::shared_ptr<Mapping>> mappings);
+  // builds the new list aside and swaps it in only when all of it could be read. Returns the old list, whose
+  // mappings the caller lets go of (a large list is freed bit by bit, between main-loop ticks).
+  std::vector<std::shared_ptr<Mapping>> replaceMappings(std::vector<std::shared_ptr<Mapping>> mappings);
   // Emits on mappingsChanged, then flags the project as changed.
   void notifyMappingsChanged();
 

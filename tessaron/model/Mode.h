@@ -47,7 +47,7 @@ class Mode {
   // (announceChangesOf), which is also what the holding mapping reacts to; an override only resolves the name.
   virtual rx::Observable<bool> changed() const;
   // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
-  // the one set before. Main thread, or the host's state thread while a state loads.
+  // the one set before. Main thread.
   void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
   // The control direction.
   virtual void control(double controlValue, const Source& source, Target& target) = 0;

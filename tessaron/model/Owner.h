@@ -24,28 +24,24 @@ class Owner {
                             const kestrum::MidiMessage& second) = 0;
 
   // Whether the instance is being constructed or is applying a saved or imported state: no project is flagged as
-  // changed and no mode is chosen automatically meanwhile. Any thread (an atomic flag; read on the main thread and
-  // on the host's state thread).
+  // changed and no mode is chosen automatically meanwhile. Any thread (an atomic flag).
   virtual bool isLoadingState() const = 0;
-  // The instance's "alwaysAutoDetectMode" setting. Main thread, or the host's state thread while a state loads (a
-  // replaced source or target asks it).
+  // The instance's "alwaysAutoDetectMode" setting. Main thread.
   virtual bool isAlwaysAutoDetectMode() const = 0;
   // Whether the instance may send feedback now: a feedback device is chosen, its own FX is enabled and the arm
-  // rules are met. Main thread (or the state thread while a state loads). When any of these changes, the instance
-  // calls Mapping::feedbackConditionsChanged for every mapping of its list.
+  // rules are met. Main thread. When any of these changes, the instance calls Mapping::feedbackConditionsChanged for
+  // every wired mapping of its list.
   virtual bool isFeedbackAllowed() const = 0;
-  // Flags REAPER's current project as having unsaved changes, unless a state is loading. Main thread (the editor,
-  // learning), or the host's state thread while a state loads, where it flags nothing.
+  // Flags REAPER's current project as having unsaved changes, unless a state is loading. Main thread.
   virtual void setProjectDirty() = 0;
   // A new context with the instance's project and a handle of its containing-track subject. Never fails. Main
-  // thread (new mappings, learning), or the host's state thread while a state loads (the mappings it reads).
+  // thread.
   virtual TargetContext createTargetContext() const = 0;
   // Called for every mapping put into the list: the instance starts offering MIDI clock to it when its source reads
-  // an input device, and follows its source replacements. Main thread (the editor's list), or the host's state
-  // thread while a state loads (the loaded list).
+  // an input device, and follows its source replacements. Main thread.
   virtual void hookUpMapping(const std::shared_ptr<Mapping>& mapping) = 0;
   // Called for every mapping taken out of the list: the instance stops offering MIDI clock to it (nothing when it
-  // never did). Main thread, or the host's state thread while a state loads, as hookUpMapping.
+  // never did). Main thread.
   virtual void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) = 0;
 
  protected:

@@ -40,7 +40,7 @@ class Source {
   // (announceChangesOf), which is also what the holding mapping reacts to; an override only resolves the name.
   virtual rx::Observable<bool> changed() const { return settingsChanged.observable(); }
   // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
-  // the one set before. Main thread, or the host's state thread while a state loads.
+  // the one set before. Main thread.
   void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
   // Same class and the same identifying settings.
   virtual bool equals(const Source& other) const = 0;

@@ -26,9 +26,93 @@ std::vector<std::shared_ptr<Mapping>> readMappings(const picojson::array& elemen
   for (const picojson::value& element : elements) {
     const picojson::object& json = getJsonObject(element);
     mappings.push_back(
-        Mapping::createFromJson(owner.createTargetContext(), owner, json, std::to_string(mappings.size() + 1)));
+        Mapping::readFromJson(owner.createTargetContext(), owner, json, std::to_string(mappings.size() + 1)));
   }
   return mappings;
+}
+
+// The "mappings" array, or null when the key is absent. Read where it stands: a copy of a large list would cost
+// more than reading it.
+const picojson::array* mappingsOf(const picojson::object& json) {
+  const auto mappings = json.find("mappings");
+  return mappings == json.end() ? nullptr : &getJsonArray(mappings->second);
+}
+
+// Everything but the mappings.
+StateChange readSettings(const picojson::object& json) {
+  StateChange change;
+  change.letMatchedEventsThrough = getOptionalJsonBool(json, "letMatchedEventsThrough");
+  change.letUnmatchedEventsThrough = getOptionalJsonBool(json, "letUnmatchedEventsThrough");
+  change.alwaysAutoDetectMode = getOptionalJsonBool(json, "alwaysAutoDetectMode");
+  change.sendFeedbackOnlyIfArmed = getOptionalJsonBool(json, "sendFeedbackOnlyIfArmed").value_or(false);
+  if (const boost::optional<std::string> id = getOptionalJsonString(json, "controlDeviceId")) {
+    change.controlDevice = boost::optional<kestrum::MidiInputDevice>(kestrum::MidiInputDevice(deviceIdFromText(*id)));
+  }
+  if (const boost::optional<std::string> id = getOptionalJsonString(json, "feedbackDeviceId")) {
+    change.feedbackDevice = std::make_shared<kestrum::MidiOutputDevice>(deviceIdFromText(*id));
+  }
+  return change;
+}
+
+void applySettings(const StateChange& change, StateAccess& access) {
+  if (change.letMatchedEventsThrough) {
+    access.letMatchedEventsThrough.set(*change.letMatchedEventsThrough);
+  }
+  if (change.letUnmatchedEventsThrough) {
+    access.letUnmatchedEventsThrough.set(*change.letUnmatchedEventsThrough);
+  }
+  if (change.alwaysAutoDetectMode) {
+    access.alwaysAutoDetectMode.set(*change.alwaysAutoDetectMode);
+  }
+  access.sendFeedbackOnlyIfArmed.set(change.sendFeedbackOnlyIfArmed);
+  if (change.controlDevice) {
+    access.controlDevice.set(*change.controlDevice);
+  }
+  if (change.feedbackDevice) {
+    access.feedbackDevice.set(*change.feedbackDevice);
+  }
+}
+
+void unwireAll(const std::vector<std::shared_ptr<Mapping>>& mappings) {
+  for (const std::shared_ptr<Mapping>& mapping : mappings) {
+    mapping->unwire();
+  }
+}
+
+std::string invalidStateText() {
+  return "Data in the clipboard is not valid:\n" + kestrum::failureDiagnostic(std::current_exception());
+}
+
+// Runs one step of a rollback; a failure is reported and the next step runs all the same.
+template <class F>
+void rollBackStep(const ConsoleReport& report, F step) {
+  try {
+    step();
+  } catch (...) {
+    report("Tessaron could not bring back all of its previous state:\n" +
+           kestrum::failureDiagnostic(std::current_exception()));
+  }
+}
+
+// Brings the state from before back after a failed commit. newMappings: the list the commit put in place, or null
+// when it replaced none.
+void rollBack(const StateChange& before, const std::vector<std::shared_ptr<Mapping>>* newMappings,
+              StateAccess& access, const ConsoleReport& report) {
+  if (newMappings) {
+    rollBackStep(report, [&] { unwireAll(*newMappings); });
+  }
+  rollBackStep(report, [&] { applySettings(before, access); });
+  if (!newMappings) {
+    return;
+  }
+  rollBackStep(report, [&] { access.mappingList.replaceMappings(*before.mappings); });
+  for (const std::shared_ptr<Mapping>& mapping : *before.mappings) {
+    rollBackStep(report, [&] { mapping->rewire(); });
+  }
+  if (access.subscribeToDeviceMidi) {
+    rollBackStep(report, access.subscribeToDeviceMidi);
+  }
+  rollBackStep(report, [&] { access.mappingList.notifyMappingsChanged(); });
 }
 
 }  // namespace
@@ -62,23 +146,21 @@ picojson::value parseStateText(const std::string& text) {
   return value;
 }
 
+void checkState(const picojson::value& state) {
+  const picojson::object& json = getJsonObject(state);
+  readSettings(json);
+  if (const picojson::array* mappings = mappingsOf(json)) {
+    for (const picojson::value& element : *mappings) {
+      getJsonObject(element);
+    }
+  }
+}
+
 StateChange readState(const picojson::value& state, StateAccess& access) {
   const picojson::object& json = getJsonObject(state);
-  StateChange change;
-  change.letMatchedEventsThrough = getOptionalJsonBool(json, "letMatchedEventsThrough");
-  change.letUnmatchedEventsThrough = getOptionalJsonBool(json, "letUnmatchedEventsThrough");
-  change.alwaysAutoDetectMode = getOptionalJsonBool(json, "alwaysAutoDetectMode");
-  change.sendFeedbackOnlyIfArmed = getOptionalJsonBool(json, "sendFeedbackOnlyIfArmed").value_or(false);
-  if (const boost::optional<std::string> id = getOptionalJsonString(json, "controlDeviceId")) {
-    change.controlDevice = boost::optional<kestrum::MidiInputDevice>(kestrum::MidiInputDevice(deviceIdFromText(*id)));
-  }
-  if (const boost::optional<std::string> id = getOptionalJsonString(json, "feedbackDeviceId")) {
-    change.feedbackDevice = std::make_shared<kestrum::MidiOutputDevice>(deviceIdFromText(*id));
-  }
-  // Read where it stands: a copy of a large list would cost more than reading it.
-  const auto mappings = json.find("mappings");
-  if (mappings != json.end()) {
-    change.mappings = readMappings(getJsonArray(mappings->second), access.owner);
+  StateChange change = readSettings(json);
+  if (const picojson::array* mappings = mappingsOf(json)) {
+    change.mappings = readMappings(*mappings, access.owner);
   }
   return change;
 }
@@ -95,53 +177,45 @@ StateChange currentState(const StateAccess& access) {
   return state;
 }
 
-void applyState(const StateChange& change, StateAccess& access) {
-  if (change.letMatchedEventsThrough) {
-    access.letMatchedEventsThrough.set(*change.letMatchedEventsThrough);
+bool commitState(StateChange change, StateAccess& access, const ConsoleReport& report) {
+  StateChange before = currentState(access);
+  const std::vector<std::shared_ptr<Mapping>>* newMappings = change.mappings.get_ptr();
+  if (newMappings) {
+    // The new settings are not the old mappings' to act on: they send nothing from here on.
+    unwireAll(*before.mappings);
   }
-  if (change.letUnmatchedEventsThrough) {
-    access.letUnmatchedEventsThrough.set(*change.letUnmatchedEventsThrough);
-  }
-  if (change.alwaysAutoDetectMode) {
-    access.alwaysAutoDetectMode.set(*change.alwaysAutoDetectMode);
-  }
-  access.sendFeedbackOnlyIfArmed.set(change.sendFeedbackOnlyIfArmed);
-  if (change.controlDevice) {
-    access.controlDevice.set(*change.controlDevice);
-  }
-  if (change.feedbackDevice) {
-    access.feedbackDevice.set(*change.feedbackDevice);
-  }
-  if (change.mappings) {
-    access.mappingList.replaceMappings(*change.mappings);
-    if (access.subscribeToDeviceMidi) {
-      access.subscribeToDeviceMidi();
+  try {
+    applySettings(change, access);
+    if (newMappings) {
+      access.mappingList.replaceMappings(*newMappings);
+      if (access.subscribeToDeviceMidi) {
+        access.subscribeToDeviceMidi();
+      }
+      for (const std::shared_ptr<Mapping>& mapping : *newMappings) {
+        mapping->wire();
+      }
+      access.mappingList.notifyMappingsChanged();
     }
-    access.mappingList.notifyMappingsChanged();
+  } catch (...) {
+    report(invalidStateText());
+    rollBack(before, newMappings, access, report);
+    return false;
   }
+  if (newMappings && access.retireMappings) {
+    access.retireMappings(std::move(*before.mappings));
+  }
+  return true;
 }
 
 bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report) {
-  const auto reportFailure = [&report] {
-    report("Data in the clipboard is not valid:\n" + kestrum::failureDiagnostic(std::current_exception()));
-  };
   StateChange change;
   try {
     change = readState(state, access);
   } catch (...) {
-    reportFailure();
+    report(invalidStateText());
     return false;
   }
-  // Reading changed nothing; a failure while applying is undone with the values from before.
-  const StateChange before = currentState(access);
-  try {
-    applyState(change, access);
-    return true;
-  } catch (...) {
-    reportFailure();
-  }
-  applyState(before, access);
-  return false;
+  return commitState(std::move(change), access, report);
 }
 
 }  // namespace tessaron

@@ -24,11 +24,10 @@ namespace tessaron {
 //   booleans; "controlDeviceId", "feedbackDeviceId": the device id as decimal text, only when a device is chosen;
 //   "mappings": the mapping objects in list order.
 // Saved state and clipboard text are outside input, so a state is read completely and checked before anything of
-// the instance changes: a bad state changes nothing.
+// the instance changes: a bad state changes nothing and sends nothing.
 
 // What a state covers of an instance, and what it needs to rebuild mappings. The instance hands out one of these;
-// the functions below run on the host's state thread (project save and load) or the main thread (clipboard export
-// and import), with the framework mutex held.
+// the functions below run on REAPER's main thread with the framework mutex held (unless they say otherwise).
 struct StateAccess {
   Property<bool>& letMatchedEventsThrough;
   Property<bool>& letUnmatchedEventsThrough;
@@ -39,9 +38,11 @@ struct StateAccess {
   MappingList& mappingList;
   // The owner of the mappings read from a state.
   Owner& owner;
-  // Called after a state replaced the mapping list and before the list notifies: the instance subscribes to device
-  // MIDI as the new settings and mappings need.
+  // Called after a state replaced the mapping list and before the new mappings are wired: the instance subscribes
+  // to device MIDI as the new settings and mappings need.
   std::function<void()> subscribeToDeviceMidi;
+  // Receives the mappings a state replaced, unwired; without it they are let go of at once.
+  std::function<void(std::vector<std::shared_ptr<Mapping>>)> retireMappings;
 };
 
 // A state read and checked, not applied yet. An empty field leaves its part of the instance as it is.
@@ -69,21 +70,29 @@ picojson::object writeState(const StateAccess& access);
 std::string stateAsText(const StateAccess& access, bool pretty);
 
 // Parses JSON text; a syntax error throws std::runtime_error with picojson's message ("syntax error at line N near:
-// ..."), an empty text being one. Text after the first complete value is ignored.
+// ..."), an empty text being one. Text after the first complete value is ignored. Any thread.
 picojson::value parseStateText(const std::string& text);
 
-// Reads a whole state without changing the instance: builds new mappings aside (the element's position + 1 as their
-// default name). Throws on the first problem: a value that is not an object or a key of the wrong type
-// ("wrong type"), a bad device id ("invalid stoi argument", "stoi argument out of range"), a bad mapping element.
+// Checks all of a state that can be checked without building its mappings (which meet REAPER): a value that is not
+// an object or a key of the wrong type ("wrong type"), a bad device id, a "mappings" element that is not an object.
+// Touches nothing of any instance. Any thread.
+void checkState(const picojson::value& state);
+// Reads a whole state without changing the instance: builds new mappings aside, unwired (the element's position + 1
+// as their default name). Throws on the first problem: those checkState finds, a bad mapping element.
 StateChange readState(const picojson::value& state, StateAccess& access);
-// The instance's current state as a change that, applied later, brings it back (devices and mapping objects
+// The instance's current state as a change that, committed later, brings it back (devices and mapping objects
 // included).
 StateChange currentState(const StateAccess& access);
-// Applies a state in the order: the three booleans, "sendFeedbackOnlyIfArmed", the control device, the feedback
-// device, then the mapping list (replaced, device MIDI subscribed, the change notified).
-void applyState(const StateChange& change, StateAccess& access);
+// Makes a read state the instance's state. The mappings it replaces are unwired first, so they react to none of
+// what follows and send nothing; then the settings are set (the three booleans, "sendFeedbackOnlyIfArmed", the
+// control device, the feedback device); then the new list is put in place, device MIDI subscribed, the new mappings
+// wired (their first feedback goes out under the new settings only) and the change notified. A failure on the way
+// is reported like a bad state and rolled back: every step of the rollback runs whatever another one does (a
+// failing one is reported), so the instance ends with its previous settings and its previous mappings, wired again
+// without sending. Returns whether the state was committed.
+bool commitState(StateChange change, StateAccess& access, const ConsoleReport& report);
 
-// Reads the state and applies it, all or nothing. On any failure it writes "Data in the clipboard is not valid:\n"
+// Reads the state and commits it, all or nothing. On any failure it writes "Data in the clipboard is not valid:\n"
 // and the exception's diagnostic to the console, and the instance keeps the state it had. Returns whether it applied.
 bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report);
 

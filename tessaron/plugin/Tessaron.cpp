@@ -8,8 +8,6 @@
 #include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
 #include "platform/realtime/AudioThread.h"
-#include "tessaron/plugin/ClipboardText.h"
-#include "tessaron/plugin/StateChunk.h"
 
 namespace tessaron {
 
@@ -38,7 +36,7 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   observeContainingTrack();
   followFxChainChanges();
   scheduleContainingTrackLookup(0);
-  clearLoadingFlagWhenTrackFound();
+  store_.start(kestrum::Reaper::instance().mainLoopTick());
   // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
   makePresetFromCurrentState("-");
   subscribeToMidi();
@@ -126,13 +124,6 @@ void Tessaron::lookUpContainingTrack(int attempt) {
   containingTrackFound_.onNext(true);
 }
 
-void Tessaron::clearLoadingFlagWhenTrackFound() {
-  // A freshly inserted instance never gets a state load, so the flag set at construction ends here, after the
-  // targets have seen the track (they observe containingTrack, which emits first) and with or without a load. A
-  // load that starts later sets and clears the flag itself.
-  instanceSubscriptions_.add(containingTrackFound_.observable().subscribe([this](bool) { isLoadingState_.store(false); }));
-}
-
 boost::optional<kestrum::Fx> Tessaron::ownFx() const {
   // Refreshing the cached location changes nothing a caller can observe.
   const zorvantic::FxLocation location = const_cast<Tessaron*>(this)->getFxLocation();
@@ -179,11 +170,8 @@ void Tessaron::markProjectDirtyOnSettingsChanges() {
 }
 
 void Tessaron::markProjectDirtyUnlessLoading() {
-  if (!isLoadingState_.load()) {
-    {
-      std::lock_guard<RecursiveMutex> lock(mutex());
-      unreadState_ = boost::none;
-    }
+  if (!store_.isLoadingState()) {
+    store_.forgetUnreadState();
     kestrum::Reaper::instance().currentProject().markAsDirty();
   }
 }
@@ -265,7 +253,9 @@ rx::Observable<bool> Tessaron::containingTrackArmChanged() const {
 }
 
 void Tessaron::reevaluateFeedbackOnConditionChanges() {
-  // Arm and FX-enable events arrive on REAPER's main thread; the settings change on the thread that sets them.
+  // Arm and FX-enable events arrive on REAPER's main thread, and the settings change there too (the editor, the state
+  // store). A state load unwires the list it replaces before it applies its settings, and wires the new one only after
+  // them: the mappings skip these changes while unwired.
   instanceSubscriptions_.add(rx::merge(ownFxEnabledChanged(), sendFeedbackOnlyIfArmedChanged(),
                                        feedbackDevice.changed(), containingTrackArmChanged())
                                  .subscribe([this, alive = aliveToken_.acquire()](bool) {
@@ -336,81 +326,39 @@ bool Tessaron::serializeState(ByteChunk& chunk) {
   if (!isRunningInReaper()) {
     return false;
   }
-  std::lock_guard<RecursiveMutex> lock(mutex());
-  if (unreadState_) {
-    // In place of the framework's header too: the chunk goes back exactly as the host handed it over.
-    chunk.clear();
-    chunk.putBytes(unreadState_->data(), static_cast<int>(unreadState_->size()));
-  } else {
-    writeStateTextToChunk(chunk, stateAsText(false));
-  }
-  return chunk.size() > 0;
+  return store_.save(chunk);
 }
 
 int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
   kestrum::recordStateThread();
-  if (!isRunningInReaper()) {
-    return startPos;
-  }
-  std::lock_guard<RecursiveMutex> lock(mutex());
-  bool loaded = false;
-  try {
-    loaded = loadState(parseStateText(readStateTextFromChunk(chunk, startPos)));
-  } catch (...) {
-    kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
-                           kestrum::failureDiagnostic(std::current_exception()));
-  }
-  if (!loaded) {
-    // The project holds the only copy of this state: saving over it would lose the user's mappings.
-    unreadState_ = std::vector<std::uint8_t>(chunk.data(), chunk.data() + chunk.size());
-    kestrum::showOnConsole(
-        "Tessaron keeps the saved state it could not read and saves it unchanged until its settings or mappings "
-        "change.\n");
+  if (isRunningInReaper()) {
+    store_.receive(chunk, startPos);
   }
   return startPos;
 }
 
 // --- State and clipboard ---
 
-StateAccess Tessaron::stateAccess() {
-  return StateAccess{letMatchedEventsThrough, letUnmatchedEventsThrough, alwaysAutoDetectMode,
-                     sendFeedbackOnlyIfArmed,  controlDevice,             feedbackDevice,
-                     mappings_,                *this,                     [this] { subscribeToDeviceMidi(); }};
+StateStore::Instance Tessaron::stateStoreInstance() {
+  return StateStore::Instance{
+      StateAccess{letMatchedEventsThrough, letUnmatchedEventsThrough, alwaysAutoDetectMode, sendFeedbackOnlyIfArmed,
+                  controlDevice, feedbackDevice, mappings_, *this, [this] { subscribeToDeviceMidi(); }, {}},
+      mutex(), containingTrackFound_.observable(),
+      [this](std::function<void()> task) { return executeLaterInMainThread(std::move(task)); }};
 }
 
-std::string Tessaron::stateAsText(bool pretty) {
-  std::lock_guard<RecursiveMutex> lock(mutex());
-  return tessaron::stateAsText(stateAccess(), pretty);
-}
+std::string Tessaron::stateAsText(bool pretty) { return store_.stateAsText(pretty); }
 
-bool Tessaron::loadState(const picojson::value& state) {
-  std::lock_guard<RecursiveMutex> lock(mutex());
-  isLoadingState_.store(true);
-  StateAccess access = stateAccess();
-  const bool loaded = tessaron::loadState(state, access, kestrum::showOnConsole);
-  if (loaded) {
-    unreadState_ = boost::none;
-  }
-  // Changes made while loading mark nothing dirty until the targets have seen the track (at once if known).
-  instanceSubscriptions_.add(
-      containingTrackFound_.observable().take(1).subscribe([this](bool) { isLoadingState_.store(false); }));
-  return loaded;
-}
+bool Tessaron::loadState(const picojson::value& state) { return store_.load(state); }
 
 void Tessaron::exportToClipboard() {
   kestrum::expectMainThread("Tessaron::exportToClipboard");
-  tessaron::exportToClipboard(kestrum::Reaper::instance().mainWindow(), stateAsText(true), kestrum::showOnConsole);
+  store_.exportToClipboard(kestrum::Reaper::instance().mainWindow());
 }
 
 void Tessaron::importFromClipboard() {
   kestrum::expectMainThread("Tessaron::importFromClipboard");
-  const bool imported = tessaron::importFromClipboard(
-      kestrum::Reaper::instance().mainWindow(), [this](const picojson::value& state) { return loadState(state); },
-      kestrum::showOnConsole);
-  if (imported) {
-    // Every change of the import happened while loading, which flags nothing; the project has changed all the same.
-    kestrum::Reaper::instance().currentProject().markAsDirty();
-  }
+  store_.importFromClipboard(kestrum::Reaper::instance().mainWindow());
 }
 
 }  // namespace tessaron

@@ -28,7 +28,7 @@
 #include "tessaron/plugin/ControlInput.h"
 #include "tessaron/plugin/FeedbackOutput.h"
 #include "tessaron/plugin/Learning.h"
-#include "tessaron/plugin/PluginState.h"
+#include "tessaron/plugin/StateStore.h"
 #include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
@@ -105,17 +105,19 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // Looks for the own FX's track; attempts 0 to 3, each in a later tick. Any thread (inside REAPER only).
   void scheduleContainingTrackLookup(int attempt);
   // Flags REAPER's current project as changed, unless a state is loading; the change supersedes a saved state that
-  // could not be read. Main thread, or the host's state thread while a state loads (then it flags nothing).
+  // could not be read. Main thread.
   void markProjectDirtyUnlessLoading();
 
-  // --- State and clipboard ---
+  // --- State and clipboard (the state store's) ---
   // The state as JSON text: compact for the project, pretty for the clipboard. The host's state thread (project
   // save) or the main thread (clipboard export); takes mutex().
   std::string stateAsText(bool pretty);
   // Applies a whole state, all or nothing, under mutex(); a failure is reported on REAPER's console and changes
-  // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. The host's state
-  // thread (project load) or the main thread (clipboard import); inside REAPER only.
+  // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. Main thread;
+  // inside REAPER only.
   bool loadState(const picojson::value& state);
+  // The component that saves, loads, exports and imports the state and frees the mappings a state replaced.
+  StateStore& stateStore() { return store_; }
   // The editor's header buttons; the clipboard is opened for REAPER's main window. A successful import marks the
   // project dirty. Main thread.
   void exportToClipboard();
@@ -137,7 +139,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void sendFeedback(const Source& source, const kestrum::MidiMessage& message) override;
   void sendFeedback(const Source& source, const kestrum::MidiMessage& first,
                     const kestrum::MidiMessage& second) override;
-  bool isLoadingState() const override { return isLoadingState_.load(); }
+  bool isLoadingState() const override { return store_.isLoadingState(); }
   bool isAlwaysAutoDetectMode() const override { return alwaysAutoDetectMode.get(); }
   bool isFeedbackAllowed() const override;
   void setProjectDirty() override { markProjectDirtyUnlessLoading(); }
@@ -234,13 +236,12 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   static void tearDownProcessWide();
   void observeContainingTrack();
   void lookUpContainingTrack(int attempt);
-  void clearLoadingFlagWhenTrackFound();
   void markProjectDirtyOnSettingsChanges();
   // Construction step: every change of a condition of isFeedbackAllowed (and the arm of the containing track)
   // re-evaluates the feedback of the mappings in the list, through one subscription for the whole list.
   void reevaluateFeedbackOnConditionChanges();
   rx::Observable<bool> containingTrackArmChanged() const;
-  StateAccess stateAccess();
+  StateStore::Instance stateStoreInstance();
 
   // What the control input needs of the instance: the framework's MIDI output and sample rate, the own FX and
   // REAPER's audio hook.
@@ -277,12 +278,9 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   FeedbackOutput feedbackOutput_{feedbackDevice};
   AliveToken aliveToken_;
   std::atomic<bool> isInputFx_{true};
-  std::atomic<bool> isLoadingState_{true};
   ITimeInfo hostTimeInfo_;
-  // A saved state that could not be loaded, the whole chunk as the host handed it over (whatever its header and
-  // length): written back byte for byte on every save until the state changes, so a project saved meanwhile loses
-  // nothing. Guarded by mutex().
-  boost::optional<std::vector<std::uint8_t>> unreadState_;
+  // The settings and the mappings as the project and the clipboard keep them; frees replaced mappings on ticks.
+  StateStore store_{stateStoreInstance()};
   ControlInputLink controlInputLink_{*this};
   ControlInput controlInput_{controlInputLink_, mappings_,
                              {controlDevice, letMatchedEventsThrough, letUnmatchedEventsThrough}};

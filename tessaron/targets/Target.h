@@ -58,7 +58,7 @@ class Target {
   // containing track). By default it completes at once.
   virtual rx::Observable<bool> contextChanged() const;
   // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
-  // the one set before. Main thread, or the host's state thread while a state loads.
+  // the one set before. Main thread.
   void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
   // The multi-line text of the mapping list.
   virtual std::string getLabel() const = 0;

@@ -39,7 +39,7 @@ class ClipboardTest : public PluginInReaper {
   StateAccess access() {
     return StateAccess{instance().letMatchedEventsThrough, instance().letUnmatchedEventsThrough,
                        instance().alwaysAutoDetectMode, instance().sendFeedbackOnlyIfArmed, instance().controlDevice,
-                       instance().feedbackDevice, instance().mappingList(), instance(), {}};
+                       instance().feedbackDevice, instance().mappingList(), instance(), {}, {}};
   }
   tessaron::ConsoleReport report() {
     return [this](const std::string& line) { console.push_back(line); };

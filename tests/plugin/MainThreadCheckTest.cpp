@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kestrum/Reaper.h"
+#include "tessaron/plugin/PluginState.h"
 #include "tests/plugin/PluginInReaper.h"
 
 namespace {
@@ -42,7 +43,13 @@ TEST_F(MainThreadCheckTest, AMainThreadOperationFromAnotherThreadEndsTheProcessN
       {"Tessaron::exportToClipboard", [](Tessaron& plugin) { plugin.exportToClipboard(); }},
       {"Learning::toggleLearnSource", [](Tessaron& plugin) { plugin.toggleLearnSource(plugin.mappings().at(0)); }},
       {"Reaper::showConsoleMessage", [](Tessaron&) { kestrum::Reaper::instance().showConsoleMessage("late\n"); }},
-      {"ReaperVstPlug::getFxLocation", [](Tessaron& plugin) { plugin.getFxLocation(); }},
+      // Even right after a state call on that thread: the cached own-FX location is the main thread's alone.
+      {"ReaperVstPlug::getFxLocation",
+       [this](Tessaron& plugin) {
+         host.saveState(effect);
+         plugin.getFxLocation();
+       }},
+      {"StateStore::load", [](Tessaron& plugin) { plugin.loadState(tessaron::parseStateText("{}")); }},
   };
   plugin(effect).mappingList().addMapping();
   for (const WrongThreadCase& c : cases) {
@@ -53,15 +60,6 @@ TEST_F(MainThreadCheckTest, AMainThreadOperationFromAnotherThreadEndsTheProcessN
   }
 }
 
-TEST_F(MainThreadCheckTest, TheOwnFxIsFoundOnTheThreadOfTheHostsStateCalls) {
-  zorvantic::FxLocation location;
-  onOtherThread([&] {
-    host.saveState(effect);
-    location = plugin(effect).getFxLocation();
-  });
-  EXPECT_EQ(location.track(), track);
-  EXPECT_EQ(location.fxIndex(), 0);
-}
 #endif
 
 }  // namespace

@@ -35,7 +35,7 @@ class PluginState : public PluginInReaper {
     return StateAccess{instance.letMatchedEventsThrough, instance.letUnmatchedEventsThrough,
                        instance.alwaysAutoDetectMode, instance.sendFeedbackOnlyIfArmed, instance.controlDevice,
                        instance.feedbackDevice, instance.mappingList(), instance,
-                       [this] { ++deviceMidiSubscriptions; }};
+                       [this] { ++deviceMidiSubscriptions; }, {}};
   }
 
   bool load(Tessaron& instance, const std::string& text) {

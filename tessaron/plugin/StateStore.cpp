@@ -1,0 +1,177 @@
+#include "tessaron/plugin/StateStore.h"
+
+#include <exception>
+#include <mutex>
+#include <utility>
+
+#include "kestrum/FailureReporting.h"
+#include "kestrum/MainThread.h"
+#include "kestrum/Reaper.h"
+#include "tessaron/plugin/ClipboardText.h"
+#include "tessaron/plugin/StateChunk.h"
+
+namespace tessaron {
+
+StateStore::StateStore(Instance instance) : instance_(std::move(instance)) {
+  instance_.access.retireMappings = [this](std::vector<std::shared_ptr<Mapping>> mappings) {
+    retire(std::move(mappings));
+  };
+}
+
+StateStore::~StateStore() {
+  freeingOnTicks_.unsubscribe();
+  handOverTask_.unsubscribe();
+  loadingEnd_.unsubscribe();
+}
+
+void StateStore::start(rx::Observable<bool> mainLoopTick) {
+  clearLoadingFlagWhenTrackFound();
+  freeingOnTicks_ = mainLoopTick.subscribe([this](bool) {
+    if (!retiredMappings_.empty()) {
+      freeRetiredMappings(freeingSlice);
+    }
+  });
+}
+
+void StateStore::forgetUnreadState() {
+  std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+  unreadState_ = boost::none;
+}
+
+std::string StateStore::stateAsText(bool pretty) {
+  std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+  return tessaron::stateAsText(instance_.access, pretty);
+}
+
+bool StateStore::save(ByteChunk& chunk) {
+  std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+  // In place of the framework's header too: such a chunk goes back exactly as the host handed it over.
+  const std::vector<std::uint8_t>* kept = handedOver_ ? &handedOver_->chunk : unreadState_.get_ptr();
+  if (kept) {
+    chunk.clear();
+    chunk.putBytes(kept->data(), static_cast<int>(kept->size()));
+  } else {
+    writeStateTextToChunk(chunk, stateAsText(false));
+  }
+  return chunk.size() > 0;
+}
+
+void StateStore::receive(const ByteChunk& chunk, int startPos) {
+  std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+  std::vector<std::uint8_t> bytes(chunk.data(), chunk.data() + chunk.size());
+  // A later state supersedes one still waiting for the main thread.
+  handedOver_ = boost::none;
+  if (kestrum::isMainThread()) {
+    loadAtOnce(std::move(bytes), startPos);
+  } else {
+    handOver(std::move(bytes), startPos);
+  }
+}
+
+void StateStore::loadAtOnce(std::vector<std::uint8_t> chunk, int startPos) {
+  ByteChunk whole;
+  whole.putBytes(chunk.data(), static_cast<int>(chunk.size()));
+  bool loaded = false;
+  try {
+    loaded = load(parseStateText(readStateTextFromChunk(whole, startPos)));
+  } catch (...) {
+    kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
+                           kestrum::failureDiagnostic(std::current_exception()));
+  }
+  if (!loaded) {
+    keepUnread(std::move(chunk));
+  }
+}
+
+void StateStore::handOver(std::vector<std::uint8_t> chunk, int startPos) {
+  ByteChunk whole;
+  whole.putBytes(chunk.data(), static_cast<int>(chunk.size()));
+  picojson::value state;
+  try {
+    state = parseStateText(readStateTextFromChunk(whole, startPos));
+    checkState(state);
+  } catch (...) {
+    // The console message waits for the main thread (showOnConsole queues it).
+    kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
+                           kestrum::failureDiagnostic(std::current_exception()));
+    keepUnread(std::move(chunk));
+    return;
+  }
+  isLoadingState_.store(true);
+  handedOver_ = HandedOver{std::move(chunk), std::move(state)};
+  if (!handOverPosted_) {
+    handOverPosted_ = true;
+    handOverTask_ = instance_.executeLaterInMainThread([this] { applyHandedOver(); });
+  }
+}
+
+void StateStore::applyHandedOver() {
+  kestrum::expectMainThread("StateStore::applyHandedOver");
+  std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+  handOverPosted_ = false;
+  if (!handedOver_) {
+    return;
+  }
+  HandedOver handedOver = std::move(*handedOver_);
+  handedOver_ = boost::none;
+  if (!load(handedOver.state)) {
+    keepUnread(std::move(handedOver.chunk));
+  }
+}
+
+void StateStore::keepUnread(std::vector<std::uint8_t> chunk) {
+  // The project holds the only copy of this state: saving over it would lose the user's mappings.
+  unreadState_ = std::move(chunk);
+  kestrum::showOnConsole(
+      "Tessaron keeps the saved state it could not read and saves it unchanged until its settings or mappings "
+      "change.\n");
+}
+
+bool StateStore::load(const picojson::value& state) {
+  kestrum::expectMainThread("StateStore::load");
+  std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+  isLoadingState_.store(true);
+  const bool loaded = loadState(state, instance_.access, kestrum::showOnConsole);
+  if (loaded) {
+    unreadState_ = boost::none;
+  }
+  // Changes made while loading mark nothing dirty until the targets have seen the track (at once if known).
+  clearLoadingFlagWhenTrackFound();
+  return loaded;
+}
+
+void StateStore::clearLoadingFlagWhenTrackFound() {
+  // Before the flag can clear: the containing track may be known already, and the replay then clears it at once.
+  loadingEnd_.unsubscribe();
+  loadingEnd_ = instance_.containingTrackFound.take(1).subscribe([this](bool) { isLoadingState_.store(false); });
+}
+
+void StateStore::exportToClipboard(HWND owner) {
+  tessaron::exportToClipboard(owner, stateAsText(true), kestrum::showOnConsole);
+}
+
+void StateStore::importFromClipboard(HWND owner) {
+  const bool imported = tessaron::importFromClipboard(
+      owner, [this](const picojson::value& state) { return load(state); }, kestrum::showOnConsole);
+  if (imported) {
+    // Every change of the import happened while loading, which flags nothing; the project has changed all the same.
+    kestrum::Reaper::instance().currentProject().markAsDirty();
+  }
+}
+
+void StateStore::retire(std::vector<std::shared_ptr<Mapping>> mappings) {
+  retiredMappings_.insert(retiredMappings_.end(), std::make_move_iterator(mappings.begin()),
+                          std::make_move_iterator(mappings.end()));
+}
+
+void StateStore::freeRetiredMappings(std::chrono::steady_clock::duration budget) {
+  kestrum::expectMainThread("StateStore::freeRetiredMappings");
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  do {
+    // Out of the list first: freeing may reach code that asks the store how much is left.
+    const std::shared_ptr<Mapping> mapping = std::move(retiredMappings_.front());
+    retiredMappings_.pop_front();
+  } while (!retiredMappings_.empty() && std::chrono::steady_clock::now() < deadline);
+}
+
+}  // namespace tessaron

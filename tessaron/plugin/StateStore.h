@@ -1,0 +1,121 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/optional.hpp>
+
+#include <picojson.h>
+
+#include "platform/iplug/ByteChunk.h"
+#include "platform/iplug/RecursiveMutex.h"
+#include "platform/rx/rx.h"
+#include "platform/win32/win32.h"
+#include "tessaron/model/Mapping.h"
+#include "tessaron/plugin/PluginState.h"
+
+namespace tessaron {
+
+// The state of one instance as the project and the clipboard keep it: saving and loading the host's state chunk,
+// exporting to and importing from the clipboard, the isLoadingState flag, a saved state that could not be read, and
+// the mappings a loaded state replaced.
+//
+// A load changes nothing until it commits (see commitState): a rejected state sends nothing and changes nothing.
+// A state the host hands over on REAPER's main thread is loaded at once. One handed over on another thread is
+// parsed and checked there (checkState) and applied on the main thread in the next main-loop tick: building
+// mappings meets REAPER and the objects the main thread uses, which no other thread may touch; until then a save
+// gives the chunk handed over. The mappings a state replaced are unwired at commit and freed on the main thread, a
+// few at a time on each main-loop tick, so that no tick spends more than about 5 ms on them.
+//
+// Threads: as each operation says. The framework mutex serialises the host's state calls with the clipboard and
+// with the commit of a handed-over state; the audio thread never takes it.
+class StateStore {
+ public:
+  // What the store needs of its instance besides the state itself.
+  struct Instance {
+    StateAccess access;
+    RecursiveMutex& mutex;
+    // Emits true once the containing track is known, and replays it (the load ends there).
+    rx::Observable<bool> containingTrackFound;
+    // Runs the task in a later main-loop tick while the instance lives. Any thread.
+    std::function<rx::Subscription(std::function<void()>)> executeLaterInMainThread;
+  };
+  // Time a main-loop tick may spend freeing replaced mappings.
+  static constexpr std::chrono::milliseconds freeingSlice{5};
+
+  // The creating thread (REAPER's main thread); isLoadingState starts set.
+  explicit StateStore(Instance instance);
+  StateStore(const StateStore&) = delete;
+  StateStore& operator=(const StateStore&) = delete;
+  ~StateStore();
+
+  // Construction steps inside REAPER: isLoadingState ends once the containing track is known (a freshly inserted
+  // instance gets no state load); replaced mappings are freed on main-loop ticks. Main thread.
+  void start(rx::Observable<bool> mainLoopTick);
+
+  // Whether a state is being loaded (or the instance is still starting): nothing flags the project then. Any thread.
+  bool isLoadingState() const { return isLoadingState_.load(); }
+  // A change of the settings or the mappings supersedes a saved state that could not be read. Main thread.
+  void forgetUnreadState();
+
+  // The state as JSON text: compact for the project, pretty for the clipboard. Takes the mutex. The host's state
+  // thread or the main thread.
+  std::string stateAsText(bool pretty);
+  // The host's state-save call: the plug-in's part of the chunk, or a state not applied yet, or one that could not
+  // be read, exactly as handed over. Returns whether the chunk is non-empty. The host's state thread (any thread).
+  bool save(ByteChunk& chunk);
+  // The host's state-load call (the plug-in's part starts at startPos). A state that cannot be read is reported on
+  // the console and kept for the next save. The host's state thread (any thread).
+  void receive(const ByteChunk& chunk, int startPos);
+  // Loads a whole state, all or nothing, under the mutex; a failure is reported on REAPER's console and changes
+  // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. Main thread.
+  bool load(const picojson::value& state);
+
+  // The editor's header buttons: the clipboard is opened for the owner window. A successful import marks the
+  // project dirty. Main thread.
+  void exportToClipboard(HWND owner);
+  void importFromClipboard(HWND owner);
+
+  // The replaced mappings not freed yet. Main thread.
+  std::size_t retiredMappingCount() const { return retiredMappings_.size(); }
+  // Frees replaced mappings, oldest first, until the budget is spent (at least one). Main thread.
+  void freeRetiredMappings(std::chrono::steady_clock::duration budget);
+
+ private:
+  // A state handed over on another thread, read and checked, waiting for the main thread.
+  struct HandedOver {
+    std::vector<std::uint8_t> chunk;
+    picojson::value state;
+  };
+
+  // receive, on the main thread and on another thread. The mutex is held.
+  void loadAtOnce(std::vector<std::uint8_t> chunk, int startPos);
+  void handOver(std::vector<std::uint8_t> chunk, int startPos);
+  // The next main-loop tick's part of handOver. Main thread.
+  void applyHandedOver();
+  // Remembers a saved state that could not be read, whole, and says so on the console. The mutex is held.
+  void keepUnread(std::vector<std::uint8_t> chunk);
+  void clearLoadingFlagWhenTrackFound();
+  void retire(std::vector<std::shared_ptr<Mapping>> mappings);
+
+  Instance instance_;
+  std::atomic<bool> isLoadingState_{true};
+  rx::Subscription loadingEnd_;
+  // Guarded by the mutex.
+  boost::optional<std::vector<std::uint8_t>> unreadState_;
+  boost::optional<HandedOver> handedOver_;
+  rx::Subscription handOverTask_;
+  bool handOverPosted_ = false;
+  // Main thread.
+  std::deque<std::shared_ptr<Mapping>> retiredMappings_;
+  rx::Subscription freeingOnTicks_;
+};
+
+}  // namespace tessaron
