@@ -8,6 +8,9 @@
 // Measured before the staged load, on the shared 8-core machine under a load average of 25 to 30 (CPU time): save 27
 // to 38 ms; load 79 to 99 ms replacing a list of 1000 (the old list torn down inside the call), 39 to 48 ms into a
 // new instance; an idle mapping holds 24 KB in 224 heap blocks. See the README for the figures since.
+// Heap, since subjects are made on first subscription and a mapping reacts to its own parts without subscriptions:
+// an idle mapping holds 14.4 KB in 99 heap blocks (was 24 KB in 224), a loaded mapping costs 175 allocations (was
+// 348). Goal: at most 8 KiB and 60 blocks.
 
 #include <benchmark/benchmark.h>
 

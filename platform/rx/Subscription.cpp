@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <cstdint>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,15 +15,18 @@ namespace rx {
 // Named, not anonymous: the state below (a type with linkage) holds these, also when sources are compiled in batches.
 namespace detail {
 
-// What unsubscribing a subscription ends: a child subscription's state, or a callback.
+// What unsubscribing a subscription ends: a child subscription's state, a callback, or a detachment from a shared
+// object (exactly one of them).
 struct Entry {
   std::shared_ptr<detail::SubscriptionState> child;
   std::function<void()> callback;
+  std::weak_ptr<Detachable> detachFrom;
+  std::uint64_t key = 0;
 };
 
-// The entries in the order they were added. Most subscriptions hold one entry (the source's removal callback), kept
-// inside the state: a mapping holds dozens of subscriptions, and a separate block for each entry list would add up.
-// Further entries go to a vector.
+// The entries in the order they were added. Most subscriptions hold one entry (the source's removal), kept inside the
+// state: a mapping holds dozens of subscriptions, and a separate block for each entry list would add up. Further
+// entries go to a vector.
 class Entries {
  public:
   void push_back(Entry entry) {
@@ -62,78 +66,116 @@ class Entries {
   std::vector<Entry> more_;
 };
 
+// One atomic word is the whole synchronisation: Open, Busy while one thread changes the entries, Ended for good. A
+// mutex per subscription would weigh more than the rest of the state, and the entries are only ever held for a
+// push, a swap or a removal (never while a callback runs), so a contender spins only briefly.
+enum class Phase : std::uint8_t { Open, Busy, Ended };
+
 }  // namespace detail
 
 using detail::Entries;
 using detail::Entry;
+using detail::Phase;
 
 struct detail::SubscriptionState {
-  std::atomic<bool> subscribed{true};
-  std::mutex mutex;
+  std::atomic<Phase> phase{Phase::Open};
   Entries entries;
+
+  // Takes the entries for this thread; false once the subscription has ended.
+  bool claim() {
+    Phase expected = Phase::Open;
+    for (int spins = 0; !phase.compare_exchange_weak(expected, Phase::Busy, std::memory_order_acquire,
+                                                     std::memory_order_relaxed);
+         ++spins) {
+      if (expected == Phase::Ended) {
+        return false;
+      }
+      expected = Phase::Open;
+      if (spins >= 64) {
+        std::this_thread::yield();
+      }
+    }
+    return true;
+  }
+  // Gives the entries back, the subscription open or ended.
+  void release(Phase next) { phase.store(next, std::memory_order_release); }
 };
+
+namespace {
+
+void runGuarded(const std::function<void()>& callback) {
+  try {
+    callback();
+  } catch (...) {
+    reportUnhandledError(std::current_exception());
+  }
+}
+
+}  // namespace
 
 Subscription::Subscription() : state_(std::make_shared<State>()) {}
 
 Subscription::Subscription(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-bool Subscription::isSubscribed() const { return state_->subscribed.load(std::memory_order_acquire); }
+bool Subscription::isSubscribed() const { return state_->phase.load(std::memory_order_acquire) != Phase::Ended; }
 
 void Subscription::unsubscribe() const {
   Entries entries;
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (!state_->subscribed.load(std::memory_order_relaxed)) {
-      return;
-    }
-    state_->subscribed.store(false, std::memory_order_release);
-    entries.swap(state_->entries);
+  if (!state_->claim()) {
+    return;
   }
-  entries.forEach([](Entry& entry) {
-    if (entry.child) {
-      Subscription(std::move(entry.child)).unsubscribe();
-      return;
-    }
-    try {
-      entry.callback();
-    } catch (...) {
-      reportUnhandledError(std::current_exception());
-    }
-  });
+  entries.swap(state_->entries);
+  state_->release(Phase::Ended);
+  entries.forEach([](Entry& entry) { runEntry(entry); });
 }
 
 void Subscription::add(const Subscription& child) const {
   if (child.state_ == state_) {
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (state_->subscribed.load(std::memory_order_relaxed)) {
-      state_->entries.push_back(Entry{child.state_, {}});
-      return;
-    }
+  if (state_->claim()) {
+    state_->entries.push_back(Entry{child.state_, {}, {}, 0});
+    state_->release(Phase::Open);
+    return;
   }
   child.unsubscribe();
 }
 
 void Subscription::add(std::function<void()> onUnsubscribe) const {
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (state_->subscribed.load(std::memory_order_relaxed)) {
-      state_->entries.push_back(Entry{nullptr, std::move(onUnsubscribe)});
-      return;
-    }
+  if (state_->claim()) {
+    state_->entries.push_back(Entry{nullptr, std::move(onUnsubscribe), {}, 0});
+    state_->release(Phase::Open);
+    return;
   }
-  try {
-    onUnsubscribe();
-  } catch (...) {
-    reportUnhandledError(std::current_exception());
+  runGuarded(onUnsubscribe);
+}
+
+void Subscription::add(std::weak_ptr<detail::Detachable> from, std::uint64_t key) const {
+  Entry entry{nullptr, {}, std::move(from), key};
+  if (state_->claim()) {
+    state_->entries.push_back(std::move(entry));
+    state_->release(Phase::Open);
+    return;
   }
+  runEntry(entry);
 }
 
 void Subscription::remove(const Subscription& child) const {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (!state_->claim()) {
+    return;
+  }
   state_->entries.removeIf([&child](const Entry& entry) { return entry.child == child.state_; });
+  state_->release(Phase::Open);
+}
+
+void Subscription::runEntry(Entry& entry) {
+  if (entry.child) {
+    Subscription(std::move(entry.child)).unsubscribe();
+  } else if (entry.callback) {
+    runGuarded(entry.callback);
+  } else if (const std::shared_ptr<detail::Detachable> from = entry.detachFrom.lock()) {
+    from->detach(entry.key);
+  }
 }
 
 }  // namespace rx

@@ -1,13 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace rx {
 
 namespace detail {
-// A subscription's flag, its lock and its children and callbacks; defined where they are used (Subscription.cpp).
+// A subscription's state and its children and callbacks; defined where they are used (Subscription.cpp).
 struct SubscriptionState;
+struct Entry;
+
+// A shared object that a subscription detaches itself from when it ends (a subject dropping an observer): cheaper than
+// a callback that holds the object, which would take a heap block of its own for every subscription.
+class Detachable {
+ public:
+  // Forgets what was registered under the key. Called once, on the unsubscribing thread, outside any lock of the
+  // subscription.
+  virtual void detach(std::uint64_t key) = 0;
+
+ protected:
+  ~Detachable() = default;
+};
 }  // namespace detail
 
 // A shared handle to the lifetime of a subscription (or of a scheduled item, or of a worker). Copies share one
@@ -35,6 +49,10 @@ class Subscription {
   // ended. A callback must not throw; one that does goes to the unhandled-error handler. Any thread.
   void add(std::function<void()> onUnsubscribe) const;
 
+  // When this subscription ends, `from->detach(key)` runs once, unless `from` is gone by then; at once when it has
+  // already ended. Any thread.
+  void add(std::weak_ptr<detail::Detachable> from, std::uint64_t key) const;
+
   // Forgets a child added earlier without unsubscribing it (a finished inner stream). Any thread.
   void remove(const Subscription& child) const;
 
@@ -49,6 +67,8 @@ class Subscription {
   using State = detail::SubscriptionState;
 
   explicit Subscription(std::shared_ptr<State> state);
+  // Ends a child, runs a callback or detaches, outside any lock.
+  static void runEntry(detail::Entry& entry);
 
   std::shared_ptr<State> state_;
 };

@@ -7,6 +7,7 @@
 #include "platform/rx/Clock.h"
 #include "platform/rx/Coordination.h"
 #include "platform/rx/EmptyError.h"
+#include "platform/rx/LazySubject.h"
 #include "platform/rx/Merge.h"
 #include "platform/rx/Observable.h"
 #include "platform/rx/ReplaySubject.h"

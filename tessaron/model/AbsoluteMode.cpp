@@ -14,17 +14,11 @@ AbsoluteMode::AbsoluteMode()
   announceChangesOf(minSourceValue, maxSourceValue, reverseIsEnabled, ignoreOutOfRangeSourceValuesIsEnabled,
                     minTargetJump, maxTargetJump, eelControlTransformation, eelFeedbackTransformation, roundTargetValue,
                     scaleModeEnabled);
-  controlTransformation.compile(eelControlTransformation.get());
-  feedbackTransformation.compile(eelFeedbackTransformation.get());
-  controlTextSubscription = eelControlTransformation.changed().subscribe(
-      [this](bool) { controlTransformation.compile(eelControlTransformation.get()); });
-  feedbackTextSubscription = eelFeedbackTransformation.changed().subscribe(
-      [this](bool) { feedbackTransformation.compile(eelFeedbackTransformation.get()); });
-}
-
-AbsoluteMode::~AbsoluteMode() {
-  controlTextSubscription.unsubscribe();
-  feedbackTextSubscription.unsubscribe();
+  eelControlTransformation.reactWith(OwnerReaction::of<AbsoluteMode, &AbsoluteMode::compileControlTransformation>(*this));
+  eelFeedbackTransformation.reactWith(
+      OwnerReaction::of<AbsoluteMode, &AbsoluteMode::compileFeedbackTransformation>(*this));
+  compileControlTransformation();
+  compileFeedbackTransformation();
 }
 
 std::unique_ptr<Mode> AbsoluteMode::clone() const {

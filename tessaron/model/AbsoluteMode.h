@@ -25,7 +25,6 @@ class AbsoluteMode : public Mode, public WithSourceValueRange, public WithRevers
   Property<bool> scaleModeEnabled{false};
 
   AbsoluteMode();
-  ~AbsoluteMode() override;
 
   std::unique_ptr<Mode> clone() const override;
   // Every setting but reverseIsEnabled back to its default.
@@ -45,10 +44,12 @@ class AbsoluteMode : public Mode, public WithSourceValueRange, public WithRevers
   double roundToTargetStep(double targetValue, const Target& target) const;
   void applyWithJumpRules(double targetValue, Target& target) const;
 
+  // The reactions to a changed program text.
+  void compileControlTransformation() { controlTransformation.compile(eelControlTransformation.get()); }
+  void compileFeedbackTransformation() { feedbackTransformation.compile(eelFeedbackTransformation.get()); }
+
   EelTransformation controlTransformation{EelTransformation::Result::Y};
   EelTransformation feedbackTransformation{EelTransformation::Result::X};
-  rx::Subscription controlTextSubscription;
-  rx::Subscription feedbackTextSubscription;
 };
 
 }  // namespace tessaron

@@ -23,7 +23,7 @@ class EelTransformation {
   // Replaces the program by the text's. A blank text means no program; so does a text that does not compile (it
   // is not reported: the value then passes through unchanged).
   void compile(const std::string& text);
-  bool hasProgram() const { return program != nullptr; }
+  bool hasProgram() const { return machine && machine->program; }
   // The value through the program, or the value itself without a program. The result may be anything a program
   // computes, NaN and infinities included. A run that the machine's instruction cap stops is reported on REAPER's
   // console as "EEL transformation stopped: too much work", once per text: a program that loops for ever would
@@ -31,12 +31,20 @@ class EelTransformation {
   double apply(double value);
 
  private:
+  // The machine with its two variables and its program. Made by the first text that is not blank and kept from
+  // then on (its variables keep their values across texts): most modes never get a program, and a machine costs
+  // several heap blocks.
+  struct Machine {
+    Machine();
+    // The machine outlives its program (members are destroyed in reverse order).
+    eel::Vm vm;
+    double* x;
+    double* y;
+    std::unique_ptr<eel::Program> program;
+  };
+
   Result result;
-  // The machine outlives its program (members are destroyed in reverse order).
-  eel::Vm vm;
-  double* x;
-  double* y;
-  std::unique_ptr<eel::Program> program;
+  std::unique_ptr<Machine> machine;
   bool stopWasReported = false;
 };
 

@@ -5,7 +5,6 @@
 #include <boost/optional.hpp>
 
 #include "kestrum/Reaper.h"
-#include "kestrum/Track.h"
 #include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/ModeFactories.h"
@@ -71,12 +70,17 @@ void Mapping::wire() {
 }
 
 void Mapping::unwire() {
+  isWired = false;
   feedbackSubscriptions.unsubscribeAll();
-  feedbackConditionsSubscriptions.unsubscribeAll();
-  sourceSettingsSubscription.unsubscribe();
-  modeSettingsSubscription.unsubscribe();
-  targetSettingsSubscription.unsubscribe();
-  ownPropertySubscriptions.unsubscribeAll();
+  targetContextSubscription.unsubscribe();
+  source.reactWith(OwnerReaction());
+  mode.reactWith(OwnerReaction());
+  target.reactWith(OwnerReaction());
+  controlIsEnabled.reactWith(OwnerReaction());
+  feedbackIsEnabled.reactWith(OwnerReaction());
+  source.get()->reactToChangesWith(OwnerReaction());
+  mode.get()->reactToChangesWith(OwnerReaction());
+  target.get()->reactToChangesWith(OwnerReaction());
 }
 
 void Mapping::rewire() {
@@ -107,98 +111,97 @@ Mapping::Mapping(TargetContext targetContext, Owner& owner, std::unique_ptr<Sour
 Mapping::~Mapping() { unwire(); }
 
 void Mapping::wireReactions() {
+  isWired = true;
   wireOwnProperties();
-  subscribeToSourceSettings();
-  subscribeToModeSettings();
-  subscribeToTargetSettings();
-  wireFeedbackConditions();
+  reactToSourceSettings();
+  reactToModeSettings();
+  reactToTargetSettings();
 }
 
 template <class T, class F>
 rx::Subscription Mapping::subscribeWhileAlive(const rx::Observable<T>& stream, F reaction) {
-  const bool wasSubscribing = std::exchange(isSubscribing, true);
-  rx::Subscription subscription = stream.subscribe([this, token = aliveToken.acquire(), reaction](const T&) {
-    if (token.isAlive() && !isSubscribing) {
+  return stream.subscribe([token = aliveToken.acquire(), reaction](const T&) {
+    if (token.isAlive()) {
       reaction();
     }
   });
-  isSubscribing = wasSubscribing;
-  return subscription;
 }
 
-// Each property and each settings stream is subscribed once, and its one reaction does all a change of it means,
-// in a fixed order: choose the mode, flag the project, re-evaluate feedback. A replaced target thus gets its fitting
-// mode before feedback is re-evaluated. (A mapping has many observers; separate subscriptions per concern would
-// multiply what a large list costs to build and to hold.)
+// Each property and each settings stream has one reaction that does all a change of it means, in a fixed order:
+// choose the mode, flag the project, re-evaluate feedback. A replaced target thus gets its fitting mode before
+// feedback is re-evaluated. The mapping's own properties call it directly, without a subscription: a mapping has many
+// observers, and each subscription would add to what a large list costs to build and to hold.
 void Mapping::wireOwnProperties() {
-  ownPropertySubscriptions.add(subscribeWhileAlive(source.changed(), [this] {
-    autoDetectMode();
-    subscribeToSourceSettings();
+  source.reactWith(OwnerReaction::of<Mapping, &Mapping::sourceReplaced>(*this));
+  mode.reactWith(OwnerReaction::of<Mapping, &Mapping::modeReplaced>(*this));
+  target.reactWith(OwnerReaction::of<Mapping, &Mapping::targetReplaced>(*this));
+  controlIsEnabled.reactWith(OwnerReaction::of<Mapping, &Mapping::controlIsEnabledChanged>(*this));
+  feedbackIsEnabled.reactWith(OwnerReaction::of<Mapping, &Mapping::feedbackIsEnabledChanged>(*this));
+}
+
+void Mapping::sourceReplaced() {
+  autoDetectMode();
+  reactToSourceSettings();
+  owner.setProjectDirty();
+}
+
+void Mapping::modeReplaced() {
+  owner.setProjectDirty();
+  reactToModeSettings();
+}
+
+void Mapping::targetReplaced() {
+  autoDetectMode();
+  reactToTargetSettings();
+  owner.setProjectDirty();
+  updateSubscriptions();
+}
+
+void Mapping::controlIsEnabledChanged() { owner.setProjectDirty(); }
+
+void Mapping::feedbackIsEnabledChanged() {
+  owner.setProjectDirty();
+  updateSubscriptions();
+}
+
+void Mapping::reactToSourceSettings() {
+  source.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::sourceSettingsChanged>(*this));
+}
+
+void Mapping::sourceSettingsChanged() {
+  // A replaced mode has flagged the project already.
+  if (!autoDetectMode()) {
     owner.setProjectDirty();
-  }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(mode.changed(), [this] {
+  }
+}
+
+void Mapping::reactToModeSettings() {
+  mode.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::modeSettingsChanged>(*this));
+}
+
+void Mapping::modeSettingsChanged() { owner.setProjectDirty(); }
+
+void Mapping::reactToTargetSettings() {
+  target.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::targetSettingsChanged>(*this));
+  targetContextSubscription.unsubscribe();
+  targetContextSubscription = subscribeWhileAlive(target.get()->contextChanged(), [this] { targetSettingsChanged(); });
+}
+
+void Mapping::targetSettingsChanged() {
+  if (!autoDetectMode()) {
     owner.setProjectDirty();
-    subscribeToModeSettings();
-  }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(target.changed(), [this] {
-    autoDetectMode();
-    subscribeToTargetSettings();
-    owner.setProjectDirty();
+  }
+  // A change of the target's settings (its track chosen) can make it available.
+  if (feedbackIsEvaluated) {
     updateSubscriptions();
-  }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(controlIsEnabled.changed(), [this] { owner.setProjectDirty(); }));
-  ownPropertySubscriptions.add(subscribeWhileAlive(feedbackIsEnabled.changed(), [this] {
-    owner.setProjectDirty();
+  }
+}
+
+void Mapping::feedbackConditionsChanged() {
+  // The instance walks its whole list; a mapping that is not wired (read by a state load that has not committed, or
+  // let go of by one that has) must stay silent.
+  if (isWired) {
     updateSubscriptions();
-  }));
-}
-
-void Mapping::subscribeToSourceSettings() {
-  sourceSettingsSubscription.unsubscribe();
-  sourceSettingsSubscription = subscribeWhileAlive(source.get()->changed(), [this] {
-    // A replaced mode has flagged the project already.
-    if (!autoDetectMode()) {
-      owner.setProjectDirty();
-    }
-  });
-}
-
-void Mapping::subscribeToModeSettings() {
-  modeSettingsSubscription.unsubscribe();
-  modeSettingsSubscription = subscribeWhileAlive(mode.get()->changed(), [this] { owner.setProjectDirty(); });
-}
-
-void Mapping::subscribeToTargetSettings() {
-  targetSettingsSubscription.unsubscribe();
-  targetSettingsSubscription = subscribeWhileAlive(target.get()->changed(), [this] {
-    if (!autoDetectMode()) {
-      owner.setProjectDirty();
-    }
-    // A change of the target's settings (its track chosen) can make it available.
-    if (feedbackIsEvaluated) {
-      updateSubscriptions();
-    }
-  });
-}
-
-rx::Observable<bool> Mapping::containingTrackArmChanged() const {
-  const rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack = targetContext.containingTrack;
-  return kestrum::Reaper::instance()
-      .trackArmChanged()
-      .filter([containingTrack](const kestrum::Track& track) {
-        const boost::optional<kestrum::Track> ownTrack = containingTrack.value();
-        return ownTrack && *ownTrack == track;
-      })
-      .map([](const kestrum::Track&) { return true; });
-}
-
-void Mapping::wireFeedbackConditions() {
-  // Arm events are delivered on the thread that emits them (REAPER's main thread), like every other trigger here.
-  // The mapping's own feedbackIsEnabled and target replacements are wired with its properties.
-  for (const rx::Observable<bool>& conditionChanged :
-       {owner.ownFxEnabledChanged(), owner.sendFeedbackOnlyIfArmedChanged(), owner.feedbackDeviceChanged(),
-        containingTrackArmChanged()}) {
-    feedbackConditionsSubscriptions.add(subscribeWhileAlive(conditionChanged, [this] { updateSubscriptions(); }));
   }
 }
 

@@ -59,8 +59,8 @@ class Mapping {
   // Wires a mapping made by readFromJson, as createFromJson does: its reactions, the mode it still needs, then the
   // first evaluation of its feedback (sending the current value when feedback is possible). Main thread.
   void wire();
-  // Ends every reaction of the mapping (its own properties, its settings streams, the feedback conditions and the
-  // target's values): from now on it sends and flags nothing. A mapping that leaves its instance for good is
+  // Ends every reaction of the mapping (to its own properties, its parts' settings, its target's context and values,
+  // the owner's feedback conditions): from now on it sends and flags nothing. A mapping that leaves its instance for good is
   // unwired at once and freed later. Main thread.
   void unwire();
   // Wires an unwired mapping again as it was, without sending: its controller has its values already. Main thread.
@@ -87,6 +87,11 @@ class Mapping {
   void sendFeedbackUnconditionally() const;
   // feedbackIsEnabled, and the target resolves now. Main thread.
   bool feedbackIsEffectivelyEnabled() const;
+  // Re-evaluates feedback (sending the current value when it became possible). The owner calls it for every mapping of
+  // its list when one of its own feedback conditions changed: its own FX enabled or disabled, its
+  // "sendFeedbackOnlyIfArmed" rule or its feedback device, the arm of its containing track. One subscription of the
+  // owner serves the whole list. Nothing while the mapping is not wired. Main thread.
+  void feedbackConditionsChanged();
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
   // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.
@@ -121,12 +126,18 @@ class Mapping {
   // The reactions of a wired mapping, without its feedback subscriptions.
   void wireReactions();
   void wireOwnProperties();
-  void subscribeToSourceSettings();
-  void subscribeToModeSettings();
-  void subscribeToTargetSettings();
-  void wireFeedbackConditions();
-  // The arm changes of the instance's containing track (dropped while the track is unknown).
-  rx::Observable<bool> containingTrackArmChanged() const;
+  // The reactions to the mapping's own properties (each does all a change of it means, in a fixed order).
+  void sourceReplaced();
+  void modeReplaced();
+  void targetReplaced();
+  void controlIsEnabledChanged();
+  void feedbackIsEnabledChanged();
+  void reactToSourceSettings();
+  void reactToModeSettings();
+  void sourceSettingsChanged();
+  void modeSettingsChanged();
+  void reactToTargetSettings();
+  void targetSettingsChanged();
 
   // Rebuilds the feedback subscriptions and, when feedback is possible, sends the current value once (unless
   // sendNow is false).
@@ -138,29 +149,25 @@ class Mapping {
   bool modeFits() const;
   std::unique_ptr<Mode> createSuitableMode() const;
 
-  // Subscribes the reaction to every item of the stream while this mapping lives. Items that the stream hands over
-  // during the subscription itself (a behaviour subject's current value) report no change and are ignored.
+  // Subscribes the reaction to every item of the stream while this mapping lives. The streams are change streams:
+  // they hand over nothing during the subscription itself.
   template <class T, class F>
   rx::Subscription subscribeWhileAlive(const rx::Observable<T>& stream, F reaction);
 
   TargetContext targetContext;
   Owner& owner;
   AliveToken aliveToken;
-  // The settings streams of the current source, mode and target (renewed when the object is replaced).
-  rx::Subscription sourceSettingsSubscription;
-  rx::Subscription modeSettingsSubscription;
-  rx::Subscription targetSettingsSubscription;
-  // The mapping's own properties.
-  rx::SubscriptionBag ownPropertySubscriptions;
-  // The instance-level feedback conditions and the arm changes of the containing track.
-  rx::SubscriptionBag feedbackConditionsSubscriptions;
+  // The context changes of the current target (renewed when the target is replaced). The settings of the source, mode
+  // and target call the mapping's reactions directly.
+  rx::Subscription targetContextSubscription;
   // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;
   // Feedback has been evaluated once (until then a change of the target's settings does not start it).
   bool feedbackIsEvaluated = false;
   // Read from an object with a source or target but no mode: wire() chooses the mode.
   bool modeNeedsChoosing = false;
-  bool isSubscribing = false;
+  // Between wireReactions and unwire: only then do the owner's feedback-condition changes reach the mapping.
+  bool isWired = false;
 };
 
 }  // namespace tessaron

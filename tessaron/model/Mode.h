@@ -6,6 +6,7 @@
 
 #include "platform/rx/rx.h"
 #include "tessaron/model/ModeType.h"
+#include "tessaron/model/OwnerReaction.h"
 #include "tessaron/model/Property.h"
 #include "tessaron/model/Source.h"
 #include "tessaron/targets/Target.h"
@@ -25,7 +26,7 @@ namespace tessaron {
 // (the main thread, or the host's state-call thread while a state loads). Nothing is locked.
 class Mode {
   // Declared before every setting, so it outlives them: each of them emits on it.
-  rx::Subject<bool> settingsChanged;
+  SettingsChanged settingsChanged;
 
  public:
   Property<double> minTargetValue;
@@ -42,8 +43,12 @@ class Mode {
   // Fits the settings to a new target; nothing by default.
   virtual void adjustToTarget(const Source& source, const Target& target);
   virtual ModeType getType() const = 0;
-  // Emits true whenever a setting changes: every setting of every class announces itself on one subject.
+  // Emits true whenever a setting changes: every setting of every class announces itself on one notice
+  // (announceChangesOf), which is also what the holding mapping reacts to; an override only resolves the name.
   virtual rx::Observable<bool> changed() const;
+  // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
+  // the one set before. Main thread.
+  void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
   // The control direction.
   virtual void control(double controlValue, const Source& source, Target& target) = 0;
   // "type", "minTargetValue" and "maxTargetValue"; subclasses add their parts' keys.

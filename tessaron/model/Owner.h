@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "kestrum/MidiMessage.h"
-#include "platform/rx/rx.h"
 #include "tessaron/targets/TargetContext.h"
 
 namespace tessaron {
@@ -30,15 +29,9 @@ class Owner {
   // The instance's "alwaysAutoDetectMode" setting. Main thread.
   virtual bool isAlwaysAutoDetectMode() const = 0;
   // Whether the instance may send feedback now: a feedback device is chosen, its own FX is enabled and the arm
-  // rules are met. Main thread.
+  // rules are met. Main thread. When any of these changes, the instance calls Mapping::feedbackConditionsChanged for
+  // every wired mapping of its list.
   virtual bool isFeedbackAllowed() const = 0;
-  // Emits whenever REAPER reports that the enabled state of the instance's own FX changed (items are mere events).
-  // Any thread.
-  virtual rx::Observable<bool> ownFxEnabledChanged() const = 0;
-  // The change streams of the instance's "sendFeedbackOnlyIfArmed" setting and of its feedback output device. Any
-  // thread.
-  virtual rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const = 0;
-  virtual rx::Observable<bool> feedbackDeviceChanged() const = 0;
   // Flags REAPER's current project as having unsaved changes, unless a state is loading. Main thread.
   virtual void setProjectDirty() = 0;
   // A new context with the instance's project and a handle of its containing-track subject. Never fails. Main

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/rx/rx.h"
+#include "tessaron/model/OwnerReaction.h"
+#include "tessaron/model/SettingsChanged.h"
 
 namespace tessaron {
 
@@ -19,7 +21,7 @@ struct PropertyEquality {
 
 // An observable setting: its current value, a sanitiser that every new value passes before it is stored, and a
 // change stream that emits once per effective set. Observers learn only *that* it changed and read the value
-// themselves. A property is a plain member of its owner: never copied or moved (a sanitiser may capture the
+// themselves. The stream's subject is made on the first subscription: most settings are never observed. A property is a plain member of its owner: never copied or moved (a sanitiser may capture the
 // owner). No locking: it is used on one thread at a time (the main thread, or the host's state-call thread while a
 // state loads), and emission is synchronous on the thread that sets.
 template <class T>
@@ -51,21 +53,27 @@ class Property {
   // Emits true on every effective set; subscribing replays nothing. Any thread.
   rx::Observable<bool> changed() const { return subject_.observable(); }
 
-  // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
-  // offers one change stream for all its settings without one inner subscription per setting. The subject must
-  // outlive the property. Owner's thread, before the property is first set.
-  void alsoNotify(rx::Subject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+  // Every change is announced on `settingsChanged` too, right after this property's own observers ran: how the owner
+  // offers one change notice for all its settings without one inner subscription per setting. It must outlive the
+  // property. Owner's thread, before the property is first set.
+  void alsoNotify(const SettingsChanged& settingsChanged) { settingsChanged_ = &settingsChanged; }
+
+  // The owner's reaction runs on every change before the change stream's observers (as the first subscriber would).
+  // The owner outlives the property. Owner's thread, before the property is first set.
+  void reactWith(OwnerReaction reaction) { ownerReaction_ = reaction; }
 
  private:
   void notifyChange() {
+    ownerReaction_();
     subject_.onNext(true);
     if (settingsChanged_) {
-      settingsChanged_->onNext(true);
+      settingsChanged_->notify();
     }
   }
 
-  rx::Subject<bool> subject_;
-  rx::Subject<bool>* settingsChanged_ = nullptr;
+  rx::LazySubject<bool> subject_;
+  const SettingsChanged* settingsChanged_ = nullptr;
+  OwnerReaction ownerReaction_;
   T value_;
   Sanitiser sanitiser_;
 };
@@ -101,21 +109,27 @@ class Property<std::unique_ptr<U, D>> {
   // Emits true on every set; subscribing replays nothing. Any thread.
   rx::Observable<bool> changed() const { return subject_.observable(); }
 
-  // Every change emits on `settingsChanged` too, right after this property's own observers ran: how the owner
-  // offers one change stream for all its settings without one inner subscription per setting. The subject must
-  // outlive the property. Owner's thread, before the property is first set.
-  void alsoNotify(rx::Subject<bool>& settingsChanged) { settingsChanged_ = &settingsChanged; }
+  // Every change is announced on `settingsChanged` too, right after this property's own observers ran: how the owner
+  // offers one change notice for all its settings without one inner subscription per setting. It must outlive the
+  // property. Owner's thread, before the property is first set.
+  void alsoNotify(const SettingsChanged& settingsChanged) { settingsChanged_ = &settingsChanged; }
+
+  // The owner's reaction runs on every change before the change stream's observers (as the first subscriber would).
+  // The owner outlives the property. Owner's thread, before the property is first set.
+  void reactWith(OwnerReaction reaction) { ownerReaction_ = reaction; }
 
  private:
   void notifyChange() {
+    ownerReaction_();
     subject_.onNext(true);
     if (settingsChanged_) {
-      settingsChanged_->onNext(true);
+      settingsChanged_->notify();
     }
   }
 
-  rx::Subject<bool> subject_;
-  rx::Subject<bool>* settingsChanged_ = nullptr;
+  rx::LazySubject<bool> subject_;
+  const SettingsChanged* settingsChanged_ = nullptr;
+  OwnerReaction ownerReaction_;
   Pointer value_;
 };
 

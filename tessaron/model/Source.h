@@ -10,6 +10,8 @@
 #include "platform/iplug/IMidiMsg.h"
 #include "platform/rx/rx.h"
 #include "tessaron/model/Owner.h"
+#include "tessaron/model/OwnerReaction.h"
+#include "tessaron/model/SettingsChanged.h"
 #include "tessaron/model/SourceCharacter.h"
 #include "tessaron/model/SourceMatchKey.h"
 #include "tessaron/model/SourceType.h"
@@ -34,8 +36,12 @@ class Source {
   virtual std::unique_ptr<Source> clone() const = 0;
   virtual SourceType getType() const = 0;
   virtual SourceCharacter getCharacter() const = 0;
-  // Emits true whenever a setting changes: every setting of every class announces itself on one subject.
+  // Emits true whenever a setting changes: every setting of every class announces itself on one notice
+  // (announceChangesOf), which is also what the holding mapping reacts to; an override only resolves the name.
   virtual rx::Observable<bool> changed() const { return settingsChanged.observable(); }
+  // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
+  // the one set before. Main thread.
+  void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
   // Same class and the same identifying settings.
   virtual bool equals(const Source& other) const = 0;
   // MIDI thread. Whether the value is meant for this source. Never throws.
@@ -95,7 +101,7 @@ class Source {
  private:
   Owner& owner;
   const std::uint64_t id;
-  rx::Subject<bool> settingsChanged;
+  SettingsChanged settingsChanged;
 };
 
 }  // namespace tessaron

@@ -45,6 +45,7 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
       [this](bool) { controlInput_.processControlQueue(kestrum::showOnConsole); }));
   instanceSubscriptions_.add(
       feedbackOutput_.batchOn(kestrum::Reaper::instance().mainThreadScheduler(), aliveToken_.acquire()));
+  reevaluateFeedbackOnConditionChanges();
   markProjectDirtyOnSettingsChanges();
 }
 
@@ -238,6 +239,33 @@ void Tessaron::sendAllFeedback() {
   for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
     mapping->sendFeedback();
   }
+}
+
+rx::Observable<bool> Tessaron::containingTrackArmChanged() const {
+  const rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack = containingTrack_;
+  return kestrum::Reaper::instance()
+      .trackArmChanged()
+      .filter([containingTrack](const kestrum::Track& track) {
+        const boost::optional<kestrum::Track> ownTrack = containingTrack.value();
+        return ownTrack && *ownTrack == track;
+      })
+      .map([](const kestrum::Track&) { return true; });
+}
+
+void Tessaron::reevaluateFeedbackOnConditionChanges() {
+  // Arm and FX-enable events arrive on REAPER's main thread, and the settings change there too (the editor, the state
+  // store). A state load unwires the list it replaces before it applies its settings, and wires the new one only after
+  // them: the mappings skip these changes while unwired.
+  instanceSubscriptions_.add(rx::merge(ownFxEnabledChanged(), sendFeedbackOnlyIfArmedChanged(),
+                                       feedbackDevice.changed(), containingTrackArmChanged())
+                                 .subscribe([this, alive = aliveToken_.acquire()](bool) {
+                                   if (!alive.isAlive()) {
+                                     return;
+                                   }
+                                   for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
+                                     mapping->feedbackConditionsChanged();
+                                   }
+                                 }));
 }
 
 // --- Learning ---

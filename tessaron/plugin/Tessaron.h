@@ -142,10 +142,6 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   bool isLoadingState() const override { return store_.isLoadingState(); }
   bool isAlwaysAutoDetectMode() const override { return alwaysAutoDetectMode.get(); }
   bool isFeedbackAllowed() const override;
-  rx::Observable<bool> ownFxEnabledChanged() const override;
-  // Also emits when the own FX moved between the input chain and the normal chain, which changes the same rule.
-  rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const override;
-  rx::Observable<bool> feedbackDeviceChanged() const override { return feedbackDevice.changed(); }
   void setProjectDirty() override { markProjectDirtyUnlessLoading(); }
   TargetContext createTargetContext() const override;
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override;
@@ -176,6 +172,11 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // --- Feedback ---
   // Resends the feedback of every mapping, when feedback is allowed. Main thread.
   void sendAllFeedback();
+  // Emits whenever REAPER reports that the enabled state of the own FX changed (items are mere events). Any thread.
+  rx::Observable<bool> ownFxEnabledChanged() const;
+  // The changes of "sendFeedbackOnlyIfArmed"; also emits when the own FX moved between the input chain and the normal
+  // chain, which changes the same rule. Any thread.
+  rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const;
 
   // --- Learning ---
   // Starts source learning into the mapping; ends it when this very mapping is being learned. While a source is
@@ -236,6 +237,10 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void observeContainingTrack();
   void lookUpContainingTrack(int attempt);
   void markProjectDirtyOnSettingsChanges();
+  // Construction step: every change of a condition of isFeedbackAllowed (and the arm of the containing track)
+  // re-evaluates the feedback of the mappings in the list, through one subscription for the whole list.
+  void reevaluateFeedbackOnConditionChanges();
+  rx::Observable<bool> containingTrackArmChanged() const;
   StateStore::Instance stateStoreInstance();
 
   // What the control input needs of the instance: the framework's MIDI output and sample rate, the own FX and

@@ -9,6 +9,8 @@
 #include "kestrum/Project.h"
 #include "platform/rx/rx.h"
 #include "tessaron/model/AliveToken.h"
+#include "tessaron/model/OwnerReaction.h"
+#include "tessaron/model/SettingsChanged.h"
 #include "tessaron/targets/TargetCharacter.h"
 #include "tessaron/targets/TargetType.h"
 
@@ -50,8 +52,14 @@ class Target {
   // Emits true whenever REAPER reports a change of the controlled value. By default it completes at once: no
   // feedback.
   virtual rx::Observable<bool> valueChanged() const;
-  // Emits true whenever a setting of the target changes.
+  // Emits true whenever a setting of the target changes, or what a setting means (see contextChanged).
   virtual rx::Observable<bool> changed() const = 0;
+  // Emits true when the target's context changes what its settings mean (a track target's "This": the instance's
+  // containing track). By default it completes at once.
+  virtual rx::Observable<bool> contextChanged() const;
+  // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
+  // the one set before. Main thread.
+  void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
   // The multi-line text of the mapping list.
   virtual std::string getLabel() const = 0;
   virtual std::string formatCurrentValue() const;
@@ -106,7 +114,7 @@ class Target {
  private:
   AliveToken aliveToken;
   // Declared before every setting of the subclasses, so it outlives them: each of them emits on it.
-  rx::Subject<bool> settingsChanged;
+  SettingsChanged settingsChanged;
 };
 
 }  // namespace tessaron

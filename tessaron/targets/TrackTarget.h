@@ -65,6 +65,8 @@ class TrackTarget : public Target {
   picojson::object toJson() const override;
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
   rx::Observable<bool> changed() const override;
+  // Changes of the containing track (what "This" resolves to).
+  rx::Observable<bool> contextChanged() const override;
   bool hasTrack() const override;
   // Selects the track exclusively and shows it in the mixer and arrange view.
   void open() override;

@@ -46,7 +46,7 @@ TEST_F(MappingWiringTest, aMatchedValueGoesThroughSourceAndModeToTheTargetWhileC
 TEST_F(MappingWiringTest, disabledControlLeavesFeedbackWorking) {
   createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
   mapping->controlIsEnabled.set(false);
-  owner.reportFeedbackDeviceChange();
+  mapping->feedbackConditionsChanged();
   mapping->sendFeedback();
   EXPECT_THAT(source->getFeedback(), ElementsAre(0.25, 0.25));
 }
@@ -57,9 +57,7 @@ TEST_F(MappingWiringTest, feedbackIsSentOnceWhenItBecomesPossibleThenOnEveryValu
     std::function<void()> makeFeedbackPossible;
   };
   const std::vector<Case> cases = {
-      {"own FX enabled", [this] { owner.reportOwnFxEnabledChange(); }},
-      {"sendFeedbackOnlyIfArmed", [this] { owner.reportSendFeedbackOnlyIfArmedChange(); }},
-      {"feedback device", [this] { owner.reportFeedbackDeviceChange(); }},
+      {"an instance condition", [this] { mapping->feedbackConditionsChanged(); }},
       {"feedbackIsEnabled", [this] { mapping->feedbackIsEnabled.set(true); }},
       {"target replaced", [this] { replaceTarget(std::make_unique<FakeTarget>(0.25)); }},
   };
@@ -83,7 +81,7 @@ TEST_F(MappingWiringTest, feedbackIsSentOnceWhenItBecomesPossibleThenOnEveryValu
 
 TEST_F(MappingWiringTest, noFeedbackWhileItIsDisabledOrNotAllowed) {
   createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
-  owner.reportFeedbackDeviceChange();
+  mapping->feedbackConditionsChanged();
   source->clearFeedback();
 
   mapping->feedbackIsEnabled.set(false);
@@ -95,7 +93,7 @@ TEST_F(MappingWiringTest, noFeedbackWhileItIsDisabledOrNotAllowed) {
   mapping->feedbackIsEnabled.set(true);
   source->clearFeedback();
   owner.feedbackAllowed = false;
-  owner.reportOwnFxEnabledChange();
+  mapping->feedbackConditionsChanged();
   target->reportValueChange();
   reaper.runMainLoopCycle();
   EXPECT_THAT(source->getFeedback(), IsEmpty()) << "the instance allows no feedback";
@@ -121,7 +119,7 @@ TEST_F(MappingWiringTest, aValueChangeStillQueuedWhenTheMappingGoesIsDropped) {
     target = newTarget.get();
     mapping = Mapping::create(owner.createTargetContext(), owner, std::make_unique<SourceLoggingElsewhere>(owner, log),
                               std::make_unique<AbsoluteMode>(), std::move(newTarget), true, true, "m");
-    owner.reportFeedbackDeviceChange();
+    mapping->feedbackConditionsChanged();
     target->currentValue = 0.5;
     target->reportValueChange();
     const std::weak_ptr<Mapping> gone = mapping;
@@ -135,29 +133,6 @@ TEST_F(MappingWiringTest, aValueChangeStillQueuedWhenTheMappingGoesIsDropped) {
     EXPECT_EQ(log, mappingGoes ? std::vector<double>{0.25} : (std::vector<double>{0.25, 0.5}));
     mapping.reset();
   }
-}
-
-TEST_F(MappingWiringTest, armChangesOfTheContainingTrackReevaluateFeedback) {
-  const kestrum::Track own(reaper.addTrack("own"), reaper.currentProject());
-  const kestrum::Track other(reaper.addTrack("other"), reaper.currentProject());
-  std::size_t armEvents = 0;
-  const rx::Subscription counting =
-      kestrum::Reaper::instance().trackArmChanged().subscribe([&armEvents](const kestrum::Track&) { armEvents++; });
-  createFakeMapping(std::make_unique<AbsoluteMode>(), 0.25);
-
-  reaper.setTrackArm(own.mediaTrack(), true);
-  if (armEvents == 0) {
-    counting.unsubscribe();
-    GTEST_SKIP() << "REAPER's arm reports do not reach the wrapper's events yet";
-  }
-  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "the instance's track is not known yet";
-
-  owner.containingTrack.onNext(own);
-  reaper.setTrackArm(other.mediaTrack(), true);
-  EXPECT_THAT(source->getFeedback(), IsEmpty()) << "another track";
-  reaper.setTrackArm(own.mediaTrack(), false);
-  EXPECT_THAT(source->getFeedback(), ElementsAre(0.25));
-  counting.unsubscribe();
 }
 
 TEST_F(MappingWiringTest, anUnavailableTargetGetsFeedbackOnceItResolves) {

@@ -166,6 +166,57 @@ TEST(Subject, CompletionReachesObserversAndLateSubscribersButDestructionDoesNot)
   EXPECT_FALSE(subject.hasObservers());
 }
 
+// Leaving during an emission makes the subject change a copy of its list; the list being walked must let go of the
+// observer once the walk ends, or a handler holding its own subject would keep it alive for ever.
+TEST(Subject, AnObserverLeavingDuringAnEmissionIsReleasedWhenTheEmissionEnds) {
+  for (const bool finishing : {false, true}) {
+    SCOPED_TRACE(finishing ? "completed from inside" : "unsubscribed from inside");
+    rx::Subject<int> subject;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    rx::Subscription leaving;
+    leaving = subject.observable().subscribe([held, &leaving, &subject, finishing](int) {
+      if (finishing) {
+        subject.onCompleted();
+      } else {
+        leaving.unsubscribe();
+      }
+    });
+    held.reset();
+    subject.onNext(1);
+    EXPECT_TRUE(watch.expired());
+  }
+}
+
+TEST(Subject, ASubscriptionOutlivingItsSubjectEndsQuietly) {
+  std::optional<rx::Subject<int>> subject(std::in_place);
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  const rx::Subscription subscription = subject->observable().subscribe([held](int) {});
+  held.reset();
+  subject.reset();
+  EXPECT_TRUE(watch.expired()) << "the subject's state, with its observers, went with the subject";
+  subscription.unsubscribe();
+  EXPECT_FALSE(subscription.isSubscribed());
+}
+
+TEST(LazySubject, EmitsNothingBeforeItsFirstSubscriptionThenAsASubject) {
+  rx::LazySubject<int> subject;
+  subject.onNext(1);
+  EXPECT_FALSE(subject.hasObservers());
+  std::vector<int> first;
+  std::vector<int> second;
+  const rx::Subscription a = subject.observable().subscribe([&first](int v) { first.push_back(v); });
+  const rx::Subscription b = subject.observable().subscribe([&second](int v) { second.push_back(v); });
+  subject.onNext(2);
+  a.unsubscribe();
+  subject.onNext(3);
+  EXPECT_EQ(first, std::vector<int>{2});
+  EXPECT_EQ(second, (std::vector<int>{2, 3}));
+  b.unsubscribe();
+  EXPECT_FALSE(subject.hasObservers());
+}
+
 TEST(BehaviorSubject, HandsTheCurrentValueInsideSubscribeThenEveryChange) {
   rx::BehaviorSubject<std::optional<int>> subject(std::nullopt);
   subject.onNext(7);

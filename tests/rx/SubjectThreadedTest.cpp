@@ -154,4 +154,38 @@ TEST(RunLoopRaces, ItemsPostedFromManyThreadsRunOnceOnTheDrivingThread) {
   EXPECT_FALSE(wrongThread.load());
 }
 
+// A subscription ended on one thread while another adds children and callbacks to it: each child ends and each
+// callback runs exactly once, whichever side wins (added before the end: with the end; after: at once).
+TEST(SubscriptionRaces, AddingWhileAnotherThreadUnsubscribesEndsEveryChildOnce) {
+  for (int round = 0; round < 300; ++round) {
+    const rx::Subscription parent;
+    std::vector<rx::Subscription> children(20);
+    std::atomic<int> callbacks{0};
+    race([&] { parent.unsubscribe(); },
+         [&] {
+           for (const rx::Subscription& child : children) {
+             parent.add(child);
+             parent.add([&callbacks] { callbacks.fetch_add(1); });
+           }
+         });
+    for (const rx::Subscription& child : children) {
+      ASSERT_FALSE(child.isSubscribed());
+    }
+    ASSERT_EQ(callbacks.load(), 20);
+  }
+}
+
+// Two threads subscribe to a lazy subject for the first time at once: they share the one subject made, so an
+// emission reaches both.
+TEST(SubjectRaces, FirstSubscriptionsToALazySubjectRacingShareOneSubject) {
+  for (int round = 0; round < 300; ++round) {
+    rx::LazySubject<int> subject;
+    std::atomic<int> heard{0};
+    const auto subscribe = [&] { subject.observable().subscribe([&heard](int) { heard.fetch_add(1); }); };
+    race(subscribe, subscribe);
+    subject.onNext(1);
+    ASSERT_EQ(heard.load(), 2);
+  }
+}
+
 }  // namespace

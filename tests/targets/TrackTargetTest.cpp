@@ -286,11 +286,11 @@ TEST_F(TrackTargetTest, conditionsChangeWithTheFlagAndTheTracksSelection) {
 TEST_F(TrackTargetTest, changedEmitsForEverySettingAndTheContainingTrack) {
   auto target = newTarget();
   ItemCounter changes(target->changed());
-  EXPECT_EQ(1u, changes.count) << "the containing track's current value";
+  EXPECT_EQ(0u, changes.count) << "the containing track's current value is no change";
   target->virtualTrack.set(makeSelectedVirtualTrack());
   target->enableOnlyIfTrackIsSelected.set(true);
   announceContainingTrack(addTrack());
-  EXPECT_EQ(4u, changes.count);
+  EXPECT_EQ(3u, changes.count);
 }
 
 }  // namespace

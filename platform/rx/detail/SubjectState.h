@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rx/Subscriber.h"
+#include "platform/rx/Subscription.h"
 
 namespace rx::detail {
 
@@ -21,9 +22,11 @@ namespace rx::detail {
 // list in place unless an emission is walking it; only then is it copied (copy on write). An unsubscribed entry is
 // emptied where it stands and the empty entries are swept out once they are half the list, so that registering and
 // unregistering many observers costs linear, not quadratic, time. An observer removed during an emission is skipped
-// for the rest of it through its own isSubscribed() test.
+// for the rest of it through its own isSubscribed() test. The first list lives inside the state (most subjects never
+// meet an emission racing a change of their list, so they never need a second one), and a subscription detaches from
+// the state without a callback of its own: a subject and its first observers take no heap block beyond the state's.
 template <class T, class Mutex>
-class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>> {
+class SubjectState final : public std::enable_shared_from_this<SubjectState<T, Mutex>>, public Detachable {
  public:
   struct Entry {
     std::uint64_t id;
@@ -39,8 +42,9 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
   };
   // Ends a walk however the walk is left.
   struct WalkEnd {
+    SubjectState& state;
     List& list;
-    ~WalkEnd() { list.walkers.fetch_sub(1, std::memory_order_release); }
+    ~WalkEnd() { state.endWalk(list); }
   };
 
   // Registers the subscriber. `onRegistered(subscriber, active)` runs under the lock right after registration (or,
@@ -65,12 +69,7 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
     liveObservers_.fetch_add(1, std::memory_order_relaxed);
     onRegistered(subscriber, true);
     lock.unlock();
-    std::weak_ptr<SubjectState> weak = this->shared_from_this();
-    subscriber.subscription().add([weak, id] {
-      if (std::shared_ptr<SubjectState> state = weak.lock()) {
-        state->remove(id);
-      }
-    });
+    subscriber.subscription().add(std::weak_ptr<Detachable>(this->shared_from_this()), id);
   }
 
   // `beforeEmit()` runs under the lock before the list is taken (a behaviour subject stores its value there).
@@ -83,10 +82,10 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
         return;
       }
       beforeEmit();
-      walked = observers_;
+      walked = currentList();
       walked->walkers.fetch_add(1, std::memory_order_relaxed);
     }
-    const WalkEnd walkEnd{*walked};
+    const WalkEnd walkEnd{*this, *walked};
     for (const Entry& entry : walked->entries) {
       if (entry.subscriber) {
         entry.subscriber->onNext(value);
@@ -95,7 +94,9 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
   }
 
   void finish(std::exception_ptr error) {
-    std::shared_ptr<List> taken;
+    // Taken out of the subject's list, so nobody writes to them while they are walked here, and the subject holds
+    // none of its observers (nor what their handlers hold) any longer.
+    std::vector<Entry> taken;
     {
       std::lock_guard<Mutex> lock(mutex_);
       if (finished_) {
@@ -103,11 +104,18 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
       }
       finished_ = true;
       error_ = error;
-      // The taken list is no longer the subject's, so nobody writes to it while it is walked here.
-      taken = std::exchange(observers_, std::make_shared<List>());
+      List& current = observers_ ? *observers_ : firstList_;
+      if (current.walkers.load(std::memory_order_acquire) == 0) {
+        taken.swap(current.entries);
+        current.emptyEntries = 0;
+      } else {
+        // An emission walks the list (this end comes from inside a handler): it finishes on the list as it is.
+        taken = current.entries;
+        observers_ = std::make_shared<List>();
+      }
       liveObservers_.store(0, std::memory_order_relaxed);
     }
-    for (const Entry& entry : taken->entries) {
+    for (const Entry& entry : taken) {
       if (!entry.subscriber) {
         continue;
       }
@@ -128,18 +136,43 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
   // The current list, ready to be changed: itself when no emission walks it, otherwise a copy without the empty
   // entries that replaces it (the walkers finish on the old one). Under the lock.
   List& writableList() {
-    if (observers_->walkers.load(std::memory_order_acquire) != 0) {
+    List& current = observers_ ? *observers_ : firstList_;
+    if (current.walkers.load(std::memory_order_acquire) != 0) {
       auto copy = std::make_shared<List>();
-      copy->entries.reserve(observers_->entries.size() - observers_->emptyEntries);
-      for (const Entry& entry : observers_->entries) {
+      copy->entries.reserve(current.entries.size() - current.emptyEntries);
+      for (const Entry& entry : current.entries) {
         if (entry.subscriber) {
           copy->entries.push_back(entry);
         }
       }
       observers_ = std::move(copy);
+      return *observers_;
     }
-    return *observers_;
+    return current;
   }
+
+  // The list to walk, kept alive by the walk: the first list through the state that holds it (no allocation).
+  std::shared_ptr<List> currentList() {
+    return observers_ ? observers_ : std::shared_ptr<List>(this->shared_from_this(), &firstList_);
+  }
+
+  // A walk of the list ended. The first list, once a change replaced it, is emptied by its last walker (a list of
+  // its own is freed with its last holder): the subscribers in it must not stay alive with the subject.
+  void endWalk(List& list) {
+    if (&list != &firstList_) {
+      list.walkers.fetch_sub(1, std::memory_order_release);
+      return;
+    }
+    std::vector<Entry> retired;  // destroyed after the lock is released, as in remove
+    std::lock_guard<Mutex> lock(mutex_);
+    if (list.walkers.fetch_sub(1, std::memory_order_acq_rel) == 1 && observers_) {
+      retired.swap(firstList_.entries);
+      firstList_.emptyEntries = 0;
+    }
+  }
+
+  // A subscription that ended removes its subscriber. Unsubscribing thread.
+  void detach(std::uint64_t id) override { remove(id); }
 
   void remove(std::uint64_t id) {
     // Destroyed after the lock is released: the handlers may hold what unsubscribes from this subject in turn.
@@ -163,7 +196,9 @@ class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>
   }
 
   mutable Mutex mutex_;
-  std::shared_ptr<List> observers_ = std::make_shared<List>();
+  // The current list: firstList_ until a change met a walk of it, then a list of its own.
+  List firstList_;
+  std::shared_ptr<List> observers_;
   std::uint64_t nextId_ = 0;
   // The subscribers registered and not removed; changed under the lock, read without it.
   std::atomic<std::size_t> liveObservers_{0};

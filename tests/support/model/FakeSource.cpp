@@ -2,7 +2,9 @@
 
 namespace tessaron {
 
-FakeSource::FakeSource(Owner& owner, bool incremental) : Source(owner), incremental(incremental) {}
+FakeSource::FakeSource(Owner& owner, bool incremental) : Source(owner), incremental(incremental) {
+  announceChangesOf(this->incremental);
+}
 
 std::unique_ptr<Source> FakeSource::clone() const {
   return std::make_unique<FakeSource>(getOwner(), incremental.get());

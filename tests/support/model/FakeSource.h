@@ -24,7 +24,6 @@ class FakeSource : public Source {
   std::unique_ptr<Source> clone() const override;
   SourceType getType() const override { return SourceType::CcValue; }
   SourceCharacter getCharacter() const override;
-  rx::Observable<bool> changed() const override { return incremental.changed(); }
   bool equals(const Source& other) const override { return other.getType() == getType(); }
   bool matches(const SourceValue&) const override { return false; }
   double toControlValue(const SourceValue&) const override { return 0; }

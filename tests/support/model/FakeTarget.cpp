@@ -3,7 +3,9 @@
 namespace tessaron {
 
 FakeTarget::FakeTarget(double currentValue, TargetCharacter character, double stepSize, bool takesIncrements)
-    : character(character), stepSize(stepSize), takesIncrements(takesIncrements), currentValue(currentValue) {}
+    : character(character), stepSize(stepSize), takesIncrements(takesIncrements), currentValue(currentValue) {
+  announceChangesOf(this->character, this->stepSize, this->takesIncrements);
+}
 
 std::vector<double> FakeTarget::getSetValues() const {
   std::vector<double> values;
@@ -24,8 +26,6 @@ void FakeTarget::setValue(double value, bool relative) {
   }
 }
 
-rx::Observable<bool> FakeTarget::changed() const {
-  return rx::merge(character.changed(), stepSize.changed(), takesIncrements.changed());
-}
+rx::Observable<bool> FakeTarget::changed() const { return anySettingChanged(); }
 
 }  // namespace tessaron

@@ -14,8 +14,8 @@
 namespace tessaron {
 
 // The owner of sources, mappings and targets in tests: records every feedback message it is handed, in order, and
-// every project-dirty flag, hook-up and removal; its settings are plain fields and its change streams subjects that
-// the test drives.
+// every project-dirty flag, hook-up and removal; its settings are plain fields that the test sets (a test reports a
+// change of the feedback conditions to its mapping itself, as the instance does for its list).
 class RecordingOwner : public Owner {
  public:
   void sendFeedback(const Source& source, const kestrum::MidiMessage& message) override;
@@ -33,11 +33,6 @@ class RecordingOwner : public Owner {
   kestrum::Project project{nullptr};
   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack{boost::none};
 
-  // Let the instance-level feedback conditions change.
-  void reportOwnFxEnabledChange() const { ownFxEnabledSubject.onNext(true); }
-  void reportSendFeedbackOnlyIfArmedChange() const { sendFeedbackOnlyIfArmedSubject.onNext(true); }
-  void reportFeedbackDeviceChange() const { feedbackDeviceSubject.onNext(true); }
-
   // The number of times the project was flagged as changed (calls during a state load do not count, as the
   // instance does not flag then).
   int getProjectDirtyCount() const { return projectDirtyCount; }
@@ -49,11 +44,6 @@ class RecordingOwner : public Owner {
   bool isLoadingState() const override { return loadingState; }
   bool isAlwaysAutoDetectMode() const override { return alwaysAutoDetectMode; }
   bool isFeedbackAllowed() const override { return feedbackAllowed; }
-  rx::Observable<bool> ownFxEnabledChanged() const override { return ownFxEnabledSubject.observable(); }
-  rx::Observable<bool> sendFeedbackOnlyIfArmedChanged() const override {
-    return sendFeedbackOnlyIfArmedSubject.observable();
-  }
-  rx::Observable<bool> feedbackDeviceChanged() const override { return feedbackDeviceSubject.observable(); }
   void setProjectDirty() override;
   TargetContext createTargetContext() const override { return TargetContext{project, containingTrack}; }
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override { hookedUpMappings.push_back(mapping.get()); }
@@ -63,9 +53,6 @@ class RecordingOwner : public Owner {
 
  private:
   std::vector<FeedbackMessageFromSource> feedback;
-  rx::Subject<bool> ownFxEnabledSubject;
-  rx::Subject<bool> sendFeedbackOnlyIfArmedSubject;
-  rx::Subject<bool> feedbackDeviceSubject;
   int projectDirtyCount = 0;
   std::vector<const Mapping*> hookedUpMappings;
   std::vector<const Mapping*> removedMappings;
