@@ -12,9 +12,9 @@
 // an idle mapping holds 14.4 KB in 99 heap blocks (was 24 KB in 224), a loaded mapping costs 175 allocations (was
 // 348). Goal: at most 8 KiB and 60 blocks.
 // Replacing, on a quiet machine: the state call over a list of 1000 took 42 to 45 ms, partly because the simulated
-// REAPER's call log grew over the iterations (now emptied between them, as for the other loads): 34 to 36 ms now,
-// against 17 ms into a new instance; the rest of the gap is slower heap management on the heap the freed lists left.
-// Freeing slices: the longest took 6.5 to 6.9 ms when a tick freed until 5 ms were spent; 3.6 to 3.7 ms since a tick
+// REAPER's call log grew over the iterations (now emptied between them, as for the other loads): 28 to 36 ms now,
+// against 15 to 17 ms into a new instance; the rest of the gap is slower heap management on the heap the freed lists left.
+// Freeing slices: the longest took 6.5 to 6.9 ms when a tick freed until 5 ms were spent; 2.4 to 3.7 ms since a tick
 // starts no free after 1.5 ms (one free can take 3.5 ms when the C library merges its cache of free blocks).
 
 #include <benchmark/benchmark.h>
