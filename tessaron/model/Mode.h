@@ -22,8 +22,8 @@ namespace tessaron {
 // Every mode has the target range (minTargetValue <= maxTargetValue, both in 0..1). A mode is owned by exactly one
 // mapping.
 //
-// Threads: `control` and `feedback` run on REAPER's main thread; settings are set on the thread of their caller
-// (the main thread, or the host's state-call thread while a state loads). Nothing is locked.
+// Threads: REAPER's main thread, settings included (a state handed over on another thread is applied on the main
+// thread). Nothing is locked.
 class Mode {
   // Declared before every setting, so it outlives them: each of them emits on it.
   SettingsChanged settingsChanged;

@@ -22,8 +22,8 @@ struct PropertyEquality {
 // An observable setting: its current value, a sanitiser that every new value passes before it is stored, and a
 // change stream that emits once per effective set. Observers learn only *that* it changed and read the value
 // themselves. The stream's subject is made on the first subscription: most settings are never observed. A property is a plain member of its owner: never copied or moved (a sanitiser may capture the
-// owner). No locking: it is used on one thread at a time (the main thread, or the host's state-call thread while a
-// state loads), and emission is synchronous on the thread that sets.
+// owner). No locking: it is used on REAPER's main thread (states are applied there too), and emission is synchronous
+// on the thread that sets.
 template <class T>
 class Property {
  public:

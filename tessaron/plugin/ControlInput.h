@@ -49,18 +49,18 @@ class ControlInput {
     virtual void passOn(const IMidiMsg& message) = 0;
     // The host's sample rate; not positive while unknown. REAPER's audio hook.
     virtual double sampleRate() const = 0;
-    // Whether the own FX is enabled (true while it is not found). Main thread or the host's state thread.
+    // Whether the own FX is enabled (true while it is not found). Main thread.
     virtual bool ownFxIsEnabled() const = 0;
     // REAPER's audio-hook receivers; null when the instance does not run inside REAPER, where nothing may reach
-    // REAPER. Main thread or the host's state thread.
+    // REAPER. Main thread.
     virtual kestrum::DeviceMidiReceivers* deviceMidiReceivers() = 0;
 
    protected:
     ~Instance() = default;
   };
 
-  // The instance's settings the roads follow; they belong to the main thread (and the state thread while a state
-  // loads) and are mirrored into atomics for the roads.
+  // The instance's settings the roads follow; they belong to the main thread and are mirrored into atomics for the
+  // roads.
   struct Settings {
     const Property<boost::optional<kestrum::MidiInputDevice>>& controlDevice;
     const Property<bool>& letMatchedEventsThrough;
@@ -117,7 +117,7 @@ class ControlInput {
   // subscription; a mapping that outlives the instance then changes nothing here. Main thread (destruction).
   void stop();
 
-  // --- The mappings whose source reads a device: main thread or the host's state thread ---
+  // --- The mappings whose source reads a device: main thread ---
   // A mapping put into the list: its source and control flag are followed from now on.
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping);
   // A mapping taken out of the list.
@@ -138,7 +138,7 @@ class ControlInput {
 
   void mirrorSettings(const Settings& settings);
   // The snapshot of the mappings for the roads (see ControlRoutes): rebuilt on every change of the list, the
-  // global-source set, a mapping's source or control flag. Thread of the change (main or state-call thread).
+  // global-source set, a mapping's source or control flag. Main thread.
   void publishRoutes();
   void watchControlSettings(const std::shared_ptr<Mapping>& mapping);
   void unwatchControlSettings(const Mapping& mapping);

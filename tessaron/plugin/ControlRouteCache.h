@@ -18,7 +18,7 @@ namespace tessaron {
 // the last snapshot: a snapshot after one change costs pointer copies and an index sort, not a clone of every source.
 // Whoever changes a source (or replaces it) must `forget` its mapping before the next snapshot.
 //
-// Threads: the threads that change the mappings (the main thread, the host's state-call thread); guarded by a mutex.
+// Threads: the thread that changes the mappings (the main thread); guarded by a mutex all the same.
 class ControlRouteCache {
  public:
   // The list is walked under its own lock (taken after the cache's), without a copy of its handles.

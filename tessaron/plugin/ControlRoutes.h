@@ -22,8 +22,8 @@ namespace tessaron {
 // only to hand it to the control queue, whose slots are released on the main thread. Snapshots reach the roads
 // through PublishedControlRoutes, which also frees them off the roads.
 //
-// Threads: built on the thread that changes the mappings (the main thread, or the host's state-call thread while a
-// state loads); afterwards read-only, so any number of threads may use one snapshot at the same time.
+// Threads: built on the thread that changes the mappings (the main thread); afterwards read-only, so any number of
+// threads may use one snapshot at the same time.
 class ControlRoutes {
  public:
   using Routes = std::vector<std::shared_ptr<const ControlRoute>>;

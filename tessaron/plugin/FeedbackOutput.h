@@ -29,8 +29,7 @@ class FeedbackOutput {
   FeedbackOutput(const FeedbackOutput&) = delete;
   FeedbackOutput& operator=(const FeedbackOutput&) = delete;
 
-  // Hands one feedback message of a source to the batching. Main thread, or the host's state thread while a state
-  // loads (a loaded mapping sends its current value).
+  // Hands one feedback message of a source to the batching. Main thread (a wired mapping sends its current value).
   void emit(const FeedbackMessageFromSource& message);
   // The messages as emitted. Any thread.
   rx::Observable<FeedbackMessageFromSource> messages() const { return messages_.observable(); }

@@ -25,9 +25,8 @@ namespace tessaron {
 // target's address together with a share from `acquireAliveToken` and tests `isAlive` before touching the target,
 // so a stream that outlives its target emits nothing and touches nothing.
 //
-// Threads: every operation runs on REAPER's main thread (the control drain, the feedback handlers, the editor).
-// Targets are also built and destroyed on the host's state-call thread while a state loads; the alive token is
-// atomic for that reason.
+// Threads: every operation runs on REAPER's main thread (the control drain, the feedback handlers, the editor, the
+// states applied); the alive token is atomic because deferred work may take and drop its shares on other threads.
 class Target {
  public:
   Target(const Target&) = delete;

@@ -16,7 +16,7 @@ namespace tessaron {
 // The ways a target comes into being: by type id (the editor's type list), from saved state, from a parameter the
 // user touched in REAPER (learning), from an action REAPER ran (learning), and as the target of a new mapping.
 // Track-bound targets get the context's containing-track subject and project, the others its project alone.
-// Main thread (the editor, learning), or the host's state thread while a state loads (targetFromJson).
+// Main thread (the editor, learning, states applied: targetFromJson).
 
 // A new target of the class of the type id with its defaults; none for an id outside 0..13.
 std::unique_ptr<Target> instantiateTarget(int typeId, const TargetContext& context);

@@ -21,7 +21,7 @@ namespace tessaron {
 // (the target falls back to This), and it resolves a track read from saved state by GUID, then by name, once the
 // instance's track is known (the pending track).
 //
-// Main thread (construction and destruction also on the host's state thread while a state loads). Its reactions run
+// Main thread. Its reactions run
 // inside REAPER's event emission and never let an exception escape.
 class TrackTarget : public Target {
  public:
