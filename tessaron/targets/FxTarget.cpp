@@ -28,20 +28,19 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
     };
   };
   // The three reactions run in this order for one event: re-resolve, forget the removed FX, follow the FX by GUID.
-  const rx::Observable<bool> selectionInThisProject =
-      reaper.trackSelectedChanged()
-          .filter([this](const Track& track) {
-            try {
-              return track.project() == getProject();
-            } catch (const std::exception&) {
-              return false;
-            }
-          })
-          .map([](const Track&) { return true; });
-  fxSubscriptions.add(
-      rx::merge(selectionInThisProject,
-                getContainingTrack().observable().map([](const boost::optional<Track>&) { return true; }))
-          .subscribe(whileAlive([this](bool) { resolveFx(); })));
+  // Direct subscriptions, without merge or map operators: each operator costs heap blocks for every FX target.
+  fxSubscriptions.add(reaper.trackSelectedChanged().subscribe(whileAlive([this](const Track& track) {
+    bool inThisProject = false;
+    try {
+      inThisProject = track.project() == getProject();
+    } catch (const std::exception&) {
+    }
+    if (inThisProject) {
+      resolveFx();
+    }
+  })));
+  fxSubscriptions.add(getContainingTrack().observable().subscribe(
+      whileAlive([this](const boost::optional<Track>&) { resolveFx(); })));
   // The settings that name the FX react without a subscription each.
   const OwnerReaction resolve = OwnerReaction::of<FxTarget, &FxTarget::resolveFx>(*this);
   fxIndex.reactWith(resolve);
