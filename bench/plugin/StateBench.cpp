@@ -10,7 +10,9 @@
 // new instance; an idle mapping holds 24 KB in 224 heap blocks. See the README for the figures since.
 // Heap, since subjects are made on first subscription and a mapping reacts to its own parts without subscriptions:
 // an idle mapping holds 14.4 KB in 99 heap blocks (was 24 KB in 224), a loaded mapping costs 175 allocations (was
-// 348). Goal: at most 8 KiB and 60 blocks.
+// 348). FX targets then stopped subscribing for their kept FX position and their own settings: 7.6 KB in 49 blocks,
+// 150 allocations per loaded mapping; with the control watchers as plain subscriptions, 7.3 KB in 45 blocks.
+// Goal: at most 8 KiB and 60 blocks.
 
 #include <benchmark/benchmark.h>
 
