@@ -55,6 +55,7 @@ HelperControlSurface::HelperControlSurface()
       taskQueue_(initialTaskQueueCapacity),
       fxNotificationsIdentifyChain_(versionIdentifiesChains(GetAppVersion())),
       fxChainChangeIdentifiesChain_(fxNotificationsIdentifyChain_) {
+  countFxLayoutChanges();
   plugin_register("csurf_inst", static_cast<IReaperControlSurface*>(this));
   // Caches the current project's tracks and FX at once (nobody has subscribed yet to hear of them). REAPER does
   // not re-announce the tracks for this scan, so no title is pending afterwards: otherwise every change the user
@@ -73,6 +74,17 @@ HelperControlSurface::~HelperControlSurface() {
   // First, so that REAPER makes no further call; the members then go in reverse order, and with them the queued
   // tasks and the run loop's pending items, unrun.
   plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(this));
+}
+
+void HelperControlSurface::countFxLayoutChanges() {
+  // Subscribed before anybody else, so the count has changed when the other subscribers hear of the event. The
+  // subscriptions end with the subjects, which are members.
+  const auto count = [this](const auto&) { ++fxLayoutChangeCount_; };
+  trackRemoved_.observable().subscribe(count);
+  projectSwitched_.observable().subscribe(count);
+  fxAdded_.observable().subscribe(count);
+  fxRemoved_.observable().subscribe(count);
+  fxReordered_.observable().subscribe(count);
 }
 
 rx::Subscription HelperControlSurface::executeLaterInMainThread(Task task) {

@@ -67,6 +67,10 @@ class HelperControlSurface final : public IReaperControlSurface {
   // The ticks begun so far: what the main thread checked of REAPER's state stays checked while this stays the same
   // (REAPER runs nothing else in between; changes our own calls make are reported at once). Main thread.
   std::uint64_t mainLoopTickCount() const { return mainLoopTickCount_; }
+  // The track-removed, project-switched and FX added, removed and reordered events so far, counted before their
+  // subscribers hear of them: a track handle and an FX number kept while this stays the same still name the same FX,
+  // so that one check replaces a subscription to five streams per holder. Main thread.
+  std::uint64_t fxLayoutChangeCount() const { return fxLayoutChangeCount_; }
 
   // Whether REAPER's FX notifications tell the chain and give FX query indexes (REAPER 5.95 and later).
   bool fxNotificationsIdentifyChain() const { return fxNotificationsIdentifyChain_; }
@@ -192,6 +196,7 @@ class HelperControlSurface final : public IReaperControlSurface {
   static void reportCallbackFailure(const char* callback, std::exception_ptr failure) noexcept;
 
   void runQueuedTasks();
+  void countFxLayoutChanges();
 
   // Stores the reported value in the track's cached state; false (nothing stored) while REAPER re-announces the
   // tracks, for a track not cached, or when the value is the one known.
@@ -252,6 +257,7 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Subject<bool> masterPlayrateTouched_;
   rx::Subject<bool> mainLoopTick_;
   std::uint64_t mainLoopTickCount_ = 0;
+  std::uint64_t fxLayoutChangeCount_ = 0;
   rx::BehaviorSubject<Project> projectSwitched_;
   FxChainTracking fxChainTracking_;
   TrackStateCache trackStateCache_;

@@ -478,6 +478,8 @@ HWND Reaper::mainWindow() const {
 KESTRUM_FORWARD_EVENT(bool, mainLoopTick)
 
 std::uint64_t Reaper::mainLoopTickCount() { return HelperControlSurface::instance().mainLoopTickCount(); }
+
+std::uint64_t Reaper::fxLayoutChangeCount() { return HelperControlSurface::instance().fxLayoutChangeCount(); }
 KESTRUM_FORWARD_EVENT(Track, trackAdded)
 KESTRUM_FORWARD_EVENT(Track, trackRemoved)
 KESTRUM_FORWARD_EVENT(Project, tracksReordered)

@@ -138,6 +138,8 @@ class Reaper {
   rx::Observable<bool> mainLoopTick();
   // See HelperControlSurface::mainLoopTickCount. Main thread.
   std::uint64_t mainLoopTickCount();
+  // See HelperControlSurface::fxLayoutChangeCount. Main thread.
+  std::uint64_t fxLayoutChangeCount();
   // Only switches after the subscription: unlike the surface's own stream, no current project first.
   rx::Observable<Project> projectSwitched();
   rx::Observable<Track> trackAdded();

@@ -376,44 +376,53 @@ void ControlInput::publishRoutes() {
 
 void ControlInput::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
   const std::weak_ptr<Mapping> weakMapping = mapping;
-  rx::Subscription watcher;
   // The mapping's address only names its cached route (forgetting a route of a later mapping there is harmless).
   const Mapping* const key = mapping.get();
   const auto republishSource = [this, key](bool) {
     controlRouteCache_.forget(key);
     publishRoutes();
   };
+  ControlSettingsWatch watch;
   // The settings of the source held now; replaced together with the source.
-  auto sourceSettings = std::make_shared<rx::Subscription>(mapping->source.get()->changed().subscribe(republishSource));
-  watcher.add([sourceSettings] { sourceSettings->unsubscribe(); });
-  watcher.add(mapping->source.changed().subscribe([this, weakMapping, sourceSettings, republishSource](bool) {
+  watch.sourceSettings = mapping->source.get()->changed().subscribe(republishSource);
+  watch.sourceReplaced = mapping->source.changed().subscribe([this, weakMapping, republishSource](bool) {
     const std::shared_ptr<Mapping> current = weakMapping.lock();
     if (!current) {
       return;
     }
     controlRouteCache_.forget(current.get());
-    sourceSettings->unsubscribe();
-    *sourceSettings = current->source.get()->changed().subscribe(republishSource);
+    watchSourceSettings(*current, current->source.get()->changed().subscribe(republishSource));
     try {
       followSourceReplacement(current);
     } catch (...) {
       kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
     }
     publishRoutes();
-  }));
-  watcher.add(mapping->controlIsEnabled.changed().subscribe([this](bool) { publishRoutes(); }));
-  rx::Subscription previous;
+  });
+  watch.controlEnabled = mapping->controlIsEnabled.changed().subscribe([this](bool) { publishRoutes(); });
+  ControlSettingsWatch previous;
   {
     std::lock_guard<std::mutex> lock(controlWatchersMutex_);
-    previous = std::exchange(controlSettingsWatchers_[mapping.get()], watcher);
+    previous = std::exchange(controlSettingsWatchers_[mapping.get()], watch);
   }
-  if (previous != watcher) {
-    previous.unsubscribe();
+  previous.unsubscribe();
+}
+
+void ControlInput::watchSourceSettings(const Mapping& mapping, rx::Subscription sourceSettings) {
+  rx::Subscription replaced = sourceSettings;
+  {
+    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
+    const auto found = controlSettingsWatchers_.find(&mapping);
+    if (found != controlSettingsWatchers_.end()) {
+      replaced = std::exchange(found->second.sourceSettings, sourceSettings);
+    }
   }
+  // The old source's subscription, or the new one when the mapping is no longer watched.
+  replaced.unsubscribe();
 }
 
 void ControlInput::unwatchAllControlSettings() {
-  std::map<const Mapping*, rx::Subscription> watchers;
+  std::map<const Mapping*, ControlSettingsWatch> watchers;
   {
     std::lock_guard<std::mutex> lock(controlWatchersMutex_);
     watchers.swap(controlSettingsWatchers_);
@@ -424,17 +433,23 @@ void ControlInput::unwatchAllControlSettings() {
 }
 
 void ControlInput::unwatchControlSettings(const Mapping& mapping) {
-  rx::Subscription watcher;
+  ControlSettingsWatch watch;
   {
     std::lock_guard<std::mutex> lock(controlWatchersMutex_);
     const auto found = controlSettingsWatchers_.find(&mapping);
     if (found == controlSettingsWatchers_.end()) {
       return;
     }
-    watcher = found->second;
+    watch = found->second;
     controlSettingsWatchers_.erase(found);
   }
-  watcher.unsubscribe();
+  watch.unsubscribe();
+}
+
+void ControlInput::ControlSettingsWatch::unsubscribe() const {
+  sourceSettings.unsubscribe();
+  sourceReplaced.unsubscribe();
+  controlEnabled.unsubscribe();
 }
 
 }  // namespace tessaron

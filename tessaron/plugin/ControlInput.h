@@ -142,6 +142,8 @@ class ControlInput {
   void publishRoutes();
   void watchControlSettings(const std::shared_ptr<Mapping>& mapping);
   void unwatchControlSettings(const Mapping& mapping);
+  // Puts the subscription to a replacing source's settings in the mapping's watch, ending the replaced source's.
+  void watchSourceSettings(const Mapping& mapping, rx::Subscription sourceSettings);
   void unwatchAllControlSettings();
   void followSourceReplacement(const std::shared_ptr<Mapping>& mapping);
   void addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
@@ -188,8 +190,16 @@ class ControlInput {
   std::set<std::shared_ptr<Mapping>> globalSourceMappings_;
   // Per mapping of the list, the subscriptions that republish the routes (ended on removal and by stop); guarded
   // by controlWatchersMutex_.
+  // Three plain subscriptions held in the map's node: a composite subscription with a shared handle for the source's
+  // settings cost several heap blocks more for every mapping.
+  struct ControlSettingsWatch {
+    rx::Subscription sourceSettings;
+    rx::Subscription sourceReplaced;
+    rx::Subscription controlEnabled;
+    void unsubscribe() const;
+  };
   std::mutex controlWatchersMutex_;
-  std::map<const Mapping*, rx::Subscription> controlSettingsWatchers_;
+  std::map<const Mapping*, ControlSettingsWatch> controlSettingsWatchers_;
   // Guards the inlet's registration with REAPER's audio hook (never taken by the hook).
   std::mutex deviceMidiSubscriptionMutex_;
   DeviceMidiInlet deviceMidiInlet_{*this};

@@ -28,21 +28,24 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
     };
   };
   // The three reactions run in this order for one event: re-resolve, forget the removed FX, follow the FX by GUID.
-  const rx::Observable<bool> selectionInThisProject =
-      reaper.trackSelectedChanged()
-          .filter([this](const Track& track) {
-            try {
-              return track.project() == getProject();
-            } catch (const std::exception&) {
-              return false;
-            }
-          })
-          .map([](const Track&) { return true; });
-  fxSubscriptions.add(
-      rx::merge(selectionInThisProject,
-                getContainingTrack().observable().map([](const boost::optional<Track>&) { return true; }),
-                fxIndex.changed(), isInputFx.changed(), virtualTrack.changed())
-          .subscribe(whileAlive([this](bool) { resolveFx(); })));
+  // Direct subscriptions, without merge or map operators: each operator costs heap blocks for every FX target.
+  fxSubscriptions.add(reaper.trackSelectedChanged().subscribe(whileAlive([this](const Track& track) {
+    bool inThisProject = false;
+    try {
+      inThisProject = track.project() == getProject();
+    } catch (const std::exception&) {
+    }
+    if (inThisProject) {
+      resolveFx();
+    }
+  })));
+  fxSubscriptions.add(getContainingTrack().observable().subscribe(
+      whileAlive([this](const boost::optional<Track>&) { resolveFx(); })));
+  // The settings that name the FX react without a subscription each.
+  const OwnerReaction resolve = OwnerReaction::of<FxTarget, &FxTarget::resolveFx>(*this);
+  fxIndex.reactWith(resolve);
+  isInputFx.reactWith(resolve);
+  virtualTrack.reactWith(resolve);
   // An FX added before the target's FX moves it one place on: follow it by GUID first, so that the target does not
   // silently take over the neighbour that moved into its old position.
   fxSubscriptions.add(reaper.fxAdded().subscribe(whileAlive([this](const Fx& added) {
@@ -51,17 +54,12 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
       resolveFx();
     }
   })));
-  fxSubscriptions.add(reaper.fxRemoved().subscribe(whileAlive([this](const Fx& removed) { forgetRemovedFx(removed); })));
-  fxSubscriptions.add(
-      rx::merge(reaper.fxRemoved().map([](const Fx& removed) { return removed.track(); }), reaper.fxReordered())
-          .subscribe(whileAlive([this](const Track& track) { followFxInChain(track); })));
-  // The kept position holds a track handle and an FX number: any change to tracks, chains or the current project may
-  // move the FX or free the track, so the next value resolves again. (resolveFx drops it too.)
-  const auto toTrue = [](const auto&) { return true; };
-  fxSubscriptions.add(rx::merge(reaper.trackRemoved().map(toTrue), reaper.projectSwitched().map(toTrue),
-                                reaper.fxAdded().map(toTrue), reaper.fxRemoved().map(toTrue),
-                                reaper.fxReordered().map(toTrue))
-                          .subscribe(whileAlive([this](bool) { fxPosition.forget(); })));
+  fxSubscriptions.add(reaper.fxRemoved().subscribe(whileAlive([this](const Fx& removed) {
+    forgetRemovedFx(removed);
+    followFxInChain(removed.track());
+  })));
+  fxSubscriptions.add(reaper.fxReordered().subscribe(whileAlive([this](const Track& track) { followFxInChain(track); })));
+  // The kept position drops itself after events that may move the FX or free its track (kestrum counts them).
 }
 
 FxTarget::~FxTarget() { fxSubscriptions.unsubscribeAll(); }

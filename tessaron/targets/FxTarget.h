@@ -78,8 +78,8 @@ class FxTarget : public TrackTarget {
   rx::SubscriptionBag fxSubscriptions;
   // Derived only (resolveFx), never set from outside.
   Property<boost::optional<kestrum::Fx>> fx;
-  // Where `fx` stood when a value was last read or applied; forgotten by resolveFx and on every event that may move
-  // the FX or free its track.
+  // Where `fx` stood when a value was last read or applied; forgotten by resolveFx, and by itself after every event
+  // that may move the FX or free its track.
   mutable KeptFxPosition fxPosition;
 };
 

@@ -10,8 +10,9 @@
 namespace tessaron {
 
 // Where an FX target's FX stood when a value was last read or applied, so that the next value needs one GUID read
-// instead of finding the FX again. The target forgets it whenever the FX may stand elsewhere or its track handle may
-// no longer be REAPER's (track, selection, FX-chain and project-switch events, new settings).
+// instead of finding the FX again. It is dropped whenever the FX may stand elsewhere or its track handle may no longer
+// be REAPER's: by itself after track-removed, FX-chain and project-switch events (kestrum counts them, so no target
+// subscribes to them for this), by the target on new settings or another resolved FX.
 //
 // A mode reads the current value right before it sets one: the check of that read also covers the set that follows
 // it in the same main-loop tick, so that a value costs one GUID read in all. Main thread.
@@ -28,6 +29,8 @@ class KeptFxPosition {
   boost::optional<kestrum::FxPosition> position_;
   // The main-loop tick in which a read checked the position, until a set uses that check.
   boost::optional<std::uint64_t> readCheckTick_;
+  // kestrum's FX layout change count when the position was resolved.
+  std::uint64_t layoutChangeCount_ = 0;
 };
 
 }  // namespace tessaron
