@@ -13,6 +13,11 @@
 // 348). FX targets then stopped subscribing for their kept FX position and their own settings: 7.6 KB in 49 blocks,
 // 150 allocations per loaded mapping; with the control watchers as plain subscriptions, 7.3 KB in 45 blocks.
 // Goal: at most 8 KiB and 60 blocks.
+// Replacing, on a quiet machine: the state call over a list of 1000 took 42 to 45 ms, partly because the simulated
+// REAPER's call log grew over the iterations (now emptied between them, as for the other loads): 28 to 36 ms then,
+// against 15 to 17 ms into a new instance; the rest of the gap is slower heap management on the heap the freed
+// lists left. Freeing slices: the longest took 6.5 to 6.9 ms when a tick freed until 5 ms were spent; 2.4 to 3.7 ms
+// since a tick starts no free after 1.5 ms (one free can take 3.5 ms when the C library merges its free blocks).
 
 #include <benchmark/benchmark.h>
 
@@ -177,6 +182,7 @@ void BM_LoadStateReplacingAList(benchmark::State& state) {
     hosted.host.loadState(effect, chunk);
     state.PauseTiming();
     freeReplacedMappings(effect);
+    hosted.reaper.clearCallLog();
     state.ResumeTiming();
   }
   checkLoaded(hosted, effect, state, mappingCount);

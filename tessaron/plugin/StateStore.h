@@ -47,8 +47,11 @@ class StateStore {
     // Runs the task in a later main-loop tick while the instance lives. Any thread.
     std::function<rx::Subscription(std::function<void()>)> executeLaterInMainThread;
   };
-  // Time a main-loop tick may spend freeing replaced mappings.
-  static constexpr std::chrono::milliseconds freeingSlice{5};
+  // Time after which a main-loop tick starts no further freeing of replaced mappings. A tick should spend at most
+  // 5 ms, but the one free that started in time may take much longer than the average (about 8 us a mapping): when
+  // a freed block merges into a large free area, the C library merges its whole cache of small free blocks at once
+  // (measured 2 to 3.5 ms with 1000 mappings retired). The rest of the 5 ms is kept for that free.
+  static constexpr std::chrono::microseconds freeingSlice{1500};
 
   // The creating thread (REAPER's main thread); isLoadingState starts set.
   explicit StateStore(Instance instance);

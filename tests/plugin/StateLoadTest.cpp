@@ -175,6 +175,11 @@ TEST_F(StateLoadTest, ReplacedMappingsFallSilentAtOnceAndAreFreedOnLaterTicks) {
   }
   for (int i = 0; i < 150; ++i) host.runAudioBlock();
   EXPECT_TRUE(reaper.sentMidi(controller).empty()) << "the replaced mappings send nothing";
+  // Each tick frees what fits its short budget (a sanitized build is slow at it).
+  for (int i = 0; i < 200 && instance().stateStore().retiredMappingCount() > 0; ++i) {
+    now += milliseconds(20);
+    reaper.runMainLoopCycle();
+  }
   EXPECT_EQ(instance().stateStore().retiredMappingCount(), 0u);
   for (const std::weak_ptr<Mapping>& each : old) EXPECT_TRUE(each.expired());
 }
