@@ -77,60 +77,7 @@ struct HeadlessCrossThreadCall {
 std::vector<HeadlessCrossThreadCall> Headless_CrossThreadCalls();
 void Headless_ClearCrossThreadCalls();
 
-// Finding windows. Dialogs remember the template they were made from.
-int Headless_TemplateId(HWND dialog);
-// Live dialogs made from the template, oldest first; with parentOrOwner set, only those with that parent or owner.
-std::vector<HWND> Headless_Dialogs(int templateId, HWND parentOrOwner = nullptr);
-
-// What a user sees. Rectangles are in screen pixels.
-struct HeadlessWindow {
-  HWND handle;
-  HWND parent;  // the parent of a child, the owner of a top-level window
-  int depth;    // 0 for the window the walk started at
-  std::string className;
-  int id;
-  DWORD style;
-  DWORD exStyle;
-  std::string text;
-  RECT windowRect;
-  RECT clientRect;
-  bool visible;  // shown, and all its ancestors shown
-  bool enabled;  // enabled, and all its ancestors enabled: a user can reach it
-};
-// The window and its descendants, parents before children, siblings in z-order (template order unless moved).
-std::vector<HeadlessWindow> Headless_Walk(HWND window);
-HeadlessWindow Headless_Describe(HWND window);
-
-std::string Headless_Text(HWND window);
-int Headless_CheckState(HWND button);
-
-struct HeadlessComboItem {
-  std::string text;
-  LPARAM data;
-};
-struct HeadlessComboBox {
-  std::vector<HeadlessComboItem> items;
-  int selection;  // -1: none
-  bool droppedDown;
-};
-HeadlessComboBox Headless_ComboBox(HWND comboBox);
-
-struct HeadlessTrackBar {
-  int min;
-  int max;
-  int position;
-};
-HeadlessTrackBar Headless_TrackBar(HWND trackBar);
-
-struct HeadlessScrollBar {
-  int min;
-  int max;
-  UINT page;
-  int position;
-  int trackPosition;
-  bool shown;
-};
-HeadlessScrollBar Headless_ScrollBar(HWND window, int bar = SB_VERT);
+#include "platform/win32/DriverReading.h"
 
 // Acting as a user. Every action is refused (false, and nothing happens) when the window is not visible or not
 // enabled (itself or an ancestor), or is not of the kind the action needs, as a user could not do it.
