@@ -13,6 +13,7 @@
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MidiOutputDevice.h"
 #include "tessaron/plugin/PluginState.h"
+#include "tests/plugin/FeedbackDevicesAndMappings.h"
 #include "tests/plugin/PluginInReaper.h"
 
 namespace {
@@ -24,17 +25,11 @@ using std::chrono::milliseconds;
 
 using Bytes = std::vector<std::vector<unsigned char>>;
 
-constexpr int controller = 5;
-constexpr int otherController = 6;
-
-// A CC mapping of the instance's own track; "target" is the target's type and nothing else.
-std::string mapping(int ccNumber, int targetType) {
-  return R"({"source":{"type":0,"channel":0,"number":)" + std::to_string(ccNumber) + R"(},"target":{"type":)" +
-         std::to_string(targetType) + "}}";
-}
-
-const int trackVolume = 2;
-const int trackPan = 4;
+using tessaron_test::controller;
+using tessaron_test::mapping;
+using tessaron_test::otherController;
+using tessaron_test::trackPan;
+using tessaron_test::trackVolume;
 
 class FeedbackTest : public PluginInReaper {
  protected:

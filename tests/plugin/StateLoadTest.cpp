@@ -18,6 +18,7 @@
 #include "platform/win32/win32.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/plugin/StateChunk.h"
+#include "tests/plugin/FeedbackDevicesAndMappings.h"
 #include "tests/plugin/PluginInReaper.h"
 
 namespace {
@@ -28,16 +29,11 @@ using tessaron::StateAccess;
 using tessaron::Tessaron;
 using std::chrono::milliseconds;
 
-constexpr int controller = 5;
-constexpr int otherController = 6;
-
-// A CC mapping of the instance's own track volume (target type 2) or pan (4).
-std::string mapping(int ccNumber, int targetType) {
-  return R"({"source":{"type":0,"channel":0,"number":)" + std::to_string(ccNumber) + R"(},"target":{"type":)" +
-         std::to_string(targetType) + "}}";
-}
-const int trackVolume = 2;
-const int trackPan = 4;
+using tessaron_test::controller;
+using tessaron_test::mapping;
+using tessaron_test::otherController;
+using tessaron_test::trackPan;
+using tessaron_test::trackVolume;
 
 // The chunk a host keeps: the framework's header, then the plug-in's part.
 std::vector<unsigned char> chunkOf(const std::string& text) {
