@@ -92,6 +92,9 @@ class Mapping {
   // "sendFeedbackOnlyIfArmed" rule or its feedback device, the arm of its containing track. One subscription of the
   // owner serves the whole list. Nothing while the mapping is not wired. Main thread.
   void feedbackConditionsChanged();
+  // Between wire (or rewire) and unwire: only then does the mapping, and its target, react to the instance's events.
+  // Main thread.
+  bool wired() const { return isWired; }
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
   // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.

@@ -35,6 +35,7 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   processWide_ = processWideSetUp().acquire();
   observeContainingTrack();
   followFxChainChanges();
+  targetEvents_.start();
   scheduleContainingTrackLookup(0);
   store_.start(kestrum::Reaper::instance().mainLoopTick());
   // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
@@ -57,6 +58,7 @@ Tessaron::~Tessaron() {
   // First of all REAPER's audio hook lets go of the instance; the mappings that outlive it change nothing here.
   controlInput_.stop();
   instanceSubscriptions_.unsubscribeAll();
+  targetEvents_.stop();
   learning_.stop();
 }
 

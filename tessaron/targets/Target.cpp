@@ -60,6 +60,18 @@ bool Target::conditionsAreMet() const { return true; }
 
 rx::Observable<bool> Target::conditionsChanged() const { return rx::empty<bool>(); }
 
+void Target::trackRemoved(const kestrum::Track&) {}
+
+void Target::trackSelectionChanged(const kestrum::Track&) {}
+
+void Target::containingTrackChanged() {}
+
+void Target::fxAdded(const kestrum::Fx&) {}
+
+void Target::fxRemoved(const kestrum::Fx&) {}
+
+void Target::fxReordered(const kestrum::Track&) {}
+
 bool Target::equals(const Target& other) const { return getType() == other.getType(); }
 
 bool Target::hasOwnValueFormat() const { return false; }

@@ -5,8 +5,10 @@
 
 #include <picojson.h>
 
+#include "kestrum/Fx.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
+#include "kestrum/Track.h"
 #include "platform/rx/rx.h"
 #include "tessaron/model/AliveToken.h"
 #include "tessaron/model/OwnerReaction.h"
@@ -21,7 +23,8 @@ namespace tessaron {
 // of a target is a Property, and `changed` merges their change streams.
 //
 // Lifetime: a target has exactly one owner (its mapping's target property, or for a moment the pointer a factory or
-// `clone` returns). Every stream a target builds and every reaction it subscribes on its own behalf captures the
+// `clone` returns). A target holds no subscription to REAPER's events of its own: the instance hands them to the
+// targets of its wired mappings (the event handlers below). Every stream a target builds and every reaction it subscribes on its own behalf captures the
 // target's address together with a share from `acquireAliveToken` and tests `isAlive` before touching the target,
 // so a stream that outlives its target emits nothing and touches nothing.
 //
@@ -93,6 +96,16 @@ class Target {
   virtual std::string getUnit() const;
   // By default the value as a percentage: no decimals when it is whole (within 1e-8), else eight.
   virtual std::string formatValueWithoutUnit(double normalizedValue) const;
+
+  // REAPER's events and changes of the instance's own track, which the instance passes on to the target of every
+  // wired mapping of its list (TargetEventRelay); a target outside one follows nothing, as nothing uses it. They do
+  // nothing by default; a target that overrides one never lets an exception escape. Main thread.
+  virtual void trackRemoved(const kestrum::Track& track);
+  virtual void trackSelectionChanged(const kestrum::Track& track);
+  virtual void containingTrackChanged();
+  virtual void fxAdded(const kestrum::Fx& fx);
+  virtual void fxRemoved(const kestrum::Fx& fx);
+  virtual void fxReordered(const kestrum::Track& track);
 
   // A new holder share of the target's alive token, for a stream or reaction that captures the target's address.
   AliveToken acquireAliveToken() const { return aliveToken.acquire(); }

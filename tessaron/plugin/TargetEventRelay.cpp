@@ -1,0 +1,55 @@
+#include "tessaron/plugin/TargetEventRelay.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kestrum/Fx.h"
+#include "kestrum/MainThread.h"
+#include "kestrum/Reaper.h"
+#include "tessaron/model/Mapping.h"
+
+namespace tessaron {
+
+TargetEventRelay::ForEachTarget TargetEventRelay::wiredTargetsOf(const MappingList& mappings) {
+  return [&mappings](const Visit& visit) {
+    for (const std::shared_ptr<Mapping>& mapping : mappings.getMappings()) {
+      // A mapping read by a state load that has not committed, or let go of by one that has, follows nothing.
+      if (mapping->wired()) {
+        visit(*mapping->target.get());
+      }
+    }
+  };
+}
+
+TargetEventRelay::TargetEventRelay(ForEachTarget forEachTarget,
+                                   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack)
+    : forEachTarget_(std::move(forEachTarget)), containingTrack_(std::move(containingTrack)) {}
+
+void TargetEventRelay::start() {
+  kestrum::expectMainThread("TargetEventRelay::start");
+  kestrum::Reaper& reaper = kestrum::Reaper::instance();
+  subscriptions_.add(reaper.trackRemoved().subscribe(
+      [this](const kestrum::Track& track) { relay("TargetEventRelay: trackRemoved", &Target::trackRemoved, track); }));
+  subscriptions_.add(reaper.trackSelectedChanged().subscribe([this](const kestrum::Track& track) {
+    relay("TargetEventRelay: trackSelectionChanged", &Target::trackSelectionChanged, track);
+  }));
+  subscriptions_.add(containingTrack_.observable().subscribe([this](const boost::optional<kestrum::Track>&) {
+    kestrum::expectMainThread("TargetEventRelay: containingTrackChanged");
+    forEachTarget_([](Target& target) { target.containingTrackChanged(); });
+  }));
+  subscriptions_.add(
+      reaper.fxAdded().subscribe([this](const kestrum::Fx& fx) { relay("TargetEventRelay: fxAdded", &Target::fxAdded, fx); }));
+  subscriptions_.add(
+      reaper.fxRemoved().subscribe([this](const kestrum::Fx& fx) { relay("TargetEventRelay: fxRemoved", &Target::fxRemoved, fx); }));
+  subscriptions_.add(reaper.fxReordered().subscribe(
+      [this](const kestrum::Track& track) { relay("TargetEventRelay: fxReordered", &Target::fxReordered, track); }));
+}
+
+template <class T>
+void TargetEventRelay::relay(const char* event, void (Target::*handler)(const T&), const T& item) const {
+  kestrum::expectMainThread(event);
+  forEachTarget_([handler, &item](Target& target) { (target.*handler)(item); });
+}
+
+}  // namespace tessaron
