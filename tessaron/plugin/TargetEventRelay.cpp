@@ -11,15 +11,13 @@
 
 namespace tessaron {
 
-TargetEventRelay::ForEachTarget TargetEventRelay::wiredTargetsOf(const MappingList& mappings) {
-  return [&mappings](const Visit& visit) {
-    for (const std::shared_ptr<Mapping>& mapping : mappings.getMappings()) {
-      // A mapping read by a state load that has not committed, or let go of by one that has, follows nothing.
-      if (mapping->wired()) {
-        visit(*mapping->target.get());
-      }
+void TargetEventRelay::visitWiredTargets(const MappingList& mappings, const Visit& visit) {
+  for (const std::shared_ptr<Mapping>& mapping : mappings.getMappings()) {
+    // A mapping read by a state load that has not committed, or let go of by one that has, follows nothing.
+    if (mapping->wired()) {
+      visit(*mapping->target.get());
     }
-  };
+  }
 }
 
 TargetEventRelay::TargetEventRelay(ForEachTarget forEachTarget,

@@ -23,9 +23,9 @@ class TargetEventRelay {
   // Calls the visit for every target that follows REAPER now, in a fixed order.
   using ForEachTarget = std::function<void(const Visit& visit)>;
 
-  // The targets of the wired mappings of the list, in list order. A copy of the list's handles is walked: a reaction
-  // may change the list, and none may run under its lock.
-  static ForEachTarget wiredTargetsOf(const MappingList& mappings);
+  // Visits the targets of the wired mappings of the list, in list order. It walks a copy of the list's handles: a
+  // reaction may change the list, and none may run under its lock.
+  static void visitWiredTargets(const MappingList& mappings, const Visit& visit);
 
   TargetEventRelay(ForEachTarget forEachTarget,
                    rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack);

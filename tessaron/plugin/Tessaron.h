@@ -243,6 +243,10 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // re-evaluates the feedback of the mappings in the list, through one subscription for the whole list.
   void reevaluateFeedbackOnConditionChanges();
   rx::Observable<bool> containingTrackArmChanged() const;
+  // The targets that follow REAPER's events: those of the wired mappings, in list order, then the editor's learned
+  // target filter, which the mappings' targets are compared with.
+  void visitFollowingTargets(const TargetEventRelay::Visit& visit);
+  void mirrorTargetFilter();
   StateStore::Instance stateStoreInstance();
 
   // What the control input needs of the instance: the framework's MIDI output and sample rate, the own FX and
@@ -266,7 +270,11 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   std::unique_ptr<TessaronUI> ui_;
   MappingList mappings_{*this};
   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack_{boost::none};
-  TargetEventRelay targetEvents_{TargetEventRelay::wiredTargetsOf(mappings_), containingTrack_};
+  // The editor's target filter as it is now, read where its subject's lock must not be taken (inside the emission of
+  // another subject). Main thread.
+  std::shared_ptr<Target> targetFilter_;
+  TargetEventRelay targetEvents_{[this](const TargetEventRelay::Visit& visit) { visitFollowingTargets(visit); },
+                                 containingTrack_};
   rx::SubscriptionBag instanceSubscriptions_;
   rx::ReplaySubject<bool> containingTrackFound_;
   // Emits true once, when the containing-track lookup gives up.
