@@ -13,8 +13,8 @@ namespace tessaron {
 
 // Hands REAPER's track and FX events, and the changes of the instance's own track, to the targets that follow them
 // (Target's event handlers): one subscription per stream for the whole instance, not several per target, so that a
-// large mapping list costs no subscription per mapping. For each event it visits the targets anew, so a reaction that
-// changes the list or a target affects only later events.
+// large mapping list costs no subscription per mapping. Each event visits the targets as they are when it arrives, so
+// a reaction that changes the list affects later events only.
 //
 // Main thread: REAPER emits these events there and the instance sets its own track there. Each handler checks it.
 class TargetEventRelay {
@@ -33,9 +33,9 @@ class TargetEventRelay {
   TargetEventRelay& operator=(const TargetEventRelay&) = delete;
   ~TargetEventRelay() { stop(); }
 
-  // Subscribes to REAPER's streams and to the containing-track subject, after the subscribers that must hear of an
-  // event first (kestrum's own counts and caches, the instance's own-FX search) and before the mappings' feedback
-  // subscriptions, so that a target has resolved anew when its mapping re-evaluates. Main thread.
+  // Subscribes to REAPER's streams and to the containing-track subject. Started after the subscribers that must hear
+  // of an event first (kestrum's own counts and caches, the instance's own-FX search) and before any mapping's
+  // feedback subscriptions, a target has resolved anew when its mapping re-evaluates. Main thread.
   void start();
   // Ends the subscriptions. Main thread.
   void stop() { subscriptions_.unsubscribeAll(); }
