@@ -160,9 +160,6 @@ class Mapping {
   TargetContext targetContext;
   Owner& owner;
   AliveToken aliveToken;
-  // The context changes of the current target (renewed when the target is replaced). The settings of the source, mode
-  // and target call the mapping's reactions directly.
-  rx::Subscription targetContextSubscription;
   // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;
   // Feedback has been evaluated once (until then a change of the target's settings does not start it).

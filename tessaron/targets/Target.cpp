@@ -16,8 +16,6 @@ picojson::object Target::toJson() const {
 
 rx::Observable<bool> Target::valueChanged() const { return rx::empty<bool>(); }
 
-rx::Observable<bool> Target::contextChanged() const { return rx::empty<bool>(); }
-
 std::string Target::formatCurrentValue() const { return formatValue(getCurrentValue()); }
 
 std::string Target::formatValue(double normalizedValue) const {

@@ -54,11 +54,8 @@ class Target {
   // Emits true whenever REAPER reports a change of the controlled value. By default it completes at once: no
   // feedback.
   virtual rx::Observable<bool> valueChanged() const;
-  // Emits true whenever a setting of the target changes, or what a setting means (see contextChanged).
+  // Emits true whenever a setting of the target changes, or what a setting means (see announceContextChange).
   virtual rx::Observable<bool> changed() const = 0;
-  // Emits true when the target's context changes what its settings mean (a track target's "This": the instance's
-  // containing track). By default it completes at once.
-  virtual rx::Observable<bool> contextChanged() const;
   // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
   // the one set before. Main thread.
   void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
@@ -122,6 +119,9 @@ class Target {
   // Emits true whenever an announced setting changes: one subject for all of them, so a subscriber costs one inner
   // subscription however many settings the class has.
   rx::Observable<bool> anySettingChanged() const { return settingsChanged.observable(); }
+  // Reports that the target's context changed what its settings mean (a track target's "This": the instance's
+  // containing track) as a change of its settings: the holding mapping and the observers of `changed` hear of it.
+  void announceContextChange() const { settingsChanged.notify(); }
 
  private:
   AliveToken aliveToken;

@@ -91,6 +91,7 @@ void TrackTarget::containingTrackChanged() {
   if (containingTrack.value() && (!pendingTrackGuid.empty() || !pendingTrackName.empty())) {
     resolvePendingTrack();
   }
+  announceContextChange();
 }
 
 void TrackTarget::trackRemoved(const Track& removedTrack) { forgetRemovedTrack(removedTrack); }
@@ -172,12 +173,7 @@ void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Pr
   resolveTrackLater(guid.value_or(""), name.value_or(""), projectToSearch);
 }
 
-rx::Observable<bool> TrackTarget::changed() const { return rx::merge(anySettingChanged(), contextChanged()); }
-
-rx::Observable<bool> TrackTarget::contextChanged() const {
-  // The containing-track subject hands its current value to every new subscriber: that is no change.
-  return containingTrack.observable().skip(1).map([](const boost::optional<Track>&) { return true; });
-}
+rx::Observable<bool> TrackTarget::changed() const { return anySettingChanged(); }
 
 bool TrackTarget::hasTrack() const { return true; }
 

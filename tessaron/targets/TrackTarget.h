@@ -64,9 +64,8 @@ class TrackTarget : public Target {
   picojson::object toJson() const override;
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
   rx::Observable<bool> changed() const override;
-  // Changes of the containing track (what "This" resolves to).
-  rx::Observable<bool> contextChanged() const override;
-  // Resolves the pending track once the containing track is known.
+  // Resolves the pending track once the containing track is known, then announces the change of what "This"
+  // resolves to.
   void containingTrackChanged() override;
   // A particular track that REAPER removed turns the target to This.
   void trackRemoved(const kestrum::Track& track) override;
