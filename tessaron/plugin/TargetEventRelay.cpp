@@ -24,30 +24,32 @@ TargetEventRelay::TargetEventRelay(ForEachTarget forEachTarget,
                                    rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack)
     : forEachTarget_(std::move(forEachTarget)), containingTrack_(std::move(containingTrack)) {}
 
-void TargetEventRelay::start() {
-  kestrum::expectMainThread("TargetEventRelay::start");
-  kestrum::Reaper& reaper = kestrum::Reaper::instance();
-  subscriptions_.add(reaper.trackRemoved().subscribe(
-      [this](const kestrum::Track& track) { relay("TargetEventRelay: trackRemoved", &Target::trackRemoved, track); }));
-  subscriptions_.add(reaper.trackSelectedChanged().subscribe([this](const kestrum::Track& track) {
-    relay("TargetEventRelay: trackSelectionChanged", &Target::trackSelectionChanged, track);
-  }));
-  subscriptions_.add(containingTrack_.observable().subscribe([this](const boost::optional<kestrum::Track>&) {
-    kestrum::expectMainThread("TargetEventRelay: containingTrackChanged");
-    forEachTarget_([](Target& target) { target.containingTrackChanged(); });
-  }));
-  subscriptions_.add(
-      reaper.fxAdded().subscribe([this](const kestrum::Fx& fx) { relay("TargetEventRelay: fxAdded", &Target::fxAdded, fx); }));
-  subscriptions_.add(
-      reaper.fxRemoved().subscribe([this](const kestrum::Fx& fx) { relay("TargetEventRelay: fxRemoved", &Target::fxRemoved, fx); }));
-  subscriptions_.add(reaper.fxReordered().subscribe(
-      [this](const kestrum::Track& track) { relay("TargetEventRelay: fxReordered", &Target::fxReordered, track); }));
-}
-
 template <class T>
 void TargetEventRelay::relay(const char* event, void (Target::*handler)(const T&), const T& item) const {
   kestrum::expectMainThread(event);
   forEachTarget_([handler, &item](Target& target) { (target.*handler)(item); });
+}
+
+void TargetEventRelay::start() {
+  kestrum::expectMainThread("TargetEventRelay::start");
+  using kestrum::Fx;
+  using kestrum::Track;
+  kestrum::Reaper& reaper = kestrum::Reaper::instance();
+  subscriptions_.add(reaper.trackRemoved().subscribe(
+      [this](const Track& track) { relay("TargetEventRelay: trackRemoved", &Target::trackRemoved, track); }));
+  subscriptions_.add(reaper.trackSelectedChanged().subscribe([this](const Track& track) {
+    relay("TargetEventRelay: trackSelectionChanged", &Target::trackSelectionChanged, track);
+  }));
+  subscriptions_.add(containingTrack_.observable().subscribe([this](const boost::optional<Track>&) {
+    kestrum::expectMainThread("TargetEventRelay: containingTrackChanged");
+    forEachTarget_([](Target& target) { target.containingTrackChanged(); });
+  }));
+  subscriptions_.add(
+      reaper.fxAdded().subscribe([this](const Fx& fx) { relay("TargetEventRelay: fxAdded", &Target::fxAdded, fx); }));
+  subscriptions_.add(reaper.fxRemoved().subscribe(
+      [this](const Fx& fx) { relay("TargetEventRelay: fxRemoved", &Target::fxRemoved, fx); }));
+  subscriptions_.add(reaper.fxReordered().subscribe(
+      [this](const Track& track) { relay("TargetEventRelay: fxReordered", &Target::fxReordered, track); }));
 }
 
 }  // namespace tessaron

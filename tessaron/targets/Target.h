@@ -23,10 +23,10 @@ namespace tessaron {
 // of a target is a Property, and `changed` merges their change streams.
 //
 // Lifetime: a target has exactly one owner (its mapping's target property, or for a moment the pointer a factory or
-// `clone` returns). A target holds no subscription to REAPER's events of its own: the instance hands them to the
-// targets of its wired mappings (the event handlers below). Every stream a target builds and every reaction it subscribes on its own behalf captures the
-// target's address together with a share from `acquireAliveToken` and tests `isAlive` before touching the target,
-// so a stream that outlives its target emits nothing and touches nothing.
+// `clone` returns). It holds no subscription to REAPER's events of its own: the instance hands them to the targets of
+// its wired mappings (the event handlers below). Every stream a target builds and every reaction it subscribes on
+// its own behalf captures the target's address together with a share from `acquireAliveToken` and tests `isAlive`
+// before touching the target, so a stream that outlives its target emits nothing and touches nothing.
 //
 // Threads: every operation runs on REAPER's main thread (the control drain, the feedback handlers, the editor, the
 // states applied); the alive token is atomic because deferred work may take and drop its shares on other threads.
