@@ -19,19 +19,15 @@ class Subject {
  public:
   Subject() : state_(std::make_shared<State>()) {}
 
-  // The stream of this subject. Any thread.
-  Observable<T> observable() const {
-    return Observable<T>::create([state = state_](Subscriber<T> subscriber) {
-      state->subscribe(subscriber, [](const Subscriber<T>&, bool) {});
-    });
-  }
+  // The stream of this subject. Allocates nothing. Any thread.
+  Observable<T> observable() const { return Observable<T>(state_); }
 
   // A subscriber that forwards items, errors and completion to this subject (to subscribe it to another stream).
   // Any thread.
   Subscriber<T> subscriber() const {
     const Subject self = *this;
     return makeSubscriber<T>(
-        Subscription(), [self](const T& value) { self.onNext(value); },
+        [self](const T& value) { self.onNext(value); },
         [self](std::exception_ptr error) { self.onError(std::move(error)); }, [self] { self.onCompleted(); });
   }
 
@@ -49,7 +45,12 @@ class Subject {
   bool hasObservers() const { return state_->hasObservers(); }
 
  private:
-  using State = detail::SubjectState<T, std::mutex>;
+  // The observer list, and what subscribing to the subject's stream runs: one heap block.
+  class State final : public detail::SubjectState<T, std::mutex>, public detail::Producer<T> {
+    void subscribe(Subscriber<T> subscriber) override {
+      detail::SubjectState<T, std::mutex>::subscribe(subscriber, [](const Subscriber<T>&, bool) {});
+    }
+  };
   std::shared_ptr<State> state_;
 };
 

@@ -26,7 +26,7 @@ namespace rx::detail {
 // meet an emission racing a change of their list, so they never need a second one), and a subscription detaches from
 // the state without a callback of its own: a subject and its first observers take no heap block beyond the state's.
 template <class T, class Mutex>
-class SubjectState final : public std::enable_shared_from_this<SubjectState<T, Mutex>>, public Detachable {
+class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>, public Detachable {
  public:
   struct Entry {
     std::uint64_t id;
@@ -195,6 +195,10 @@ class SubjectState final : public std::enable_shared_from_this<SubjectState<T, M
     }
   }
 
+ protected:
+  ~SubjectState() = default;
+
+ private:
   mutable Mutex mutex_;
   // The current list: firstList_ until a change met a walk of it, then a list of its own.
   List firstList_;

@@ -24,8 +24,6 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
   };
   return create([source = *this, quiet, scheduler](Subscriber<T> dest) {
     Worker worker = scheduler.createWorker(dest.subscription());
-    Subscription upstream;
-    dest.subscription().add(upstream);
     auto state = std::make_shared<State>();
     const auto takePending = [state](bool onlyIfGeneration, std::uint64_t generation) {
       std::lock_guard<std::mutex> lock(state->mutex);
@@ -39,8 +37,8 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
       }
       return item;
     };
-    source.subscribe(makeSubscriber<T>(
-        upstream,
+    // The upstream has its own lifetime: its completion must not end `dest` before the pending item ran.
+    Subscriber<T> upstream = makeSubscriber<T>(
         [dest, worker, state, quiet, takePending](const T& value) {
           std::uint64_t generation = 0;
           {
@@ -65,7 +63,9 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
             }
             dest.onCompleted();
           });
-        }));
+        });
+    dest.subscription().add(upstream.subscription());
+    source.subscribe(std::move(upstream));
   });
 }
 
