@@ -21,6 +21,8 @@ template <class T>
 class BehaviorSubject;
 template <class T>
 class ReplaySubject;
+template <class T>
+class LazySubject;
 
 namespace detail {
 
@@ -135,6 +137,8 @@ class Observable {
   friend class BehaviorSubject;
   template <class U>
   friend class ReplaySubject;
+  template <class U>
+  friend class LazySubject;
 
   explicit Observable(std::shared_ptr<detail::Producer<T>> producer) : producer_(std::move(producer)) {}
 

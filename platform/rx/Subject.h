@@ -9,6 +9,22 @@
 
 namespace rx {
 
+namespace detail {
+
+// A plain subject's observer list, and what subscribing to its stream runs: one heap block.
+template <class T>
+class PlainSubjectState : public SubjectState<T, std::mutex>, public Producer<T> {
+ public:
+  void subscribe(Subscriber<T> subscriber) final {
+    SubjectState<T, std::mutex>::subscribe(subscriber, [](const Subscriber<T>&, bool) {});
+  }
+
+ protected:
+  ~PlainSubjectState() = default;
+};
+
+}  // namespace detail
+
 // A hot stream without replay: every observer hears the items emitted after it subscribed, synchronously, on the
 // emitting thread, in the order of subscription. Emitting allocates nothing. Copies share one state; observables
 // taken from it keep that state alive, and once the subject is destroyed they simply hear nothing more (no
@@ -45,12 +61,7 @@ class Subject {
   bool hasObservers() const { return state_->hasObservers(); }
 
  private:
-  // The observer list, and what subscribing to the subject's stream runs: one heap block.
-  class State final : public detail::SubjectState<T, std::mutex>, public detail::Producer<T> {
-    void subscribe(Subscriber<T> subscriber) override {
-      detail::SubjectState<T, std::mutex>::subscribe(subscriber, [](const Subscriber<T>&, bool) {});
-    }
-  };
+  class State final : public detail::PlainSubjectState<T> {};
   std::shared_ptr<State> state_;
 };
 

@@ -69,12 +69,14 @@ TEST(EmissionAllocation, SteadyStateEmissionAllocatesNothing) {
 // The heap blocks a subscription holds while it lasts, for the ways the code base subscribes most: a subject's
 // observer with a handler that holds a shared object (a mapping's alive token, say), a behaviour subject's, a lazy
 // subject's, one delivered on a run loop, one to two merged subjects. The sources exist already, each with an
-// observer (its observer list too). Ending the subscription gives every block back.
+// observer (its observer list too), except the lazy subject that the first subscription makes (its state and list
+// stay with it). Ending the subscription gives every other block back.
 TEST(SubscriptionAllocation, ASubscriptionHoldsItsFewBlocksUntilItEnds) {
   rx::Subject<int> subject;
   rx::Subject<int> other;
   rx::BehaviorSubject<int> behaviour(0);
   rx::LazySubject<int> lazy;
+  rx::LazySubject<int> unmade;
   rx::RunLoop loop;
   for (const rx::Observable<int>& source : {subject.observable(), other.observable(), behaviour.observable(),
                                             lazy.observable()}) {
@@ -86,11 +88,13 @@ TEST(SubscriptionAllocation, ASubscriptionHoldsItsFewBlocksUntilItEnds) {
     std::string name;
     std::function<rx::Subscription()> subscribe;
     long blocks;
+    long kept = 0;
   };
   const Case cases[] = {
       {"subject", [&] { return subject.observable().subscribe(handler); }, 1},
       {"behaviour subject", [&] { return behaviour.observable().subscribe(handler); }, 1},
       {"lazy subject", [&] { return lazy.observable().subscribe(handler); }, 1},
+      {"lazy subject's first", [&] { return unmade.observable().subscribe(handler); }, 3, 2},
       {"observeOn", [&] { return subject.observable().observeOn(loop.scheduler()).subscribe(handler); }, 2},
       {"merge", [&] { return rx::merge(subject.observable(), other.observable()).subscribe(handler); }, 6},
   };
@@ -102,7 +106,7 @@ TEST(SubscriptionAllocation, ASubscriptionHoldsItsFewBlocksUntilItEnds) {
       EXPECT_EQ(liveBlocks() - before, c.blocks);
       subscription.unsubscribe();
     }
-    EXPECT_EQ(liveBlocks(), before);
+    EXPECT_EQ(liveBlocks() - before, c.kept);
   }
 }
 
