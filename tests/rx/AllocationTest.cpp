@@ -68,9 +68,9 @@ TEST(EmissionAllocation, SteadyStateEmissionAllocatesNothing) {
 
 // The heap blocks a subscription holds while it lasts, for the ways the code base subscribes most: a subject's
 // observer with a handler that holds a shared object (a mapping's alive token, say), a behaviour subject's, a lazy
-// subject's, one delivered on a run loop, one to two merged subjects. The sources exist already, each with an
-// observer (its observer list too), except the lazy subject that the first subscription makes (its state and list
-// stay with it). Ending the subscription gives every other block back.
+// subject's, one delivered on a run loop, one to two merged subjects. The sources exist already, each with two
+// observers (and so an observer list of its own), except the lazy subject that the first subscription makes (its
+// state stays with it; its one observer lives inside). Ending the subscription gives every other block back.
 TEST(SubscriptionAllocation, ASubscriptionHoldsItsFewBlocksUntilItEnds) {
   rx::Subject<int> subject;
   rx::Subject<int> other;
@@ -80,6 +80,7 @@ TEST(SubscriptionAllocation, ASubscriptionHoldsItsFewBlocksUntilItEnds) {
   rx::RunLoop loop;
   for (const rx::Observable<int>& source : {subject.observable(), other.observable(), behaviour.observable(),
                                             lazy.observable()}) {
+    source.subscribe([](int) {});
     source.subscribe([](int) {});
   }
   const auto held = std::make_shared<int>(0);
@@ -94,7 +95,7 @@ TEST(SubscriptionAllocation, ASubscriptionHoldsItsFewBlocksUntilItEnds) {
       {"subject", [&] { return subject.observable().subscribe(handler); }, 1},
       {"behaviour subject", [&] { return behaviour.observable().subscribe(handler); }, 1},
       {"lazy subject", [&] { return lazy.observable().subscribe(handler); }, 1},
-      {"lazy subject's first", [&] { return unmade.observable().subscribe(handler); }, 3, 2},
+      {"lazy subject's first", [&] { return unmade.observable().subscribe(handler); }, 2, 1},
       {"observeOn", [&] { return subject.observable().observeOn(loop.scheduler()).subscribe(handler); }, 2},
       {"merge", [&] { return rx::merge(subject.observable(), other.observable()).subscribe(handler); }, 6},
   };
