@@ -66,6 +66,26 @@ TEST(EmissionAllocation, SteadyStateEmissionAllocatesNothing) {
   EXPECT_GT(allocations.load(), 0);  // the counter does count (subscribing allocates)
 }
 
+// An item observed on a run loop waits there as an action: that one allocation, and no cancel handle of its own.
+TEST(EmissionAllocation, AnItemObservedOnARunLoopTakesOneAllocation) {
+  rx::Subject<int> subject;
+  rx::RunLoop loop;
+  int seen = 0;
+  subject.observable().observeOn(loop.scheduler()).subscribe([&seen](int) { ++seen; });
+  const auto emitAndDispatch = [&] {
+    for (int i = 0; i < 4; ++i) {
+      subject.onNext(i);
+    }
+    while (!loop.empty()) {
+      loop.dispatchOne();
+    }
+  };
+  emitAndDispatch();  // the loop's queue has its room
+
+  EXPECT_EQ(allocationsDuring(emitAndDispatch), 4);
+  EXPECT_EQ(seen, 8);
+}
+
 // The heap blocks a subscription holds while it lasts, for the ways the code base subscribes most: a subject's
 // observer with a handler that holds a shared object (a mapping's alive token, say), a behaviour subject's, a lazy
 // subject's, one delivered on a run loop, one to two merged subjects. The sources exist already, each with two

@@ -46,7 +46,7 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
             state->pending = value;
             generation = ++state->generation;
           }
-          worker.schedule(worker.now() + quiet, [dest, generation, takePending] {
+          worker.post(worker.now() + quiet, [dest, generation, takePending] {
             if (std::optional<T> item = takePending(true, generation)) {
               dest.onNext(*item);
             }
@@ -54,10 +54,10 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
         },
         [dest, worker, takePending](std::exception_ptr error) {
           takePending(false, 0);
-          worker.schedule([dest, error] { dest.onError(error); });
+          worker.post([dest, error] { dest.onError(error); });
         },
         [dest, worker, takePending] {
-          worker.schedule([dest, takePending] {
+          worker.post([dest, takePending] {
             if (std::optional<T> item = takePending(false, 0)) {
               dest.onNext(*item);
             }

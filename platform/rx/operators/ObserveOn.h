@@ -17,9 +17,9 @@ Observable<T> Observable<T>::observeOn(const Scheduler& scheduler) const {
     // The upstream has its own lifetime: its completion must not end `dest` before the queued items ran.
     Worker worker = scheduler.createWorker(dest.subscription());
     Subscriber<T> upstream = makeSubscriber<T>(
-        [dest, worker](const T& value) { worker.schedule([dest, value] { dest.onNext(value); }); },
-        [dest, worker](std::exception_ptr error) { worker.schedule([dest, error] { dest.onError(error); }); },
-        [dest, worker] { worker.schedule([dest] { dest.onCompleted(); }); });
+        [dest, worker](const T& value) { worker.post([dest, value] { dest.onNext(value); }); },
+        [dest, worker](std::exception_ptr error) { worker.post([dest, error] { dest.onError(error); }); },
+        [dest, worker] { worker.post([dest] { dest.onCompleted(); }); });
     dest.subscription().add(upstream.subscription());
     source.subscribe(std::move(upstream));
   });
