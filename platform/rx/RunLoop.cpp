@@ -23,18 +23,18 @@ bool runsLater(const RunLoopItem& a, const RunLoopItem& b) {
 
 Subscription RunLoopQueue::schedule(TimePoint due, const Subscription& workerLifetime, std::function<void()> action) {
   Subscription handle;
-  push(RunLoopItem{due, 0, handle, workerLifetime, std::move(action)});
+  push(due, handle, workerLifetime, std::move(action));
   return handle;
 }
 
 void RunLoopQueue::post(TimePoint due, const Subscription& workerLifetime, std::function<void()> action) {
-  push(RunLoopItem{due, 0, std::nullopt, workerLifetime, std::move(action)});
+  push(due, std::nullopt, workerLifetime, std::move(action));
 }
 
-void RunLoopQueue::push(RunLoopItem item) {
+void RunLoopQueue::push(TimePoint due, std::optional<Subscription> handle, const Subscription& workerLifetime,
+                        std::function<void()> action) {
   std::lock_guard<rt::Mutex> lock(mutex_);
-  item.sequence = nextSequence_++;
-  heap_.push_back(std::move(item));
+  heap_.push_back(RunLoopItem{due, nextSequence_++, std::move(handle), workerLifetime, std::move(action)});
   std::push_heap(heap_.begin(), heap_.end(), runsLater);
 }
 

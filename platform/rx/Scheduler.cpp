@@ -39,8 +39,10 @@ void Worker::post(TimePoint due, std::function<void()> action) const {
 }
 
 std::shared_ptr<detail::RunLoopQueue> Worker::openQueue() const {
-  std::shared_ptr<detail::RunLoopQueue> queue = scheduler_.queue_.lock();
-  return lifetime_.isSubscribed() ? queue : nullptr;
+  if (!lifetime_.isSubscribed()) {
+    return nullptr;
+  }
+  return scheduler_.queue_.lock();
 }
 
 }  // namespace rx

@@ -51,7 +51,8 @@ class RunLoopQueue {
  private:
   const std::shared_ptr<const std::function<TimePoint()>> now_;
   bool popLocked(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out);
-  void push(RunLoopItem item);
+  void push(TimePoint due, std::optional<Subscription> handle, const Subscription& workerLifetime,
+            std::function<void()> action);
 
   mutable rt::Mutex mutex_{"a run loop's queue"};
   std::vector<RunLoopItem> heap_;
