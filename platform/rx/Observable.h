@@ -62,14 +62,13 @@ template <class T>
 class Observable {
  public:
   using Value = T;
-  using OnSubscribe = std::function<void(Subscriber<T>)>;
 
   // A stream that never emits and never completes (a placeholder member until a real stream is assigned).
   Observable() = default;
 
   // A cold stream: `onSubscribe(Subscriber<T>)` runs for every subscription, on the subscribing thread, and emits
   // through the subscriber while `subscriber.isSubscribed()`. An exception escaping it is delivered as the stream's
-  // error. It is kept as given (not as an OnSubscribe), in one heap block.
+  // error. It is kept as given, in one heap block.
   template <class F>
   static Observable create(F onSubscribe) {
     return Observable(std::make_shared<detail::ProducerOf<T, std::decay_t<F>>>(std::move(onSubscribe)));
