@@ -72,7 +72,6 @@ void Mapping::wire() {
 void Mapping::unwire() {
   isWired = false;
   feedbackSubscriptions.unsubscribeAll();
-  targetContextSubscription.unsubscribe();
   source.reactWith(OwnerReaction());
   mode.reactWith(OwnerReaction());
   target.reactWith(OwnerReaction());
@@ -189,8 +188,6 @@ void Mapping::modeSettingsChanged() { owner.setProjectDirty(); }
 
 void Mapping::reactToTargetSettings() {
   target.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::targetSettingsChanged>(*this));
-  targetContextSubscription.unsubscribe();
-  targetContextSubscription = subscribeWhileAlive(target.get()->contextChanged(), [this] { targetSettingsChanged(); });
 }
 
 void Mapping::targetSettingsChanged() {

@@ -94,6 +94,9 @@ class Mapping {
   // "sendFeedbackOnlyIfArmed" rule or its feedback device, the arm of its containing track. One subscription of the
   // owner serves the whole list. Nothing while the mapping is not wired. Main thread.
   void feedbackConditionsChanged();
+  // Between wire (or rewire) and unwire: only then does the mapping, and its target, react to the instance's events.
+  // Main thread.
+  bool wired() const { return isWired; }
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
   // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.
@@ -159,9 +162,6 @@ class Mapping {
   TargetContext targetContext;
   Owner& owner;
   AliveToken aliveToken;
-  // The context changes of the current target (renewed when the target is replaced). The settings of the source, mode
-  // and target call the mapping's reactions directly.
-  rx::Subscription targetContextSubscription;
   // The target's conditions and values; renewed on every re-evaluation.
   rx::SubscriptionBag feedbackSubscriptions;
   // Feedback has been evaluated once (until then a change of the target's settings does not start it).

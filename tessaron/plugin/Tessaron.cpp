@@ -35,6 +35,8 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   processWide_ = processWideSetUp().acquire();
   observeContainingTrack();
   followFxChainChanges();
+  mirrorTargetFilter();
+  targetEvents_.start();
   scheduleContainingTrackLookup(0);
   store_.start(kestrum::Reaper::instance().mainLoopTick());
   // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
@@ -57,6 +59,7 @@ Tessaron::~Tessaron() {
   // First of all REAPER's audio hook lets go of the instance; the mappings that outlive it change nothing here.
   controlInput_.stop();
   instanceSubscriptions_.unsubscribeAll();
+  targetEvents_.stop();
   learning_.stop();
 }
 
@@ -191,6 +194,19 @@ bool Tessaron::containsMapping(const std::shared_ptr<Mapping>& mapping) const {
   bool found = false;
   mappings_.forEachMapping([&](const std::shared_ptr<Mapping>& each) { found = found || each == mapping; });
   return found;
+}
+
+void Tessaron::visitFollowingTargets(const TargetEventRelay::Visit& visit) {
+  TargetEventRelay::visitWiredTargets(mappings_, visit);
+  // A share of its own: a reaction may replace the filter.
+  if (const std::shared_ptr<Target> filter = targetFilter_) {
+    visit(*filter);
+  }
+}
+
+void Tessaron::mirrorTargetFilter() {
+  instanceSubscriptions_.add(ui_->getHeader().targetFilter().observable().subscribe(
+      [this](const std::shared_ptr<Target>& filter) { targetFilter_ = filter; }));
 }
 
 TargetContext Tessaron::createTargetContext() const { return TargetContext{containingProject(), containingTrack_}; }

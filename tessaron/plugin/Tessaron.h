@@ -29,6 +29,7 @@
 #include "tessaron/plugin/FeedbackOutput.h"
 #include "tessaron/plugin/Learning.h"
 #include "tessaron/plugin/StateStore.h"
+#include "tessaron/plugin/TargetEventRelay.h"
 #include "tessaron/ui/TessaronUI.h"
 #include "zorvantic/InstanceRegistry.h"
 #include "zorvantic/ReaperVstPlug.h"
@@ -40,7 +41,8 @@ namespace tessaron {
 // the mappings and targets report to. The first registered instance of the process creates the host wrapper's
 // singletons and the last one destroys them. Its roles are components of their own, which it composes and whose
 // operations it offers under the names the editor and the host know: the control input (ControlInput), the
-// feedback output (FeedbackOutput) and learning (Learning).
+// feedback output (FeedbackOutput), learning (Learning), and the relay of REAPER's events to the targets of its
+// wired mappings (TargetEventRelay).
 //
 // Threads: construction and destruction on the host's creating thread (REAPER's main thread); the accessors and the
 // owner operations on REAPER's main thread unless a comment says otherwise; the audio block on the host's audio
@@ -242,6 +244,10 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // re-evaluates the feedback of the mappings in the list, through one subscription for the whole list.
   void reevaluateFeedbackOnConditionChanges();
   rx::Observable<bool> containingTrackArmChanged() const;
+  // The targets that follow REAPER's events: those of the wired mappings, in list order, then the editor's learned
+  // target filter, which the mappings' targets are compared with.
+  void visitFollowingTargets(const TargetEventRelay::Visit& visit);
+  void mirrorTargetFilter();
   StateStore::Instance stateStoreInstance();
 
   // What the control input needs of the instance: the framework's MIDI output and sample rate, the own FX and
@@ -265,6 +271,11 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   std::unique_ptr<TessaronUI> ui_;
   MappingList mappings_{*this};
   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack_{boost::none};
+  // The editor's target filter as it is now, read where its subject's lock must not be taken (inside the emission of
+  // another subject). Main thread.
+  std::shared_ptr<Target> targetFilter_;
+  TargetEventRelay targetEvents_{[this](const TargetEventRelay::Visit& visit) { visitFollowingTargets(visit); },
+                                 containingTrack_};
   rx::SubscriptionBag instanceSubscriptions_;
   rx::ReplaySubject<bool> containingTrackFound_;
   // Emits true once, when the containing-track lookup gives up.

@@ -18,51 +18,48 @@ FxTarget::FxTarget(ContainingTrackSubject containingTrack, kestrum::Project proj
       isInputFx(false),
       enableOnlyIfFxHasFocus(false) {
   announceChangesOf(fxIndex, isInputFx, enableOnlyIfFxHasFocus, fx);
-  kestrum::Reaper& reaper = kestrum::Reaper::instance();
-  const AliveToken token = acquireAliveToken();
-  const auto whileAlive = [this, token](auto reaction) {
-    return [this, token, reaction](const auto& item) {
-      if (token.isAlive()) {
-        reaction(item);
-      }
-    };
-  };
-  // The three reactions run in this order for one event: re-resolve, forget the removed FX, follow the FX by GUID.
-  // Direct subscriptions, without merge or map operators: each operator costs heap blocks for every FX target.
-  fxSubscriptions.add(reaper.trackSelectedChanged().subscribe(whileAlive([this](const Track& track) {
-    bool inThisProject = false;
-    try {
-      inThisProject = track.project() == getProject();
-    } catch (const std::exception&) {
-    }
-    if (inThisProject) {
-      resolveFx();
-    }
-  })));
-  fxSubscriptions.add(getContainingTrack().observable().subscribe(
-      whileAlive([this](const boost::optional<Track>&) { resolveFx(); })));
   // The settings that name the FX react without a subscription each.
   const OwnerReaction resolve = OwnerReaction::of<FxTarget, &FxTarget::resolveFx>(*this);
   fxIndex.reactWith(resolve);
   isInputFx.reactWith(resolve);
   virtualTrack.reactWith(resolve);
-  // An FX added before the target's FX moves it one place on: follow it by GUID first, so that the target does not
-  // silently take over the neighbour that moved into its old position.
-  fxSubscriptions.add(reaper.fxAdded().subscribe(whileAlive([this](const Fx& added) {
-    if (isOnResolvedTrack(added.track())) {
-      followFxInChain(added.track());
-      resolveFx();
-    }
-  })));
-  fxSubscriptions.add(reaper.fxRemoved().subscribe(whileAlive([this](const Fx& removed) {
-    forgetRemovedFx(removed);
-    followFxInChain(removed.track());
-  })));
-  fxSubscriptions.add(reaper.fxReordered().subscribe(whileAlive([this](const Track& track) { followFxInChain(track); })));
-  // The kept position drops itself after events that may move the FX or free its track (kestrum counts them).
+  resolveFx();
 }
 
-FxTarget::~FxTarget() { fxSubscriptions.unsubscribeAll(); }
+// The reactions run in this order for one event: re-resolve, forget the removed FX, follow the FX by GUID. The kept
+// position drops itself after events that may move the FX or free its track (kestrum counts them).
+
+void FxTarget::trackSelectionChanged(const Track& track) {
+  bool inThisProject = false;
+  try {
+    inThisProject = track.project() == getProject();
+  } catch (const std::exception&) {
+  }
+  if (inThisProject) {
+    resolveFx();
+  }
+}
+
+void FxTarget::containingTrackChanged() {
+  resolveFx();
+  TrackTarget::containingTrackChanged();
+}
+
+void FxTarget::fxAdded(const Fx& added) {
+  // An FX added before the target's FX moves it one place on: follow it by GUID first, so that the target does not
+  // silently take over the neighbour that moved into its old position.
+  if (isOnResolvedTrack(added.track())) {
+    followFxInChain(added.track());
+    resolveFx();
+  }
+}
+
+void FxTarget::fxRemoved(const Fx& removed) {
+  forgetRemovedFx(removed);
+  followFxInChain(removed.track());
+}
+
+void FxTarget::fxReordered(const Track& track) { followFxInChain(track); }
 
 void FxTarget::resolveFx() {
   fxPosition.forget();

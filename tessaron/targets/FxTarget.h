@@ -12,17 +12,16 @@
 namespace tessaron {
 
 // The base of the targets that act on one FX of a track: the FX at `fxIndex` in the resolved track's normal or input
-// chain. Unlike the track, the FX is kept resolved in `fx`: it is recomputed whenever a setting, the containing track,
-// the selection or the track's FX chain changes, and for a particular or This track it follows its FX by GUID when FX
-// are added, removed or moved before it. For a Selected track it names whatever FX stands at the index.
+// chain. Unlike the track, the FX is kept resolved in `fx`: it is resolved at construction and recomputed whenever a
+// setting, the containing track, the selection or the track's FX chain changes (the instance hands it those events,
+// see Target), and for a particular or This track it follows its FX by GUID when FX are added, removed or moved
+// before it. For a Selected track it names whatever FX stands at the index.
 // For applying and reading values it also keeps where the FX stands (KeptFxPosition), checked with one GUID read per
 // value and resolved again when the check fails or after any track, selection, FX-chain or project-switch event.
 //
 // Main thread. Its reactions run inside REAPER's event emission and never let an exception escape.
 class FxTarget : public TrackTarget {
  public:
-  ~FxTarget() override;
-
   // Position of the FX in its chain; -1 = none chosen. An index the chain cannot have (negative, or one that would
   // name the input chain) resolves to no FX and never reaches REAPER.
   Property<int> fxIndex;
@@ -54,6 +53,13 @@ class FxTarget : public TrackTarget {
   rx::Observable<bool> conditionsChanged() const override;
   // TrackTarget equality, the same chain and the same index.
   bool equals(const Target& other) const override;
+  // Each resolves the FX again, and follows it by GUID where FX moved before it; a removed FX is forgotten (a Selected
+  // target's resolved FX, else fxIndex becomes -1).
+  void trackSelectionChanged(const kestrum::Track& track) override;
+  void containingTrackChanged() override;
+  void fxAdded(const kestrum::Fx& fx) override;
+  void fxRemoved(const kestrum::Fx& fx) override;
+  void fxReordered(const kestrum::Track& track) override;
 
  protected:
   FxTarget(ContainingTrackSubject containingTrack, kestrum::Project project);
@@ -75,7 +81,6 @@ class FxTarget : public TrackTarget {
   void followFxInChain(const kestrum::Track& changedTrack);
   bool isOnResolvedTrack(const kestrum::Track& track) const;
 
-  rx::SubscriptionBag fxSubscriptions;
   // Derived only (resolveFx), never set from outside.
   Property<boost::optional<kestrum::Fx>> fx;
   // Where `fx` stood when a value was last read or applied; forgotten by resolveFx, and by itself after every event

@@ -16,8 +16,6 @@ picojson::object Target::toJson() const {
 
 rx::Observable<bool> Target::valueChanged() const { return rx::empty<bool>(); }
 
-rx::Observable<bool> Target::contextChanged() const { return rx::empty<bool>(); }
-
 std::string Target::formatCurrentValue() const { return formatValue(getCurrentValue()); }
 
 std::string Target::formatValue(double normalizedValue) const {
@@ -59,6 +57,18 @@ bool Target::isAvailable() const { return true; }
 bool Target::conditionsAreMet() const { return true; }
 
 rx::Observable<bool> Target::conditionsChanged() const { return rx::empty<bool>(); }
+
+void Target::trackRemoved(const kestrum::Track&) {}
+
+void Target::trackSelectionChanged(const kestrum::Track&) {}
+
+void Target::containingTrackChanged() {}
+
+void Target::fxAdded(const kestrum::Fx&) {}
+
+void Target::fxRemoved(const kestrum::Fx&) {}
+
+void Target::fxReordered(const kestrum::Track&) {}
 
 bool Target::equals(const Target& other) const { return getType() == other.getType(); }
 

@@ -5,8 +5,10 @@
 
 #include <picojson.h>
 
+#include "kestrum/Fx.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
+#include "kestrum/Track.h"
 #include "platform/rx/rx.h"
 #include "tessaron/model/AliveToken.h"
 #include "tessaron/model/OwnerReaction.h"
@@ -21,9 +23,10 @@ namespace tessaron {
 // of a target is a Property, and `changed` merges their change streams.
 //
 // Lifetime: a target has exactly one owner (its mapping's target property, or for a moment the pointer a factory or
-// `clone` returns). Every stream a target builds and every reaction it subscribes on its own behalf captures the
-// target's address together with a share from `acquireAliveToken` and tests `isAlive` before touching the target,
-// so a stream that outlives its target emits nothing and touches nothing.
+// `clone` returns). It holds no subscription to REAPER's events of its own: the instance hands them to the targets of
+// its wired mappings (the event handlers below). Every stream a target builds and every reaction it subscribes on
+// its own behalf captures the target's address together with a share from `acquireAliveToken` and tests `isAlive`
+// before touching the target, so a stream that outlives its target emits nothing and touches nothing.
 //
 // Threads: every operation runs on REAPER's main thread (the control drain, the feedback handlers, the editor, the
 // states applied); the alive token is atomic because deferred work may take and drop its shares on other threads.
@@ -51,11 +54,8 @@ class Target {
   // Emits true whenever REAPER reports a change of the controlled value. By default it completes at once: no
   // feedback.
   virtual rx::Observable<bool> valueChanged() const;
-  // Emits true whenever a setting of the target changes, or what a setting means (see contextChanged).
+  // Emits true whenever a setting of the target changes, or what a setting means (see announceContextChange).
   virtual rx::Observable<bool> changed() const = 0;
-  // Emits true when the target's context changes what its settings mean (a track target's "This": the instance's
-  // containing track). By default it completes at once.
-  virtual rx::Observable<bool> contextChanged() const;
   // The holding mapping's reaction to every change of a setting, run before the observers of `changed`; it replaces
   // the one set before. Main thread.
   void reactToChangesWith(OwnerReaction reaction) { settingsChanged.reactWith(reaction); }
@@ -94,6 +94,16 @@ class Target {
   // By default the value as a percentage: no decimals when it is whole (within 1e-8), else eight.
   virtual std::string formatValueWithoutUnit(double normalizedValue) const;
 
+  // REAPER's events and changes of the instance's own track, which the instance passes on to the target of every
+  // wired mapping of its list (TargetEventRelay); a target outside one follows nothing, as nothing uses it. They do
+  // nothing by default; a target that overrides one never lets an exception escape. Main thread.
+  virtual void trackRemoved(const kestrum::Track& track);
+  virtual void trackSelectionChanged(const kestrum::Track& track);
+  virtual void containingTrackChanged();
+  virtual void fxAdded(const kestrum::Fx& fx);
+  virtual void fxRemoved(const kestrum::Fx& fx);
+  virtual void fxReordered(const kestrum::Track& track);
+
   // A new holder share of the target's alive token, for a stream or reaction that captures the target's address.
   AliveToken acquireAliveToken() const { return aliveToken.acquire(); }
 
@@ -109,6 +119,9 @@ class Target {
   // Emits true whenever an announced setting changes: one subject for all of them, so a subscriber costs one inner
   // subscription however many settings the class has.
   rx::Observable<bool> anySettingChanged() const { return settingsChanged.observable(); }
+  // Reports that the target's context changed what its settings mean (a track target's "This": the instance's
+  // containing track) as a change of its settings: the holding mapping and the observers of `changed` hear of it.
+  void announceContextChange() const { settingsChanged.notify(); }
 
  private:
   AliveToken aliveToken;

@@ -18,15 +18,7 @@ TrackTarget::TrackTarget(ContainingTrackSubject containingTrack, kestrum::Projec
       containingTrack(std::move(containingTrack)),
       project(std::move(project)) {
   announceChangesOf(virtualTrack, enableOnlyIfTrackIsSelected);
-  subscriptions.add(kestrum::Reaper::instance().trackRemoved().subscribe(
-      [this, token = acquireAliveToken()](const Track& removedTrack) {
-        if (token.isAlive()) {
-          forgetRemovedTrack(removedTrack);
-        }
-      }));
 }
-
-TrackTarget::~TrackTarget() { subscriptions.unsubscribeAll(); }
 
 boost::optional<Track> TrackTarget::resolveTrack(const boost::optional<Track>& containing) const {
   const VirtualTrack& track = virtualTrack.get();
@@ -80,6 +72,7 @@ void TrackTarget::copyFrom(const TrackTarget& other) {
   if (&other != this) {
     pendingTrackGuid = other.pendingTrackGuid;
     pendingTrackName = other.pendingTrackName;
+    pendingTrackProject = other.pendingTrackProject;
   }
 }
 
@@ -87,19 +80,25 @@ void TrackTarget::resolveTrackLater(const std::string& guid, const std::string& 
                                     const kestrum::Project& projectToSearch) {
   pendingTrackGuid = guid;
   pendingTrackName = name;
-  // The instance announces its track once, so one run is all there is to do.
-  subscriptions.add(containingTrack.observable()
-                        .filter([](const boost::optional<Track>& track) { return track.has_value(); })
-                        .take(1)
-                        .subscribe([this, token = acquireAliveToken(), projectToSearch](const boost::optional<Track>&) {
-                          if (token.isAlive()) {
-                            resolvePendingTrack(projectToSearch);
-                          }
-                        }));
+  pendingTrackProject = projectToSearch;
+  if (containingTrack.value()) {
+    resolvePendingTrack();
+  }
 }
 
-void TrackTarget::resolvePendingTrack(const kestrum::Project& projectToSearch) {
+void TrackTarget::containingTrackChanged() {
+  // The first run with a known track clears the pending texts, found or not.
+  if (containingTrack.value() && (!pendingTrackGuid.empty() || !pendingTrackName.empty())) {
+    resolvePendingTrack();
+  }
+  announceContextChange();
+}
+
+void TrackTarget::trackRemoved(const Track& removedTrack) { forgetRemovedTrack(removedTrack); }
+
+void TrackTarget::resolvePendingTrack() {
   // Runs inside the containing-track emission: a failure here (a closed project) must leave the target as it is.
+  const kestrum::Project projectToSearch = pendingTrackProject;
   try {
     boost::optional<Track> found;
     if (!pendingTrackGuid.empty()) {
@@ -174,12 +173,7 @@ void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Pr
   resolveTrackLater(guid.value_or(""), name.value_or(""), projectToSearch);
 }
 
-rx::Observable<bool> TrackTarget::changed() const { return rx::merge(anySettingChanged(), contextChanged()); }
-
-rx::Observable<bool> TrackTarget::contextChanged() const {
-  // The containing-track subject hands its current value to every new subscriber: that is no change.
-  return containingTrack.observable().skip(1).map([](const boost::optional<Track>&) { return true; });
-}
+rx::Observable<bool> TrackTarget::changed() const { return anySettingChanged(); }
 
 bool TrackTarget::hasTrack() const { return true; }
 

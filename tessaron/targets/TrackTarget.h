@@ -19,15 +19,14 @@ namespace tessaron {
 // (`virtualTrack`) and resolves it anew on every use, so a Selected target follows the selection and a This target
 // follows the instance's track as soon as the instance knows it. It forgets a particular track that REAPER removes
 // (the target falls back to This), and it resolves a track read from saved state by GUID, then by name, once the
-// instance's track is known (the pending track).
+// instance's track is known (the pending track). The instance hands it REAPER's track removals and its own track's
+// changes (see Target).
 //
 // Main thread. Its reactions run
 // inside REAPER's event emission and never let an exception escape.
 class TrackTarget : public Target {
  public:
   using ContainingTrackSubject = rx::BehaviorSubject<boost::optional<kestrum::Track>>;
-
-  ~TrackTarget() override;
 
   // The track setting; initial value This.
   Property<VirtualTrack> virtualTrack;
@@ -48,7 +47,7 @@ class TrackTarget : public Target {
   void setTrack(const kestrum::Track& track);
   // "<This>", "<Selected>", the track label of a particular track, or the empty text without one.
   std::string getTrackLabel() const;
-  // The track settings of the other (the pending texts only from another object). Used by every clone.
+  // The track settings of the other (its pending track only from another object). Used by every clone.
   void copyFrom(const TrackTarget& other);
 
   const kestrum::Project& getProject() const { return project; }
@@ -56,8 +55,8 @@ class TrackTarget : public Target {
 
   // A track read from saved state that cannot be looked up before the instance knows its own track: remembers the
   // GUID and the name and resolves them (by GUID, then by the first track of exactly that non-empty name) in the
-  // project as soon as the containing track is known, which may be at once. While pending, the texts are what the
-  // target saves.
+  // project as soon as the containing track is known, which may be at once (later: containingTrackChanged). While
+  // pending, the texts are what the target saves.
   void resolveTrackLater(const std::string& guid, const std::string& name, const kestrum::Project& project);
   const std::string& getPendingTrackGuid() const { return pendingTrackGuid; }
   const std::string& getPendingTrackName() const { return pendingTrackName; }
@@ -65,8 +64,11 @@ class TrackTarget : public Target {
   picojson::object toJson() const override;
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
   rx::Observable<bool> changed() const override;
-  // Changes of the containing track (what "This" resolves to).
-  rx::Observable<bool> contextChanged() const override;
+  // Resolves the pending track once the containing track is known, then announces the change of what "This"
+  // resolves to.
+  void containingTrackChanged() override;
+  // A particular track that REAPER removed turns the target to This.
+  void trackRemoved(const kestrum::Track& track) override;
   bool hasTrack() const override;
   // Selects the track exclusively and shows it in the mixer and arrange view.
   void open() override;
@@ -93,11 +95,12 @@ class TrackTarget : public Target {
 
  private:
   void forgetRemovedTrack(const kestrum::Track& removedTrack);
-  void resolvePendingTrack(const kestrum::Project& project);
+  void resolvePendingTrack();
 
-  rx::SubscriptionBag subscriptions;
   std::string pendingTrackGuid;
   std::string pendingTrackName;
+  // Where the pending track is looked up.
+  kestrum::Project pendingTrackProject{nullptr};
   ContainingTrackSubject containingTrack;
   kestrum::Project project;
   SetFailureReporter setFailures;

@@ -1,7 +1,8 @@
 #pragma once
 // A simulated REAPER with the wrapper's singletons alive (the mapping observes REAPER's arm events and handles
 // target value changes on the main-thread run loop) and a recording owner. Mappings a test keeps in `mapping` are
-// dropped before the singletons go.
+// dropped before the singletons go; while wired, its target hears of REAPER's events and of the owner's containing
+// track, as the target of an instance's mapping does.
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "kestrum/Reaper.h"
 #include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/Mapping.h"
+#include "tessaron/plugin/TargetEventRelay.h"
 #include "tests/support/model/FakeSource.h"
 #include "tests/support/model/FakeTarget.h"
 #include "tests/support/model/RecordingOwner.h"
@@ -28,9 +30,11 @@ class MappingFixture : public SimulatedReaper {
     kestrum::Reaper::destroyInstance();
     kestrum::Reaper::instance().activateHelperControlSurface();
     owner.project = kestrum::Project(reaper.currentProject());
+    relay.start();
   }
 
   void TearDown() override {
+    relay.stop();
     mapping.reset();
     kestrum::Reaper::destroyInstance();
     SimulatedReaper::TearDown();
@@ -57,6 +61,14 @@ class MappingFixture : public SimulatedReaper {
   std::shared_ptr<Mapping> mapping;
   FakeSource* source = nullptr;
   FakeTarget* target = nullptr;
+
+ private:
+  TargetEventRelay relay{[this](const TargetEventRelay::Visit& visit) {
+                           if (mapping && mapping->wired()) {
+                             visit(*mapping->target.get());
+                           }
+                         },
+                         owner.containingTrack};
 };
 
 }  // namespace tessaron

@@ -29,6 +29,10 @@ TEST_F(MappingListThreadedTest, aWalkOnTheMidiThreadNeverSeesAChangeHalfDone) {
       std::this_thread::yield();
     }
   });
+  // Changes start once the MIDI side walks: on a busy machine they could all be done before its thread runs.
+  while (walks == 0) {
+    std::this_thread::yield();
+  }
   for (int i = 0; i < 50; ++i) {
     const std::shared_ptr<Mapping> mapping = list.addMapping();
     list.duplicateMapping(mapping);

@@ -37,11 +37,12 @@ class FxParameterAndPresetTargetsTest : public TargetFixture {
   }
 
   std::unique_ptr<FXParameterTarget> onParam(int param) {
-    return std::make_unique<FXParameterTarget>(containingTrack, project, makeThisVirtualTrack(), 0, param, false);
+    return followed(
+        std::make_unique<FXParameterTarget>(containingTrack, project, makeThisVirtualTrack(), 0, param, false));
   }
 
   std::unique_ptr<FxPresetTarget> presetsOf(int fxIndex) {
-    auto target = std::make_unique<FxPresetTarget>(containingTrack, project);
+    auto target = followed(std::make_unique<FxPresetTarget>(containingTrack, project));
     target->fxIndex.set(fxIndex);
     return target;
   }

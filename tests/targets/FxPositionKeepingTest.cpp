@@ -44,8 +44,8 @@ class FxPositionKeepingTest : public TargetFixture {
   }
 
   std::unique_ptr<FXParameterTarget> onLevel(int fxIndex, bool isInputFx = false) {
-    return std::make_unique<FXParameterTarget>(containingTrack, project, makeThisVirtualTrack(), fxIndex, levelParam,
-                                               isInputFx);
+    return followed(std::make_unique<FXParameterTarget>(containingTrack, project, makeThisVirtualTrack(), fxIndex,
+                                                        levelParam, isInputFx));
   }
 
   // One value as a mode applies it, in a tick of its own.
@@ -92,7 +92,7 @@ TEST_F(FxPositionKeepingTest, aValueInSteadyStateCostsOneGuidReadTheReadAndTheSe
        {"TrackFX_GetFXGUID", "TrackFX_GetParamNormalized", "TrackFX_SetParamNormalized"}},
       {"FX enable",
        [this] {
-         auto target = std::make_unique<FxEnableTarget>(containingTrack, project);
+         auto target = followed(std::make_unique<FxEnableTarget>(containingTrack, project));
          target->fxIndex.set(1);
          return target;
        },

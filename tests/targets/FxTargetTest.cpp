@@ -34,7 +34,7 @@ class FxTargetTest : public TargetFixture {
   }
 
   std::unique_ptr<FxEnableTarget> onFx(int fxIndex) {
-    auto target = std::make_unique<FxEnableTarget>(containingTrack, project);
+    auto target = followed(std::make_unique<FxEnableTarget>(containingTrack, project));
     target->fxIndex.set(fxIndex);
     return target;
   }

@@ -1,10 +1,13 @@
 #pragma once
 // A simulated REAPER with the wrapper's singletons alive and one plug-in instance's target context: the current
 // project and a containing-track subject that the test announces. Targets made by a test must be destroyed before
-// TearDown (locals of the test body are).
+// TearDown (locals of the test body are). A target follows REAPER's events, as the target of an instance's wired
+// mapping does, once the test hands it to `followed`.
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <ostream>
 
@@ -17,6 +20,9 @@
 #include "kestrum/Reaper.h"
 #include "kestrum/Track.h"
 #include "platform/rx/rx.h"
+#include "tessaron/model/AliveToken.h"
+#include "tessaron/plugin/TargetEventRelay.h"
+#include "tessaron/targets/Target.h"
 #include "tessaron/targets/VirtualTrack.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 
@@ -53,9 +59,11 @@ class TargetFixture : public SimulatedReaper {
     kestrum::Reaper::destroyInstance();
     kestrum::Reaper::instance().activateHelperControlSurface();
     project = kestrum::Project(reaper.currentProject());
+    relay.start();
   }
 
   void TearDown() override {
+    relay.stop();
     kestrum::Reaper::destroyInstance();
     SimulatedReaper::TearDown();
   }
@@ -69,8 +77,33 @@ class TargetFixture : public SimulatedReaper {
   // The instance has located its own FX on this track.
   void announceContainingTrack(const kestrum::Track& track) { containingTrack.onNext(track); }
 
+  // From now on, until it is destroyed, the target hears of REAPER's events (in the order targets were handed over).
+  template <class T>
+  std::unique_ptr<T> followed(std::unique_ptr<T> target) {
+    followedTargets.push_back({target.get(), target->acquireAliveToken()});
+    return target;
+  }
+
   kestrum::Project project{nullptr};
   ContainingTrackSubject containingTrack{boost::none};
+
+ private:
+  struct FollowedTarget {
+    Target* target;
+    AliveToken alive;
+  };
+
+  void visitFollowedTargets(const TargetEventRelay::Visit& visit) {
+    for (const FollowedTarget& followedTarget : followedTargets) {
+      if (followedTarget.alive.isAlive()) {
+        visit(*followedTarget.target);
+      }
+    }
+  }
+
+  std::vector<FollowedTarget> followedTargets;
+  TargetEventRelay relay{[this](const TargetEventRelay::Visit& visit) { visitFollowedTargets(visit); },
+                         containingTrack};
 };
 
 // Counts the items of a stream from construction to destruction.

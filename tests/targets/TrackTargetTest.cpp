@@ -18,7 +18,7 @@ using kestrum::Track;
 class TrackTargetTest : public TargetFixture {
  protected:
   std::unique_ptr<TrackVolumeTarget> newTarget() {
-    return std::make_unique<TrackVolumeTarget>(containingTrack, project);
+    return followed(std::make_unique<TrackVolumeTarget>(containingTrack, project));
   }
 
   // A target read from saved state that names its track by GUID and name.
@@ -155,10 +155,12 @@ TEST_F(TrackTargetTest, aLoadedTrackIsFoundByGuidThenByNameOnceTheInstanceKnowsI
     auto target = loadedTarget(c.guid, c.trackName);
     EXPECT_EQ(makeThisVirtualTrack(), target->virtualTrack.get()) << "nothing is resolved before";
     EXPECT_EQ(c.guid, target->toJson()["trackGUID"].get<std::string>()) << "pending texts are saved unchanged";
+    const std::unique_ptr<Target> copy = followed(target->clone());
 
     announceContainingTrack(own);
     EXPECT_EQ(c.expected, target->virtualTrack.get());
     EXPECT_EQ("", target->getPendingTrackGuid());
+    EXPECT_EQ(c.expected, static_cast<const TrackTarget&>(*copy).virtualTrack.get()) << "a copy looks it up too";
   }
 }
 

@@ -177,6 +177,22 @@ TEST_F(HeaderTest, ClosingTheEditorEndsLearningAndTheFilterSurvives) {
   EXPECT_EQ(text(header(), IDC_HEADER_LEARN_TARGET_FILTER), "Learn target filter");
 }
 
+TEST_F(HeaderTest, ALearnedTargetFilterFollowsItsFxAsTheMappingsTargetsDo) {
+  reaper.addFx(ownTrack, "ReaSynth (Cockos)");
+  loadState(R"({"mappings":[{"name":"a"},{"name":"b","target":{"type":1,"fxIndex":1,"paramIndex":0}}]})");
+  openEditor();
+  ASSERT_TRUE(click(IDC_HEADER_LEARN_TARGET_FILTER));
+  reaper.touchFxParameter(ownTrack, 1, 0, 0.7);
+  tick();
+  EXPECT_EQ(shownMappingNames(), (std::vector<std::string>{"b"}));
+
+  // An FX put before both moves them one place on; the list filters again when a mapping is added.
+  reaper.moveFx(ownTrack, reaper.addFx(ownTrack, "ReaSynth (Cockos)"), 0);
+  ASSERT_TRUE(click(IDC_HEADER_ADD_MAPPING));
+  tick();
+  EXPECT_EQ(shownMappingNames(), (std::vector<std::string>{"b"}));
+}
+
 TEST_F(HeaderTest, OnlyIfArmedIsFixedForAnInputFxAndFollowsItsMoveToTheNormalChain) {
   const int fx = host.addInstance(ownTrack, true);
   AEffect* inputFx = host.instanceAt(ownTrack, fx);
