@@ -1,6 +1,8 @@
 #include "tessaron/plugin/PluginState.h"
 
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "kestrum/FailureReporting.h"
 
@@ -20,16 +22,102 @@ picojson::array mappingsAsJson(const MappingList& list) {
   return mappings;
 }
 
+// The mapping of the element at index (its position + 1 is its default name).
+std::shared_ptr<Mapping> readMapping(const picojson::value& element, std::size_t index, Owner& owner) {
+  return Mapping::readFromJson(owner.createTargetContext(), owner, getJsonObject(element), std::to_string(index + 1));
+}
+
 std::vector<std::shared_ptr<Mapping>> readMappings(const picojson::array& elements, Owner& owner) {
   std::vector<std::shared_ptr<Mapping>> mappings;
   mappings.reserve(elements.size());
   for (const picojson::value& element : elements) {
-    const picojson::object& json = getJsonObject(element);
-    mappings.push_back(
-        Mapping::readFromJson(owner.createTargetContext(), owner, json, std::to_string(mappings.size() + 1)));
+    mappings.push_back(readMapping(element, mappings.size(), owner));
   }
   return mappings;
 }
+
+// The mappings of a "mappings" array read one element at a time, as the parser completes each: only one mapping's
+// parse tree exists at a time, still in the cache when it is read. The first bad element is kept, to be reported
+// after the settings were checked, as readState does; the elements after it are only parsed.
+class MappingsReader {
+ public:
+  explicit MappingsReader(Owner& owner) : owner_(owner) {}
+
+  // A "mappings" array starts; a later key of the same name replaces an earlier one, as in the parse tree.
+  void restart() {
+    mappings_.clear();
+    failure_ = nullptr;
+  }
+  void read(const picojson::value& element) {
+    if (failure_) {
+      return;
+    }
+    try {
+      mappings_.push_back(readMapping(element, mappings_.size(), owner_));
+    } catch (...) {
+      failure_ = std::current_exception();
+      mappings_.clear();
+    }
+  }
+  // The mappings read, or the first failure thrown.
+  std::vector<std::shared_ptr<Mapping>> take() {
+    if (failure_) {
+      std::rethrow_exception(failure_);
+    }
+    return std::move(mappings_);
+  }
+
+ private:
+  Owner& owner_;
+  std::vector<std::shared_ptr<Mapping>> mappings_;
+  std::exception_ptr failure_;
+};
+
+// picojson's parse context for the value of the state's "mappings" key: an array goes element by element to the
+// reader and stays empty in the tree; any other value is kept as picojson keeps it (for readState to reject).
+class MappingsParseContext : public picojson::default_parse_context {
+ public:
+  MappingsParseContext(picojson::value* out, std::size_t depths, MappingsReader& reader)
+      : picojson::default_parse_context(out, depths), reader_(reader) {}
+
+  bool parse_array_start() {
+    reader_.restart();
+    return picojson::default_parse_context::parse_array_start();
+  }
+  template <typename Iter>
+  bool parse_array_item(picojson::input<Iter>& in, std::size_t) {
+    picojson::value element;
+    picojson::default_parse_context context(&element, depths_);
+    if (!picojson::_parse(context, in)) {
+      return false;
+    }
+    reader_.read(element);
+    return true;
+  }
+
+ private:
+  MappingsReader& reader_;
+};
+
+// picojson's parse context for a whole state: the same tree as picojson's own, but the top-level "mappings" array
+// is read into mappings as it is parsed.
+class StateParseContext : public picojson::default_parse_context {
+ public:
+  StateParseContext(picojson::value* out, MappingsReader& reader)
+      : picojson::default_parse_context(out), reader_(reader) {}
+
+  template <typename Iter>
+  bool parse_object_item(picojson::input<Iter>& in, const std::string& key) {
+    if (key != "mappings") {
+      return picojson::default_parse_context::parse_object_item(in, key);
+    }
+    MappingsParseContext context(&out_->get<picojson::object>()[key], depths_, reader_);
+    return picojson::_parse(context, in);
+  }
+
+ private:
+  MappingsReader& reader_;
+};
 
 // The "mappings" array, or null when the key is absent. Read where it stands: a copy of a large list would cost
 // more than reading it.
@@ -137,7 +225,7 @@ std::string stateAsText(const StateAccess& access, bool pretty) {
   return picojson::value(writeState(access)).serialize(pretty);
 }
 
-picojson::value parseStateText(const std::string& text) {
+picojson::value parseStateText(std::string_view text) {
   picojson::value value;
   const std::string error = parseJsonText(value, text);
   if (!error.empty()) {
@@ -161,6 +249,23 @@ StateChange readState(const picojson::value& state, StateAccess& access) {
   StateChange change = readSettings(json);
   if (const picojson::array* mappings = mappingsOf(json)) {
     change.mappings = readMappings(*mappings, access.owner);
+  }
+  return change;
+}
+
+StateChange readStateText(std::string_view text, StateAccess& access) {
+  picojson::value state;
+  MappingsReader mappings(access.owner);
+  StateParseContext context(&state, mappings);
+  const std::string error = parseJsonText(context, text);
+  if (!error.empty()) {
+    throw std::runtime_error(error);
+  }
+  const picojson::object& json = getJsonObject(state);
+  StateChange change = readSettings(json);
+  // Present, it is an array, read while parsed.
+  if (mappingsOf(json)) {
+    change.mappings = mappings.take();
   }
   return change;
 }
@@ -211,6 +316,17 @@ bool loadState(const picojson::value& state, StateAccess& access, const ConsoleR
   StateChange change;
   try {
     change = readState(state, access);
+  } catch (...) {
+    report(invalidStateText());
+    return false;
+  }
+  return commitState(std::move(change), access, report);
+}
+
+bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report) {
+  StateChange change;
+  try {
+    change = readStateText(text, access);
   } catch (...) {
     report(invalidStateText());
     return false;
