@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "tessaron/plugin/JsonParseContext.h"
+
 namespace tessaron {
 
 namespace detail {
@@ -26,7 +28,7 @@ std::string withShortQuote(std::string message) {
 }  // namespace detail
 
 std::string parseJsonText(picojson::value& value, std::string_view text) {
-  picojson::default_parse_context context(&value);
+  JsonParseContext context(&value);
   std::string error = parseJsonText(context, text);
   if (!error.empty()) {
     value = picojson::value();

@@ -16,8 +16,9 @@ namespace tessaron {
 // of it are kept, followed by "...". Text after the first complete value is ignored. Any thread.
 std::string parseJsonText(picojson::value& value, std::string_view text);
 
-// The same with a picojson parse context of the caller's, which receives the values as they are parsed (a reader
-// that should not hold the whole tree at once). On failure the context may have received part of the text.
+// The same with a picojson parse context of the caller's (one derived from JsonParseContext, which bounds the
+// nesting), which receives the values as they are parsed: a reader that should not hold the whole tree at once. On
+// failure the context may have received part of the text.
 template <class Context>
 std::string parseJsonText(Context& context, std::string_view text);
 

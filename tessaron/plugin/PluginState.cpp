@@ -8,6 +8,7 @@
 
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/DeviceIdText.h"
+#include "tessaron/plugin/JsonParseContext.h"
 #include "tessaron/plugin/JsonText.h"
 
 namespace tessaron {
@@ -36,9 +37,10 @@ std::vector<std::shared_ptr<Mapping>> readMappings(const picojson::array& elemen
   return mappings;
 }
 
-// The mappings of a "mappings" array read one element at a time, as the parser completes each: only one mapping's
-// parse tree exists at a time, still in the cache when it is read. The first bad element is kept, to be reported
-// after the settings were checked, as readState does; the elements after it are only parsed.
+// The mappings of a "mappings" array read one element at a time, as the parser completes each: only one element's
+// parse tree exists at a time, still in the cache when it is read, and each element is parsed into the blocks of the
+// one before. The first bad element is kept, to be reported after the settings were checked, as readState does; the
+// elements after it are only parsed.
 class MappingsReader {
  public:
   explicit MappingsReader(Owner& owner) : owner_(owner) {}
@@ -48,12 +50,15 @@ class MappingsReader {
     mappings_.clear();
     failure_ = nullptr;
   }
-  void read(const picojson::value& element) {
+  // Where the parser puts the next element.
+  picojson::value& element() { return element_; }
+  // Reads the element parsed.
+  void read() {
     if (failure_) {
       return;
     }
     try {
-      mappings_.push_back(readMapping(element, mappings_.size(), owner_));
+      mappings_.push_back(readMapping(element_, mappings_.size(), owner_));
     } catch (...) {
       failure_ = std::current_exception();
       mappings_.clear();
@@ -69,29 +74,33 @@ class MappingsReader {
 
  private:
   Owner& owner_;
+  picojson::value element_;
   std::vector<std::shared_ptr<Mapping>> mappings_;
   std::exception_ptr failure_;
 };
 
-// picojson's parse context for the value of the state's "mappings" key: an array goes element by element to the
-// reader and stays empty in the tree; any other value is kept as picojson keeps it (for readState to reject).
-class MappingsParseContext : public picojson::default_parse_context {
+// The parse context for the value of the state's "mappings" key: an array goes element by element to the reader and
+// stays empty in the tree; any other value is kept as picojson keeps it (for readState to reject).
+class MappingsParseContext : public JsonParseContext {
  public:
   MappingsParseContext(picojson::value* out, std::size_t depths, MappingsReader& reader)
-      : picojson::default_parse_context(out, depths), reader_(reader) {}
+      : JsonParseContext(out, depths), reader_(reader) {}
 
   bool parse_array_start() {
     reader_.restart();
-    return picojson::default_parse_context::parse_array_start();
+    return JsonParseContext::parse_array_start();
   }
   template <typename Iter>
   bool parse_array_item(picojson::input<Iter>& in, std::size_t) {
-    picojson::value element;
-    picojson::default_parse_context context(&element, depths_);
-    if (!picojson::_parse(context, in)) {
+    JsonParseContext element(&reader_.element(), depths_);
+    if (!picojson::_parse(element, in)) {
       return false;
     }
-    reader_.read(element);
+    reader_.read();
+    return true;
+  }
+  bool parse_array_stop(std::size_t) {
+    ++depths_;
     return true;
   }
 
@@ -99,20 +108,19 @@ class MappingsParseContext : public picojson::default_parse_context {
   MappingsReader& reader_;
 };
 
-// picojson's parse context for a whole state: the same tree as picojson's own, but the top-level "mappings" array
-// is read into mappings as it is parsed.
-class StateParseContext : public picojson::default_parse_context {
+// The parse context for a whole state: the tree of any other, but the top-level "mappings" array is read into
+// mappings as it is parsed.
+class StateParseContext : public JsonParseContext {
  public:
-  StateParseContext(picojson::value* out, MappingsReader& reader)
-      : picojson::default_parse_context(out), reader_(reader) {}
+  StateParseContext(picojson::value* out, MappingsReader& reader) : JsonParseContext(out), reader_(reader) {}
 
   template <typename Iter>
   bool parse_object_item(picojson::input<Iter>& in, const std::string& key) {
     if (key != "mappings") {
-      return picojson::default_parse_context::parse_object_item(in, key);
+      return JsonParseContext::parse_object_item(in, key);
     }
-    MappingsParseContext context(&out_->get<picojson::object>()[key], depths_, reader_);
-    return picojson::_parse(context, in);
+    MappingsParseContext mappings(&memberFor(key), depths_, reader_);
+    return picojson::_parse(mappings, in);
   }
 
  private:
