@@ -34,31 +34,30 @@ bool JsonParseContext::parse_object_start() {
     return false;
   }
   --depths_;
-  if (out_->is<picojson::object>()) {
-    earlierMembers_.swap(out_->get<picojson::object>());
-  } else {
+  if (!out_->is<picojson::object>()) {
     *out_ = picojson::value(picojson::object_type, false);
   }
+  earlierMembers_ = out_->get<picojson::object>().begin();
   return true;
 }
 
 picojson::value& JsonParseContext::memberFor(const std::string& key) {
   picojson::object& members = out_->get<picojson::object>();
-  // A key repeated in the text: its last value counts, as in picojson.
-  const auto repeated = members.find(key);
-  if (repeated != members.end()) {
-    return repeated->second;
+  // Earlier members whose keys come before this one have not come in order: they go (coming later, they are new).
+  while (earlierMembers_ != members.end() && earlierMembers_->first < key) {
+    earlierMembers_ = members.erase(earlierMembers_);
   }
-  // Keys mostly come in order (as picojson writes them): the end is the place to try first.
-  if (auto earlier = earlierMembers_.extract(key)) {
-    return members.insert(members.end(), std::move(earlier))->second;
+  if (earlierMembers_ != members.end() && earlierMembers_->first == key) {
+    return (earlierMembers_++)->second;
   }
-  return members.emplace_hint(members.end(), key, picojson::value())->second;
+  // A new key, placed before the earlier members; or one repeated in the text, whose last value counts.
+  return members.emplace_hint(earlierMembers_, key, picojson::value())->second;
 }
 
 bool JsonParseContext::parse_object_stop() {
   ++depths_;
-  earlierMembers_.clear();
+  picojson::object& members = out_->get<picojson::object>();
+  members.erase(earlierMembers_, members.end());
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace tessaron {
 // overflows the stack (a megabyte of {"a": is 200,000 levels). Deeper than 100 levels is a syntax error.
 //
 // The text is parsed into the value given, keeping the heap blocks of its objects, arrays, members and strings
-// where the new text has the same shape: a reader that parses many similar texts one after another (the mappings
+// where the new text has the same shape (the same types, an object's keys in the same order): a reader that parses many similar texts one after another (the mappings
 // of a large state) makes a few blocks instead of dozens per text. The result is the value a fresh parse gives;
 // into a null value it is a fresh parse. After a failed parse the value is unspecified.
 //
@@ -55,8 +55,9 @@ class JsonParseContext : public picojson::default_parse_context {
   picojson::value& memberFor(const std::string& key);
 
  private:
-  // The members the object had before this parse, taken as their keys come again; the rest go at the end.
-  picojson::object earlierMembers_;
+  // The object's members from here on are those it had before this parse and whose keys have not come yet; those
+  // before it have come in this parse. The keys mostly come in order (as picojson writes them), each the key here.
+  picojson::object::iterator earlierMembers_;
 };
 
 }  // namespace tessaron

@@ -55,6 +55,7 @@ TEST(JsonParseContext, ParsingIntoAnEarlierValueGivesAFreshParse) {
 }
 
 TEST(JsonParseContext, AValueOfTheSameShapeKeepsItsBlocks) {
+  // Same shape: the same keys in the same order (picojson writes them in key order), the same types.
   picojson::value value = fresh(R"({"name":"a name longer than sixteen","mode":{"min":0,"max":1},"list":[1,2]})");
   const picojson::object* members = &value.get<picojson::object>();
   const std::string* name = &members->at("name").get<std::string>();
@@ -62,7 +63,7 @@ TEST(JsonParseContext, AValueOfTheSameShapeKeepsItsBlocks) {
   const picojson::value* max = &mode->at("max");
   const picojson::array* list = &members->at("list").get<picojson::array>();
 
-  ASSERT_EQ(parseJsonText(value, R"({"name":"another name, also long","mode":{"max":0.5,"min":0.25},"list":[3]})"),
+  ASSERT_EQ(parseJsonText(value, R"({"list":[3],"mode":{"max":0.5,"min":0.25},"name":"another name, also long"})"),
             "");
 
   EXPECT_EQ(&value.get<picojson::object>(), members);
