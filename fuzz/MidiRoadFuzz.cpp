@@ -110,13 +110,16 @@ class RoadInstance : public ControlInput::Instance {
   kestrum::DeviceMidiReceivers* deviceMidiReceivers() override { return nullptr; }
 };
 
-// The owner of the mappings, which hooks them up to the control input as the instance does (and records nothing,
-// as inputs come by the million).
+// The owner of the mappings, which hooks them up to the control input and hands it their control-settings changes
+// as the instance does (and records nothing, as inputs come by the million).
 class RoadOwner : public RecordingOwner {
  public:
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override { input->hookUpMapping(mapping); }
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override {
     input->removeFromGlobalSourceMappings(mapping);
+  }
+  void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) override {
+    input->controlSettingsChanged(mapping, sourceWasReplaced);
   }
   void setProjectDirty() override {}
 

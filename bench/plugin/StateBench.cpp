@@ -12,6 +12,8 @@
 // an idle mapping holds 14.4 KB in 99 heap blocks (was 24 KB in 224), a loaded mapping costs 175 allocations (was
 // 348). FX targets then stopped subscribing for their kept FX position and their own settings: 7.6 KB in 49 blocks,
 // 150 allocations per loaded mapping; with the control watchers as plain subscriptions, 7.3 KB in 45 blocks.
+// Without control watchers (a mapping tells its owner what changed): 5.7 KB in 29 blocks, 121 allocations per loaded
+// mapping.
 // Goal: at most 8 KiB and 60 blocks.
 // Replacing, on a quiet machine: the state call over a list of 1000 took 42 to 45 ms, partly because the simulated
 // REAPER's call log grew over the iterations (now emptied between them, as for the other loads): 28 to 36 ms then,

@@ -129,8 +129,9 @@ rx::Subscription Mapping::subscribeWhileAlive(const rx::Observable<T>& stream, F
 }
 
 // Each property and each settings stream has one reaction that does all a change of it means, in a fixed order:
-// choose the mode, flag the project, re-evaluate feedback. A replaced target thus gets its fitting mode before
-// feedback is re-evaluated. The mapping's own properties call it directly, without a subscription: a mapping has many
+// choose the mode, flag the project, tell the owner of what decides the control MIDI matched, re-evaluate feedback.
+// A replaced target thus gets its fitting mode before feedback is re-evaluated, and the owner's routes see the mode a
+// new source chose. The mapping's own properties call it directly, without a subscription: a mapping has many
 // observers, and each subscription would add to what a large list costs to build and to hold.
 void Mapping::wireOwnProperties() {
   source.reactWith(OwnerReaction::of<Mapping, &Mapping::sourceReplaced>(*this));
@@ -144,6 +145,7 @@ void Mapping::sourceReplaced() {
   autoDetectMode();
   reactToSourceSettings();
   owner.setProjectDirty();
+  owner.controlSettingsChanged(*this, true);
 }
 
 void Mapping::modeReplaced() {
@@ -158,7 +160,10 @@ void Mapping::targetReplaced() {
   updateSubscriptions();
 }
 
-void Mapping::controlIsEnabledChanged() { owner.setProjectDirty(); }
+void Mapping::controlIsEnabledChanged() {
+  owner.setProjectDirty();
+  owner.controlSettingsChanged(*this, false);
+}
 
 void Mapping::feedbackIsEnabledChanged() {
   owner.setProjectDirty();
@@ -174,6 +179,7 @@ void Mapping::sourceSettingsChanged() {
   if (!autoDetectMode()) {
     owner.setProjectDirty();
   }
+  owner.controlSettingsChanged(*this, false);
 }
 
 void Mapping::reactToModeSettings() {

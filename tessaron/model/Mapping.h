@@ -24,7 +24,9 @@ namespace tessaron {
 // value goes back through the mode to the source, which sends it to the controller through the owner. Mode choice:
 // when the source or the target is replaced or reconfigured, a mode that does not fit them is replaced by one that
 // does (unless a state is loading or the owner's "alwaysAutoDetectMode" is off). Every change of the configuration
-// but the name flags the project as changed.
+// but the name flags the project as changed; every change of what decides the control MIDI matched (the source, its
+// settings, controlIsEnabled) is told to the owner, which republishes its routes. A mapping that is not wired does
+// neither.
 //
 // A mapping exists only behind a shared handle (the owner's list, queued control values and the editor share it).
 //

@@ -135,6 +135,13 @@ std::size_t MappingList::size() const {
   return mappings.size();
 }
 
+std::shared_ptr<Mapping> MappingList::handleOf(const Mapping& mapping) const {
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto found = std::find_if(mappings.begin(), mappings.end(),
+                                  [&mapping](const std::shared_ptr<Mapping>& each) { return each.get() == &mapping; });
+  return found == mappings.end() ? nullptr : *found;
+}
+
 std::size_t MappingList::indexOf(const std::shared_ptr<Mapping>& mapping) const {
   return static_cast<std::size_t>(std::find(mappings.begin(), mappings.end(), mapping) - mappings.begin());
 }

@@ -70,6 +70,8 @@ class MappingList {
   std::vector<std::shared_ptr<Mapping>> getMappings() const;
   // Any thread.
   std::size_t size() const;
+  // The list's handle of the mapping; empty when the mapping is not in the list. Any thread.
+  std::shared_ptr<Mapping> handleOf(const Mapping& mapping) const;
 
   // Calls visit(const std::shared_ptr<Mapping>&) for every mapping in list order, under the list's lock: the visitor
   // must not change the list and should only read and copy (the MIDI side puts matching mappings on the control

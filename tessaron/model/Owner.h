@@ -38,11 +38,17 @@ class Owner {
   // thread.
   virtual TargetContext createTargetContext() const = 0;
   // Called for every mapping put into the list: the instance starts offering MIDI clock to it when its source reads
-  // an input device, and follows its source replacements. Main thread.
+  // an input device (a later replacement of its source arrives through controlSettingsChanged). Main thread.
   virtual void hookUpMapping(const std::shared_ptr<Mapping>& mapping) = 0;
   // Called for every mapping taken out of the list: the instance stops offering MIDI clock to it (nothing when it
   // never did). Main thread.
   virtual void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) = 0;
+  // Called by a wired mapping after every change that decides which control MIDI it matches (its source replaced,
+  // a setting of its source, its controlIsEnabled), once its own reaction is done (a mode chosen for a new source).
+  // For a mapping of its list, the instance republishes the routes its MIDI takes, following a replaced source into
+  // or out of its MIDI clock offer; it ignores any other mapping (one removed but still shown by the editor).
+  // sourceWasReplaced: the mapping holds a new source object. Main thread.
+  virtual void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) = 0;
 
  protected:
   Owner() = default;

@@ -52,7 +52,7 @@ void ControlInput::stop() {
     }
   }
   subscriptions_.unsubscribeAll();
-  unwatchAllControlSettings();
+  stopped_ = true;
   sourceLearning_.unsubscribeAll();
 }
 
@@ -316,7 +316,6 @@ void ControlInput::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
   if (mapping->source.get()->hasInputDevice()) {
     addToGlobalSourceMappings(mapping);
   }
-  watchControlSettings(mapping);
 }
 
 void ControlInput::followSourceReplacement(const std::shared_ptr<Mapping>& mapping) {
@@ -344,7 +343,6 @@ void ControlInput::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& map
 
 void ControlInput::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
   kestrum::expectMainOrStateThread("ControlInput::removeFromGlobalSourceMappings");
-  unwatchControlSettings(*mapping);
   dropFromGlobalSourceMappings(mapping);
 }
 
@@ -374,82 +372,25 @@ void ControlInput::publishRoutes() {
   controlRoutes_.publish(controlRouteCache_.build(mappings_, globalSourceMappings()));
 }
 
-void ControlInput::watchControlSettings(const std::shared_ptr<Mapping>& mapping) {
-  const std::weak_ptr<Mapping> weakMapping = mapping;
-  // The mapping's address only names its cached route (forgetting a route of a later mapping there is harmless).
-  const Mapping* const key = mapping.get();
-  const auto republishSource = [this, key](bool) {
-    controlRouteCache_.forget(key);
-    publishRoutes();
-  };
-  ControlSettingsWatch watch;
-  // The settings of the source held now; replaced together with the source.
-  watch.sourceSettings = mapping->source.get()->changed().subscribe(republishSource);
-  watch.sourceReplaced = mapping->source.changed().subscribe([this, weakMapping, republishSource](bool) {
-    const std::shared_ptr<Mapping> current = weakMapping.lock();
-    if (!current) {
-      return;
-    }
-    controlRouteCache_.forget(current.get());
-    watchSourceSettings(*current, current->source.get()->changed().subscribe(republishSource));
+void ControlInput::controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) {
+  kestrum::expectMainThread("ControlInput::controlSettingsChanged");
+  if (stopped_) {
+    return;
+  }
+  // A mapping the list let go of (the editor may still show it) must not come back through the global-source set.
+  const std::shared_ptr<Mapping> listed = mappings_.handleOf(mapping);
+  if (!listed) {
+    return;
+  }
+  controlRouteCache_.forget(&mapping);
+  if (sourceWasReplaced) {
     try {
-      followSourceReplacement(current);
+      followSourceReplacement(listed);
     } catch (...) {
       kestrum::reportFailure("Tessaron could not follow its MIDI input devices", std::current_exception());
     }
-    publishRoutes();
-  });
-  watch.controlEnabled = mapping->controlIsEnabled.changed().subscribe([this](bool) { publishRoutes(); });
-  ControlSettingsWatch previous;
-  {
-    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
-    previous = std::exchange(controlSettingsWatchers_[mapping.get()], watch);
   }
-  previous.unsubscribe();
-}
-
-void ControlInput::watchSourceSettings(const Mapping& mapping, rx::Subscription sourceSettings) {
-  rx::Subscription replaced = sourceSettings;
-  {
-    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
-    const auto found = controlSettingsWatchers_.find(&mapping);
-    if (found != controlSettingsWatchers_.end()) {
-      replaced = std::exchange(found->second.sourceSettings, sourceSettings);
-    }
-  }
-  // The old source's subscription, or the new one when the mapping is no longer watched.
-  replaced.unsubscribe();
-}
-
-void ControlInput::unwatchAllControlSettings() {
-  std::map<const Mapping*, ControlSettingsWatch> watchers;
-  {
-    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
-    watchers.swap(controlSettingsWatchers_);
-  }
-  for (const auto& entry : watchers) {
-    entry.second.unsubscribe();
-  }
-}
-
-void ControlInput::unwatchControlSettings(const Mapping& mapping) {
-  ControlSettingsWatch watch;
-  {
-    std::lock_guard<std::mutex> lock(controlWatchersMutex_);
-    const auto found = controlSettingsWatchers_.find(&mapping);
-    if (found == controlSettingsWatchers_.end()) {
-      return;
-    }
-    watch = found->second;
-    controlSettingsWatchers_.erase(found);
-  }
-  watch.unsubscribe();
-}
-
-void ControlInput::ControlSettingsWatch::unsubscribe() const {
-  sourceSettings.unsubscribe();
-  sourceReplaced.unsubscribe();
-  controlEnabled.unsubscribe();
+  publishRoutes();
 }
 
 }  // namespace tessaron

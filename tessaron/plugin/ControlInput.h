@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -118,10 +117,15 @@ class ControlInput {
   void stop();
 
   // --- The mappings whose source reads a device: main thread ---
-  // A mapping put into the list: its source and control flag are followed from now on.
+  // A mapping put into the list.
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping);
   // A mapping taken out of the list.
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
+  // A mapping's source was replaced (sourceWasReplaced) or reconfigured, or its control flag changed (see
+  // Owner::controlSettingsChanged): its route is made afresh, a replaced source is followed into or out of the
+  // global-source set, and the routes are republished. Nothing for a mapping that is not in the list, nor after
+  // stop. Main thread.
+  void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced);
   // Ordered by pointer. Any thread.
   std::set<std::shared_ptr<Mapping>> globalSourceMappings() const;
 
@@ -140,11 +144,6 @@ class ControlInput {
   // The snapshot of the mappings for the roads (see ControlRoutes): rebuilt on every change of the list, the
   // global-source set, a mapping's source or control flag. Main thread.
   void publishRoutes();
-  void watchControlSettings(const std::shared_ptr<Mapping>& mapping);
-  void unwatchControlSettings(const Mapping& mapping);
-  // Puts the subscription to a replacing source's settings in the mapping's watch, ending the replaced source's.
-  void watchSourceSettings(const Mapping& mapping, rx::Subscription sourceSettings);
-  void unwatchAllControlSettings();
   void followSourceReplacement(const std::shared_ptr<Mapping>& mapping);
   void addToGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
   void dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
@@ -188,18 +187,8 @@ class ControlInput {
   ControlRouteCache controlRouteCache_;
   mutable std::mutex globalSourceMappingsMutex_;
   std::set<std::shared_ptr<Mapping>> globalSourceMappings_;
-  // Per mapping of the list, the subscriptions that republish the routes (ended on removal and by stop); guarded
-  // by controlWatchersMutex_.
-  // Three plain subscriptions held in the map's node: a composite subscription with a shared handle for the source's
-  // settings cost several heap blocks more for every mapping.
-  struct ControlSettingsWatch {
-    rx::Subscription sourceSettings;
-    rx::Subscription sourceReplaced;
-    rx::Subscription controlEnabled;
-    void unsubscribe() const;
-  };
-  std::mutex controlWatchersMutex_;
-  std::map<const Mapping*, ControlSettingsWatch> controlSettingsWatchers_;
+  // Set by stop: from then on the mappings' changes reach nothing here (main thread).
+  bool stopped_ = false;
   // Guards the inlet's registration with REAPER's audio hook (never taken by the hook).
   std::mutex deviceMidiSubscriptionMutex_;
   DeviceMidiInlet deviceMidiInlet_{*this};

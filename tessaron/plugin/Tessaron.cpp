@@ -201,6 +201,10 @@ void Tessaron::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& ma
   controlInput_.removeFromGlobalSourceMappings(mapping);
 }
 
+void Tessaron::controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) {
+  controlInput_.controlSettingsChanged(mapping, sourceWasReplaced);
+}
+
 // --- Feedback ---
 
 void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& message) {

@@ -146,6 +146,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   TargetContext createTargetContext() const override;
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override;
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override;
+  void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) override;
 
   // Feedback wanted by the sources, as handed to sendFeedback. Any thread.
   rx::Observable<FeedbackMessageFromSource> feedbackMessages() const { return feedbackOutput_.messages(); }

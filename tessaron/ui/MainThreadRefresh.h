@@ -9,8 +9,8 @@
 namespace tessaron {
 
 // Keeps a dialog's window updates on REAPER's main thread. A change seen on the main thread refreshes at once; a
-// change seen on another thread (a state load on the host's state thread) posts the dialog's whole refresh to the
-// main thread, once: further changes before it runs ride on the same post. The post does nothing once the dialog is
+// change seen on another thread (state loads apply on the main thread, but a host may call the instance from any
+// thread) posts the dialog's whole refresh to the main thread, once: further changes before it runs ride on the same post. The post does nothing once the dialog is
 // gone (its alive token).
 class MainThreadRefresh {
  public:

@@ -48,8 +48,8 @@ class MappingRow : public Dialog {
   void updateFeedbackEnabledCheckBox();
   void subscribeToMapping();
   void unsubscribeAll();
-  // The posted refresh: under the instance's mutex, so that a state load on the state thread does not change the
-  // settings and the list while it reads them.
+  // The posted refresh: under the instance's mutex, so that a state commit does not change the settings and the
+  // list while it reads them.
   void refreshAllLocked();
   // A refresher: at once on the main thread, else the whole row posted there.
   rx::Subscription refreshOnChange(const rx::Observable<bool>& changed, void (MappingRow::*refresh)());

@@ -61,8 +61,8 @@ class MappingRowsDialog : public Dialog {
   int computeScrollPosition(int code) const;
   void closeEditorsOfRemovedMappings();
   void onMappingsChanged();
-  // The posted refresh: under the instance's mutex, so that a state load on the state thread does not change the
-  // list while it reads it.
+  // The posted refresh: under the instance's mutex, so that a state commit does not change the list while it
+  // reads it.
   void refreshAllLocked();
 
   Tessaron& plugin;

@@ -67,8 +67,8 @@ class MappingsDialog : public Dialog {
   void showLearnButton(int id, bool learning, const char* learnText);
   void updateLearnSourceFilterButton();
   void updateLearnTargetFilterButton();
-  // The posted refresh: under the instance's mutex, so that a state load on the state thread does not change the
-  // settings and the list while it reads them.
+  // The posted refresh: under the instance's mutex, so that a state commit does not change the settings and the
+  // list while it reads them.
   void refreshAllLocked();
   // A refresher of a property: at once on the main thread, else posted (the whole header).
   template <class Refresh>

@@ -184,6 +184,58 @@ TEST_F(MappingWiringTest, everyConfigurationChangeButTheNameFlagsTheProject) {
   }
 }
 
+// The owner republishes its control routes on these calls: a missed one leaves MIDI on a stale route, and one from
+// an unwired mapping (read by a pending load, or replaced) would publish a list that is not the instance's.
+TEST_F(MappingWiringTest, changesOfWhatDecidesTheMatchedMidiReachTheOwnerOnlyWhileWired) {
+  owner.alwaysAutoDetectMode = false;
+  struct Case {
+    std::string change;
+    std::function<void()> apply;
+    // sourceWasReplaced of each call the owner gets.
+    std::vector<bool> calls;
+  };
+  const auto replaceSource = [this] {
+    auto newSource = std::make_unique<FakeSource>(owner);
+    source = newSource.get();
+    mapping->source.set(std::move(newSource));
+  };
+  const std::vector<Case> cases = {
+      {"source replaced", replaceSource, {true}},
+      {"source setting", [this] { source->incremental.set(true); }, {false}},
+      {"setting of a replaced source",
+       [&] {
+         replaceSource();
+         source->incremental.set(true);
+       },
+       {true, false}},
+      {"controlIsEnabled", [this] { mapping->controlIsEnabled.set(false); }, {false}},
+      {"feedbackIsEnabled", [this] { mapping->feedbackIsEnabled.set(false); }, {}},
+      {"name", [this] { mapping->name.set("renamed"); }, {}},
+      {"mode replaced", [this] { mapping->mode.set(std::make_unique<ToggleMode>()); }, {}},
+      {"target setting", [this] { target->stepSize.set(0.1); }, {}},
+      {"target replaced", [this] { replaceTarget(std::make_unique<FakeTarget>()); }, {}},
+  };
+  const auto callsDuring = [this](const Case& c) {
+    const std::size_t before = owner.getControlSettingsChanges().size();
+    c.apply();
+    std::vector<bool> calls;
+    for (std::size_t i = before; i < owner.getControlSettingsChanges().size(); ++i) {
+      const RecordingOwner::ControlSettingsChange& call = owner.getControlSettingsChanges()[i];
+      EXPECT_EQ(call.mapping, mapping.get()) << c.change;
+      calls.push_back(call.sourceWasReplaced);
+    }
+    return calls;
+  };
+  for (const Case& c : cases) {
+    createFakeMapping();
+    EXPECT_EQ(callsDuring(c), c.calls) << c.change;
+    createFakeMapping();
+    mapping->unwire();
+    EXPECT_THAT(callsDuring(c), IsEmpty()) << "unwired: " << c.change;
+    mapping.reset();
+  }
+}
+
 TEST_F(MappingWiringTest, aCopyHasSeparateObjectsWithTheSameSettings) {
   createFakeMapping();
   mapping->mode.get()->minTargetValue.set(0.3);

@@ -141,10 +141,13 @@ TEST_F(ControlInputComponentTest, TheRoutesFollowSourcesControlFlagsAndTheList) 
 
   mappings->removeMapping(mapping);
   EXPECT_FALSE(reaches(6));
-  // A removed mapping's changes publish nothing that would bring it back.
+  // A removed mapping's changes publish nothing that would bring it back, not even a source that reads a device
+  // itself (the global-source set's routes are offered MIDI clock).
   mapping->controlIsEnabled.set(false);
   mapping->controlIsEnabled.set(true);
   EXPECT_FALSE(reaches(6));
+  mapping->source.set(std::make_unique<MidiClockTransportSource>(owner, kestrum::MidiInputDevice(4)));
+  EXPECT_TRUE(input->globalSourceMappings().empty());
 }
 
 TEST_F(ControlInputComponentTest, MidiClockReachesTheMappingsThatReadADeviceThemselves) {
@@ -163,8 +166,13 @@ TEST_F(ControlInputComponentTest, MidiClockReachesTheMappingsThatReadADeviceThem
 
 TEST_F(ControlInputComponentTest, AMappingThatOutlivesTheControlInputChangesNothingThere) {
   const std::shared_ptr<Mapping> mapping = addMapping(cc(0, 1)).first;
-  destroyInput();
+  // Once stopped, the control input takes no mapping into the global-source set, which would register it with
+  // REAPER's audio hook again.
+  input->stop();
   static_cast<CCValueSource&>(*mapping->source.get()).number.set(2);
+  mapping->source.set(std::make_unique<MidiClockTransportSource>(owner, kestrum::MidiInputDevice(4)));
+  EXPECT_TRUE(input->globalSourceMappings().empty());
+  destroyInput();
   mapping->source.set(cc(0, 3));
   mapping->controlIsEnabled.set(false);
   mappings->notifyMappingsChanged();

@@ -38,7 +38,8 @@ class ControlInputFixture : public SimulatedReaper {
     Bytes passedOn;
   };
 
-  // The owner of the list, hooking its mappings up with the control input as the instance does.
+  // The owner of the list, hooking its mappings up with the control input and handing it their control-settings
+  // changes, as the instance does.
   struct HookingOwner final : RecordingOwner {
     void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override {
       RecordingOwner::hookUpMapping(mapping);
@@ -47,6 +48,10 @@ class ControlInputFixture : public SimulatedReaper {
     void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override {
       RecordingOwner::removeFromGlobalSourceMappings(mapping);
       if (input != nullptr) input->removeFromGlobalSourceMappings(mapping);
+    }
+    void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) override {
+      RecordingOwner::controlSettingsChanged(mapping, sourceWasReplaced);
+      if (input != nullptr) input->controlSettingsChanged(mapping, sourceWasReplaced);
     }
     ControlInput* input = nullptr;
   };

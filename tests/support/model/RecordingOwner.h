@@ -14,7 +14,7 @@
 namespace tessaron {
 
 // The owner of sources, mappings and targets in tests: records every feedback message it is handed, in order, and
-// every project-dirty flag, hook-up and removal; its settings are plain fields that the test sets (a test reports a
+// every project-dirty flag, hook-up, removal and control-settings change; its settings are plain fields that the test sets (a test reports a
 // change of the feedback conditions to its mapping itself, as the instance does for its list).
 class RecordingOwner : public Owner {
  public:
@@ -40,6 +40,12 @@ class RecordingOwner : public Owner {
   // The mappings hooked up and taken out, in call order (identity only; the double keeps no handle).
   const std::vector<const Mapping*>& getHookedUpMappings() const { return hookedUpMappings; }
   const std::vector<const Mapping*>& getRemovedMappings() const { return removedMappings; }
+  // The control-settings changes the mappings told, in call order.
+  struct ControlSettingsChange {
+    const Mapping* mapping;
+    bool sourceWasReplaced;
+  };
+  const std::vector<ControlSettingsChange>& getControlSettingsChanges() const { return controlSettingsChanges; }
 
   bool isLoadingState() const override { return loadingState; }
   bool isAlwaysAutoDetectMode() const override { return alwaysAutoDetectMode; }
@@ -50,12 +56,16 @@ class RecordingOwner : public Owner {
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override {
     removedMappings.push_back(mapping.get());
   }
+  void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) override {
+    controlSettingsChanges.push_back({&mapping, sourceWasReplaced});
+  }
 
  private:
   std::vector<FeedbackMessageFromSource> feedback;
   int projectDirtyCount = 0;
   std::vector<const Mapping*> hookedUpMappings;
   std::vector<const Mapping*> removedMappings;
+  std::vector<ControlSettingsChange> controlSettingsChanges;
 };
 
 }  // namespace tessaron
