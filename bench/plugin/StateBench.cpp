@@ -20,6 +20,15 @@
 // against 15 to 17 ms into a new instance; the rest of the gap is slower heap management on the heap the freed
 // lists left. Freeing slices: the longest took 6.5 to 6.9 ms when a tick freed until 5 ms were spent; 2.4 to 3.7 ms
 // since a tick starts no free after 1.5 ms (one free can take 3.5 ms when the C library merges its free blocks).
+// The state call copied the chunk's text three times and parsed it whole before reading it; freeing those large
+// blocks made the C library merge its free small blocks inside the call. The text is now read where the chunk
+// holds it, each mapping as soon as it is parsed, into the blocks of the one before: 84 allocations per loaded
+// mapping (was 121). Six alternating runs under a load average of 2 to 8 (CPU time, before/after): replacing 1000
+// 26 to 39 ms / 15 to 30 ms (most 17 to 25); replacing 10,000 302 to 391 ms / 200 to 251 ms; into a new instance
+// 13 to 21 ms / 9 to 17 ms, 10,000 160 to 228 ms / 109 to 145 ms. What is left of a replacing call of 1000: wiring
+// the new list a third (of which the simulated REAPER's call log a third), reading the mappings (mostly building
+// targets and modes) a fifth, unwiring the old list a sixth, parsing a seventh, publishing the routes a twentieth;
+// a third of it is heap management.
 
 #include <benchmark/benchmark.h>
 
