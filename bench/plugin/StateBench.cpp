@@ -14,6 +14,8 @@
 // 150 allocations per loaded mapping; with the control watchers as plain subscriptions, 7.3 KB in 45 blocks.
 // Without control watchers (a mapping tells its owner what changed): 5.7 KB in 29 blocks, 121 allocations per loaded
 // mapping.
+// With a subscription's state and handlers in one block, a subject's or bag's only entry inline and a lazy subject
+// made as one block: 5.2 KB in 20 blocks, 92 allocations per loaded mapping.
 // Goal: at most 8 KiB and 60 blocks.
 // Replacing, on a quiet machine: the state call over a list of 1000 took 42 to 45 ms, partly because the simulated
 // REAPER's call log grew over the iterations (now emptied between them, as for the other loads): 28 to 36 ms then,

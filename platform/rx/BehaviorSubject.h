@@ -20,42 +20,44 @@ class BehaviorSubject {
  public:
   explicit BehaviorSubject(T initial) : state_(std::make_shared<State>(std::move(initial))) {}
 
-  // Any thread.
-  Observable<T> observable() const {
-    return Observable<T>::create([state = state_](Subscriber<T> subscriber) {
-      state->core->subscribe(subscriber, [&state](const Subscriber<T>& s, bool active) {
-        if (active) {
-          s.onNext(state->value);
-        }
-      });
-    });
-  }
+  // Allocates nothing. Any thread.
+  Observable<T> observable() const { return Observable<T>(state_); }
 
   // The current value, read under the subject's lock. Any thread.
   T value() const {
-    std::lock_guard<std::recursive_mutex> lock(state_->core->mutex());
+    std::lock_guard<std::recursive_mutex> lock(state_->mutex());
     return state_->value;
   }
 
   // Stores the value and emits it. The emitting thread (one at a time).
   void onNext(const T& value) const {
     State& state = *state_;
-    state.core->onNext(value, [&state, &value] { state.value = value; });
+    state.onNext(value, [&state, &value] { state.value = value; });
   }
 
   // The emitting thread.
-  void onError(std::exception_ptr error) const { state_->core->finish(std::move(error)); }
-  void onCompleted() const { state_->core->finish(nullptr); }
+  void onError(std::exception_ptr error) const { state_->finish(std::move(error)); }
+  void onCompleted() const { state_->finish(nullptr); }
 
   // Any thread.
-  bool hasObservers() const { return state_->core->hasObservers(); }
+  bool hasObservers() const { return state_->hasObservers(); }
 
  private:
   using Core = detail::SubjectState<T, std::recursive_mutex>;
-  struct State {
+  // The observer list, the value, and what subscribing to the stream runs: one heap block.
+  class State final : public Core, public detail::Producer<T> {
+   public:
     explicit State(T initial) : value(std::move(initial)) {}
-    T value;  // guarded by core's lock
-    std::shared_ptr<Core> core = std::make_shared<Core>();
+    T value;  // guarded by the core's lock
+
+   private:
+    void subscribe(Subscriber<T> subscriber) override {
+      Core::subscribe(subscriber, [this](const Subscriber<T>& s, bool active) {
+        if (active) {
+          s.onNext(value);
+        }
+      });
+    }
   };
   std::shared_ptr<State> state_;
 };

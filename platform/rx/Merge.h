@@ -17,6 +17,20 @@ namespace rx {
 //   b:       ----2--------4--|
 //   merge(a, b)
 //   result:  --1-2---3----4--|
+namespace detail {
+
+// What the inner subscribers of one subscription to a merge share.
+struct MergeState {
+  explicit MergeState(std::size_t sources) : active(sources) { inners.reserve(sources); }
+
+  std::atomic<std::size_t> active;
+  // The inner subscriptions by source, each added before its source is subscribed. Reserved, so that adding one
+  // never moves those that an inner completion on another thread may be reading.
+  std::vector<Subscription> inners;
+};
+
+}  // namespace detail
+
 template <class T>
 Observable<T> merge(std::vector<Observable<T>> sources) {
   return Observable<T>::create([sources = std::move(sources)](Subscriber<T> dest) {
@@ -24,22 +38,23 @@ Observable<T> merge(std::vector<Observable<T>> sources) {
       dest.onCompleted();
       return;
     }
-    auto active = std::make_shared<std::atomic<std::size_t>>(sources.size());
-    for (const Observable<T>& source : sources) {
+    auto state = std::make_shared<detail::MergeState>(sources.size());
+    for (std::size_t index = 0; index < sources.size(); ++index) {
       if (!dest.isSubscribed()) {
         return;
       }
-      Subscription inner;
-      dest.subscription().add(inner);
-      source.subscribe(makeSubscriber<T>(
-          inner, [dest](const T& value) { dest.onNext(value); },
+      Subscriber<T> inner = makeSubscriber<T>(
+          [dest](const T& value) { dest.onNext(value); },
           [dest](std::exception_ptr error) { dest.onError(std::move(error)); },
-          [dest, active, inner] {
-            dest.subscription().remove(inner);
-            if (active->fetch_sub(1) == 1) {
+          [dest, state, index] {
+            dest.subscription().remove(state->inners[index]);
+            if (state->active.fetch_sub(1) == 1) {
               dest.onCompleted();
             }
-          }));
+          });
+      state->inners.push_back(inner.subscription());
+      dest.subscription().add(inner.subscription());
+      sources[index].subscribe(std::move(inner));
     }
   });
 }

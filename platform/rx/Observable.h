@@ -15,6 +15,41 @@
 
 namespace rx {
 
+template <class T>
+class Subject;
+template <class T>
+class BehaviorSubject;
+template <class T>
+class ReplaySubject;
+template <class T>
+class LazySubject;
+
+namespace detail {
+
+// What subscribing to an observable runs: a cold source's function, or a subject's registration (the subject's own
+// state, so that taking a subject's stream allocates nothing). Observables share it. Any thread.
+template <class T>
+class Producer {
+ public:
+  virtual void subscribe(Subscriber<T> subscriber) = 0;
+
+ protected:
+  ~Producer() = default;
+};
+
+// A cold source's function; one heap block with its captures.
+template <class T, class F>
+class ProducerOf final : public Producer<T> {
+ public:
+  explicit ProducerOf(F function) : function_(std::move(function)) {}
+  void subscribe(Subscriber<T> subscriber) override { function_(std::move(subscriber)); }
+
+ private:
+  F function_;
+};
+
+}  // namespace detail
+
 // A stream of items of T. Observables are values: copies share the subscribe function. What runs on subscription,
 // and on which thread items arrive, depends on the source: cold sources (create) run synchronously on the
 // subscribing thread; subjects deliver on the thread that emits. Operators build new observables and subscribe to
@@ -27,22 +62,23 @@ template <class T>
 class Observable {
  public:
   using Value = T;
-  using OnSubscribe = std::function<void(Subscriber<T>)>;
 
   // A stream that never emits and never completes (a placeholder member until a real stream is assigned).
   Observable() = default;
 
-  // A cold stream: `onSubscribe` runs for every subscription, on the subscribing thread, and emits through the
-  // subscriber while `subscriber.isSubscribed()`. An exception escaping it is delivered as the stream's error.
-  static Observable create(OnSubscribe onSubscribe) {
-    return Observable(std::make_shared<const OnSubscribe>(std::move(onSubscribe)));
+  // A cold stream: `onSubscribe(Subscriber<T>)` runs for every subscription, on the subscribing thread, and emits
+  // through the subscriber while `subscriber.isSubscribed()`. An exception escaping it is delivered as the stream's
+  // error. It is kept as given, in one heap block.
+  template <class F>
+  static Observable create(F onSubscribe) {
+    return Observable(std::make_shared<detail::ProducerOf<T, std::decay_t<F>>>(std::move(onSubscribe)));
   }
 
   // Subscribes; returns the subscriber's subscription (a handle: dropping it does not unsubscribe). Any thread.
   Subscription subscribe(Subscriber<T> subscriber) const {
-    if (onSubscribe_ && subscriber.isSubscribed()) {
+    if (producer_ && subscriber.isSubscribed()) {
       try {
-        (*onSubscribe_)(subscriber);
+        producer_->subscribe(subscriber);
       } catch (...) {
         subscriber.onError(std::current_exception());
       }
@@ -54,20 +90,20 @@ class Observable {
   // onError and onCompleted. Without an error handler an error goes to the unhandled-error handler. Any thread.
   template <class N>
   Subscription subscribe(N onNext) const {
-    return subscribe(makeSubscriber<T>(Subscription(), std::move(onNext)));
+    return subscribe(makeSubscriber<T>(std::move(onNext)));
   }
   template <class N, class E>
   Subscription subscribe(N onNext, E onErrorOrCompleted) const {
     if constexpr (std::is_invocable_v<E&, std::exception_ptr>) {
-      return subscribe(makeSubscriber<T>(Subscription(), std::move(onNext), std::move(onErrorOrCompleted)));
+      return subscribe(makeSubscriber<T>(std::move(onNext), std::move(onErrorOrCompleted)));
     } else {
-      return subscribe(makeSubscriber<T>(Subscription(), std::move(onNext), DefaultOnError{},
+      return subscribe(makeSubscriber<T>(std::move(onNext), DefaultOnError{},
                                          std::move(onErrorOrCompleted)));
     }
   }
   template <class N, class E, class C>
   Subscription subscribe(N onNext, E onError, C onCompleted) const {
-    return subscribe(makeSubscriber<T>(Subscription(), std::move(onNext), std::move(onError), std::move(onCompleted)));
+    return subscribe(makeSubscriber<T>(std::move(onNext), std::move(onError), std::move(onCompleted)));
   }
 
   // Operators; each header of platform/rx/operators describes one, with its marble diagram.
@@ -94,9 +130,18 @@ class Observable {
   std::size_t blockingCount() const;
 
  private:
-  explicit Observable(std::shared_ptr<const OnSubscribe> onSubscribe) : onSubscribe_(std::move(onSubscribe)) {}
+  template <class U>
+  friend class Subject;
+  template <class U>
+  friend class BehaviorSubject;
+  template <class U>
+  friend class ReplaySubject;
+  template <class U>
+  friend class LazySubject;
 
-  std::shared_ptr<const OnSubscribe> onSubscribe_;
+  explicit Observable(std::shared_ptr<detail::Producer<T>> producer) : producer_(std::move(producer)) {}
+
+  std::shared_ptr<detail::Producer<T>> producer_;
 };
 
 namespace detail {

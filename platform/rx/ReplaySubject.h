@@ -19,35 +19,37 @@ class ReplaySubject {
  public:
   ReplaySubject() : state_(std::make_shared<State>()) {}
 
-  // Any thread.
-  Observable<T> observable() const {
-    return Observable<T>::create([state = state_](Subscriber<T> subscriber) {
-      state->core->subscribe(subscriber, [&state](const Subscriber<T>& s, bool) {
-        for (const T& value : state->values) {
-          s.onNext(value);
-        }
-      });
-    });
-  }
+  // Allocates nothing. Any thread.
+  Observable<T> observable() const { return Observable<T>(state_); }
 
   // Stores the value and emits it. The emitting thread (one at a time).
   void onNext(const T& value) const {
     State& state = *state_;
-    state.core->onNext(value, [&state, &value] { state.values.push_back(value); });
+    state.onNext(value, [&state, &value] { state.values.push_back(value); });
   }
 
   // The emitting thread.
-  void onError(std::exception_ptr error) const { state_->core->finish(std::move(error)); }
-  void onCompleted() const { state_->core->finish(nullptr); }
+  void onError(std::exception_ptr error) const { state_->finish(std::move(error)); }
+  void onCompleted() const { state_->finish(nullptr); }
 
   // Any thread.
-  bool hasObservers() const { return state_->core->hasObservers(); }
+  bool hasObservers() const { return state_->hasObservers(); }
 
  private:
   using Core = detail::SubjectState<T, std::recursive_mutex>;
-  struct State {
-    std::vector<T> values;  // guarded by core's lock
-    std::shared_ptr<Core> core = std::make_shared<Core>();
+  // The observer list, the values, and what subscribing to the stream runs: one heap block.
+  class State final : public Core, public detail::Producer<T> {
+   public:
+    std::vector<T> values;  // guarded by the core's lock
+
+   private:
+    void subscribe(Subscriber<T> subscriber) override {
+      Core::subscribe(subscriber, [this](const Subscriber<T>& s, bool) {
+        for (const T& value : values) {
+          s.onNext(value);
+        }
+      });
+    }
   };
   std::shared_ptr<State> state_;
 };

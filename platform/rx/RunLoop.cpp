@@ -23,10 +23,19 @@ bool runsLater(const RunLoopItem& a, const RunLoopItem& b) {
 
 Subscription RunLoopQueue::schedule(TimePoint due, const Subscription& workerLifetime, std::function<void()> action) {
   Subscription handle;
-  std::lock_guard<rt::Mutex> lock(mutex_);
-  heap_.push_back(RunLoopItem{due, nextSequence_++, handle, workerLifetime, std::move(action)});
-  std::push_heap(heap_.begin(), heap_.end(), runsLater);
+  push(due, handle, workerLifetime, std::move(action));
   return handle;
+}
+
+void RunLoopQueue::post(TimePoint due, const Subscription& workerLifetime, std::function<void()> action) {
+  push(due, std::nullopt, workerLifetime, std::move(action));
+}
+
+void RunLoopQueue::push(TimePoint due, std::optional<Subscription> handle, const Subscription& workerLifetime,
+                        std::function<void()> action) {
+  std::lock_guard<rt::Mutex> lock(mutex_);
+  heap_.push_back(RunLoopItem{due, nextSequence_++, std::move(handle), workerLifetime, std::move(action)});
+  std::push_heap(heap_.begin(), heap_.end(), runsLater);
 }
 
 bool RunLoopQueue::empty() const {
@@ -75,7 +84,7 @@ void RunLoopQueue::clear() {
 }
 
 void runItem(RunLoopItem& item) {
-  if (!item.handle.isSubscribed() || !item.workerLifetime.isSubscribed()) {
+  if ((item.handle && !item.handle->isSubscribed()) || !item.workerLifetime.isSubscribed()) {
     return;
   }
   try {
@@ -83,7 +92,9 @@ void runItem(RunLoopItem& item) {
   } catch (...) {
     reportUnhandledError(std::current_exception());
   }
-  item.handle.unsubscribe();
+  if (item.handle) {
+    item.handle->unsubscribe();
+  }
 }
 
 }  // namespace detail

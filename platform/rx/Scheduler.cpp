@@ -21,13 +21,28 @@ TimePoint Worker::now() const { return scheduler_.now(); }
 Subscription Worker::schedule(std::function<void()> action) const { return schedule(now(), std::move(action)); }
 
 Subscription Worker::schedule(TimePoint due, std::function<void()> action) const {
-  std::shared_ptr<detail::RunLoopQueue> queue = scheduler_.queue_.lock();
-  if (!queue || !lifetime_.isSubscribed()) {
+  const std::shared_ptr<detail::RunLoopQueue> queue = openQueue();
+  if (!queue) {
     Subscription dropped;
     dropped.unsubscribe();
     return dropped;
   }
   return queue->schedule(due, lifetime_, std::move(action));
+}
+
+void Worker::post(std::function<void()> action) const { post(now(), std::move(action)); }
+
+void Worker::post(TimePoint due, std::function<void()> action) const {
+  if (const std::shared_ptr<detail::RunLoopQueue> queue = openQueue()) {
+    queue->post(due, lifetime_, std::move(action));
+  }
+}
+
+std::shared_ptr<detail::RunLoopQueue> Worker::openQueue() const {
+  if (!lifetime_.isSubscribed()) {
+    return nullptr;
+  }
+  return scheduler_.queue_.lock();
 }
 
 }  // namespace rx

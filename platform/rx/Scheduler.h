@@ -43,12 +43,18 @@ class Worker {
   Subscription schedule(std::function<void()> action) const;
   // Posts an action due at `due`. Any thread.
   Subscription schedule(TimePoint due, std::function<void()> action) const;
+  // Posts as schedule does, for actions that only the worker's end cancels: no handle is made. Any thread.
+  void post(std::function<void()> action) const;
+  void post(TimePoint due, std::function<void()> action) const;
 
   // Any thread.
   const Subscription& lifetime() const { return lifetime_; }
   const Scheduler& scheduler() const { return scheduler_; }
 
  private:
+  // The loop, while it exists and this worker's lifetime lasts.
+  std::shared_ptr<detail::RunLoopQueue> openQueue() const;
+
   Scheduler scheduler_;
   Subscription lifetime_;
 };

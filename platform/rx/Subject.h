@@ -9,6 +9,22 @@
 
 namespace rx {
 
+namespace detail {
+
+// A plain subject's observer list, and what subscribing to its stream runs: one heap block.
+template <class T>
+class PlainSubjectState : public SubjectState<T, std::mutex>, public Producer<T> {
+ public:
+  void subscribe(Subscriber<T> subscriber) final {
+    SubjectState<T, std::mutex>::subscribe(subscriber, [](const Subscriber<T>&, bool) {});
+  }
+
+ protected:
+  ~PlainSubjectState() = default;
+};
+
+}  // namespace detail
+
 // A hot stream without replay: every observer hears the items emitted after it subscribed, synchronously, on the
 // emitting thread, in the order of subscription. Emitting allocates nothing. Copies share one state; observables
 // taken from it keep that state alive, and once the subject is destroyed they simply hear nothing more (no
@@ -19,19 +35,15 @@ class Subject {
  public:
   Subject() : state_(std::make_shared<State>()) {}
 
-  // The stream of this subject. Any thread.
-  Observable<T> observable() const {
-    return Observable<T>::create([state = state_](Subscriber<T> subscriber) {
-      state->subscribe(subscriber, [](const Subscriber<T>&, bool) {});
-    });
-  }
+  // The stream of this subject. Allocates nothing. Any thread.
+  Observable<T> observable() const { return Observable<T>(state_); }
 
   // A subscriber that forwards items, errors and completion to this subject (to subscribe it to another stream).
   // Any thread.
   Subscriber<T> subscriber() const {
     const Subject self = *this;
     return makeSubscriber<T>(
-        Subscription(), [self](const T& value) { self.onNext(value); },
+        [self](const T& value) { self.onNext(value); },
         [self](std::exception_ptr error) { self.onError(std::move(error)); }, [self] { self.onCompleted(); });
   }
 
@@ -49,7 +61,7 @@ class Subject {
   bool hasObservers() const { return state_->hasObservers(); }
 
  private:
-  using State = detail::SubjectState<T, std::mutex>;
+  class State final : public detail::PlainSubjectState<T> {};
   std::shared_ptr<State> state_;
 };
 

@@ -9,28 +9,28 @@
 
 #include "platform/rx/Subscription.h"
 #include "platform/rx/UnhandledError.h"
+#include "platform/rx/detail/SubscriberHandlers.h"
 
 namespace rx {
-
-// Marks "no error handler": an error then goes to the unhandled-error handler (default: terminate).
-struct DefaultOnError {};
-
-// The completion handler that does nothing.
-struct NoOp {
-  void operator()() const {}
-};
 
 template <class T>
 class Subscriber;
 
-// Builds a subscriber of T from handlers: onNext(const T&), onError(std::exception_ptr) or DefaultOnError,
-// onCompleted() or NoOp. The handlers live in one heap block with the subscriber's state. Any thread.
+// Builds a subscriber of T with a subscription of its own from handlers: onNext(const T&), onError(std::exception_ptr)
+// or DefaultOnError, onCompleted() or NoOp. The handlers and the subscription's state take one heap block together.
+// Any thread.
+template <class T, class N, class E = DefaultOnError, class C = NoOp>
+Subscriber<T> makeSubscriber(N onNext, E onError = {}, C onCompleted = {});
+
+// The same on a given lifetime (shared with others, such as an operator's downstream subscription): the handlers
+// take one heap block.
 template <class T, class N, class E = DefaultOnError, class C = NoOp>
 Subscriber<T> makeSubscriber(Subscription lifetime, N onNext, E onError = {}, C onCompleted = {});
 
 // An observer together with the subscription that bounds its life. Copies share the handlers and the
-// subscription. Items arriving after the subscription ended are dropped. Which thread calls it is up to the
-// source; a subscriber does not serialise calls coming from several threads.
+// subscription; the handlers, and what they hold, go with the last copy. Items arriving after the subscription
+// ended are dropped. Which thread calls it is up to the source; a subscriber does not serialise calls coming from
+// several threads.
 template <class T>
 class Subscriber {
  public:
@@ -39,10 +39,31 @@ class Subscriber {
   using OnError = std::function<void(std::exception_ptr)>;
   using OnCompleted = std::function<void()>;
 
-  // An empty onError sends errors to the unhandled-error handler; an empty onCompleted ignores completion.
-  Subscriber(Subscription lifetime, OnNext onNext, OnError onError = {}, OnCompleted onCompleted = {})
+  // Handlers as makeSubscriber takes them; also std::function values, where an empty onError sends errors to the
+  // unhandled-error handler and an empty onCompleted ignores completion.
+  template <class N, class E = DefaultOnError, class C = NoOp>
+  Subscriber(Subscription lifetime, N onNext, E onError = {}, C onCompleted = {})
       : Subscriber(makeSubscriber<T>(std::move(lifetime), std::move(onNext), std::move(onError),
                                      std::move(onCompleted))) {}
+
+  Subscriber(const Subscriber& other) : lifetime_(other.lifetime_), handlers_(other.handlers_) {
+    if (handlers_ != nullptr) {
+      handlers_->retain();
+    }
+  }
+  Subscriber(Subscriber&& other) noexcept
+      : lifetime_(std::move(other.lifetime_)), handlers_(std::exchange(other.handlers_, nullptr)) {}
+  Subscriber& operator=(Subscriber other) noexcept {
+    std::swap(lifetime_, other.lifetime_);
+    std::swap(handlers_, other.handlers_);
+    return *this;
+  }
+  // Releases the handlers while the subscription is still held: handlers in the subscription's block need it.
+  ~Subscriber() {
+    if (handlers_ != nullptr) {
+      handlers_->release();
+    }
+  }
 
   // Hands one item to the handler, unless the subscription has ended or the stream has stopped. An exception
   // escaping the handler drops that one item and goes to the unhandled-error handler; the subscriber stays
@@ -102,62 +123,31 @@ class Subscriber {
 
  private:
   template <class U, class N, class E, class C>
+  friend Subscriber<U> makeSubscriber(N onNext, E onError, C onCompleted);
+  template <class U, class N, class E, class C>
   friend Subscriber<U> makeSubscriber(Subscription lifetime, N onNext, E onError, C onCompleted);
 
-  struct Handlers {
-    virtual ~Handlers() = default;
-    virtual void next(const T& value) = 0;
-    virtual bool hasError() const = 0;
-    virtual void error(std::exception_ptr error) = 0;
-    virtual void completed() = 0;
-    std::atomic<bool> stopped{false};
-  };
-
-  // The three handlers in one block (a subscription per mapping wire adds up: one block instead of four).
-  template <class N, class E, class C>
-  struct HandlersOf final : Handlers {
-    HandlersOf(N n, E e, C c) : onNext(std::move(n)), onError(std::move(e)), onCompleted(std::move(c)) {}
-    void next(const T& value) override { onNext(value); }
-    bool hasError() const override {
-      if constexpr (std::is_same_v<E, DefaultOnError>) {
-        return false;
-      } else if constexpr (std::is_same_v<E, OnError>) {
-        return static_cast<bool>(onError);
-      } else {
-        return true;
-      }
-    }
-    void error(std::exception_ptr error) override {
-      if constexpr (!std::is_same_v<E, DefaultOnError>) {
-        onError(std::move(error));
-      }
-    }
-    void completed() override {
-      if constexpr (std::is_same_v<C, OnCompleted>) {
-        if (onCompleted) {
-          onCompleted();
-        }
-      } else {
-        onCompleted();
-      }
-    }
-    N onNext;
-    E onError;
-    C onCompleted;
-  };
-
-  Subscriber(Subscription lifetime, std::shared_ptr<Handlers> handlers)
-      : lifetime_(std::move(lifetime)), handlers_(std::move(handlers)) {}
+  // Takes over the one count that fresh handlers start with. The handlers come first, so that the public constructor
+  // (a template) cannot take this call.
+  Subscriber(detail::Handlers<T>* handlers, Subscription lifetime) noexcept
+      : lifetime_(std::move(lifetime)), handlers_(handlers) {}
 
   Subscription lifetime_;
-  std::shared_ptr<Handlers> handlers_;
+  detail::Handlers<T>* handlers_;
 };
 
 template <class T, class N, class E, class C>
+Subscriber<T> makeSubscriber(N onNext, E onError, C onCompleted) {
+  using Block = detail::SubscriptionWithHandlers<T, std::decay_t<N>, std::decay_t<E>, std::decay_t<C>>;
+  auto block = std::make_shared<Block>(std::move(onNext), std::move(onError), std::move(onCompleted));
+  detail::Handlers<T>* handlers = &block->handlers;
+  return Subscriber<T>(handlers, detail::SubscriptionAccess::handleOf(std::move(block)));
+}
+
+template <class T, class N, class E, class C>
 Subscriber<T> makeSubscriber(Subscription lifetime, N onNext, E onError, C onCompleted) {
-  using Handlers = typename Subscriber<T>::template HandlersOf<std::decay_t<N>, std::decay_t<E>, std::decay_t<C>>;
-  return Subscriber<T>(std::move(lifetime),
-                       std::make_shared<Handlers>(std::move(onNext), std::move(onError), std::move(onCompleted)));
+  using Handlers = detail::SeparateHandlers<T, std::decay_t<N>, std::decay_t<E>, std::decay_t<C>>;
+  return Subscriber<T>(new Handlers(std::move(onNext), std::move(onError), std::move(onCompleted)), std::move(lifetime));
 }
 
 }  // namespace rx

@@ -10,6 +10,7 @@ namespace detail {
 // A subscription's state and its children and callbacks; defined where they are used (Subscription.cpp).
 struct SubscriptionState;
 struct Entry;
+struct SubscriptionAccess;
 
 // A shared object that a subscription detaches itself from when it ends (a subject dropping an observer): cheaper than
 // a callback that holds the object, which would take a heap block of its own for every subscription.
@@ -65,6 +66,7 @@ class Subscription {
 
  private:
   using State = detail::SubscriptionState;
+  friend struct detail::SubscriptionAccess;
 
   explicit Subscription(std::shared_ptr<State> state);
   // Ends a child, runs a callback or detaches, outside any lock.

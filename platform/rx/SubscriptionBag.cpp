@@ -6,16 +6,14 @@ namespace rx {
 
 void SubscriptionBag::add(const Subscription& subscription) {
   std::lock_guard<std::mutex> lock(mutex_);
-  subscriptions_.erase(std::remove_if(subscriptions_.begin(), subscriptions_.end(),
-                                      [](const Subscription& s) { return !s.isSubscribed(); }),
-                       subscriptions_.end());
+  subscriptions_.eraseIf([](const Subscription& s) { return !s.isSubscribed(); });
   if (std::find(subscriptions_.begin(), subscriptions_.end(), subscription) == subscriptions_.end()) {
     subscriptions_.push_back(subscription);
   }
 }
 
 void SubscriptionBag::unsubscribeAll() {
-  std::vector<Subscription> taken;
+  detail::InlineFirstVector<Subscription> taken;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     taken.swap(subscriptions_);
@@ -27,7 +25,7 @@ void SubscriptionBag::unsubscribeAll() {
 
 bool SubscriptionBag::empty() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return subscriptions_.empty();
+  return subscriptions_.size() == 0;
 }
 
 std::size_t SubscriptionBag::size() const {

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <mutex>
-#include <vector>
 
 #include "platform/rx/Subscription.h"
+#include "platform/rx/detail/InlineFirstVector.h"
 
 namespace rx {
 
@@ -31,7 +31,9 @@ class SubscriptionBag {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<Subscription> subscriptions_;
+  // Most bags hold one subscription at a time (a target's watcher, a mapping's feedback subscription): it takes no
+  // heap block of its own.
+  detail::InlineFirstVector<Subscription> subscriptions_;
 };
 
 }  // namespace rx

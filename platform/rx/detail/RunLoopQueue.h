@@ -13,12 +13,12 @@
 
 namespace rx::detail {
 
-// One scheduled action: it runs when dispatched while both its own handle and its worker's lifetime are still
-// subscribed; otherwise it is dropped without running.
+// One scheduled action: it runs when dispatched while both its own handle (if it has one) and its worker's lifetime
+// are still subscribed; otherwise it is dropped without running.
 struct RunLoopItem {
   TimePoint due;
   std::uint64_t sequence;
-  Subscription handle;
+  std::optional<Subscription> handle;  // none: cancelled only with its worker
   Subscription workerLifetime;
   std::function<void()> action;
 };
@@ -33,6 +33,8 @@ class RunLoopQueue {
   const std::shared_ptr<const std::function<TimePoint()>>& clock() const { return now_; }
 
   Subscription schedule(TimePoint due, const Subscription& workerLifetime, std::function<void()> action);
+  // The same without a handle of its own (one heap block less per item).
+  void post(TimePoint due, const Subscription& workerLifetime, std::function<void()> action);
 
   bool empty() const;
   TimePoint peekDue() const;
@@ -49,6 +51,8 @@ class RunLoopQueue {
  private:
   const std::shared_ptr<const std::function<TimePoint()>> now_;
   bool popLocked(const std::function<bool(const RunLoopItem&)>& take, std::optional<RunLoopItem>& out);
+  void push(TimePoint due, std::optional<Subscription> handle, const Subscription& workerLifetime,
+            std::function<void()> action);
 
   mutable rt::Mutex mutex_{"a run loop's queue"};
   std::vector<RunLoopItem> heap_;

@@ -13,6 +13,7 @@
 
 #include "platform/rx/Subscriber.h"
 #include "platform/rx/Subscription.h"
+#include "platform/rx/detail/InlineFirstVector.h"
 
 namespace rx::detail {
 
@@ -23,10 +24,11 @@ namespace rx::detail {
 // emptied where it stands and the empty entries are swept out once they are half the list, so that registering and
 // unregistering many observers costs linear, not quadratic, time. An observer removed during an emission is skipped
 // for the rest of it through its own isSubscribed() test. The first list lives inside the state (most subjects never
-// meet an emission racing a change of their list, so they never need a second one), and a subscription detaches from
-// the state without a callback of its own: a subject and its first observers take no heap block beyond the state's.
+// meet an emission racing a change of their list, so they never need a second one), its first observer is kept inline
+// while it is the only one, and a subscription detaches from the state without a callback of its own: a subject with
+// one observer takes no heap block beyond the state's.
 template <class T, class Mutex>
-class SubjectState final : public std::enable_shared_from_this<SubjectState<T, Mutex>>, public Detachable {
+class SubjectState : public std::enable_shared_from_this<SubjectState<T, Mutex>>, public Detachable {
  public:
   struct Entry {
     std::uint64_t id;
@@ -34,7 +36,7 @@ class SubjectState final : public std::enable_shared_from_this<SubjectState<T, M
   };
   // The entries in subscription order, which is also ascending id order.
   struct List {
-    std::vector<Entry> entries;
+    InlineFirstVector<Entry> entries;
     std::size_t emptyEntries = 0;
     // The emissions walking this list now. Raised under the lock; lowered after the walk, outside the lock, with
     // release order, so that a writer reading 0 (acquire, under the lock) finds every walk of it finished.
@@ -96,7 +98,7 @@ class SubjectState final : public std::enable_shared_from_this<SubjectState<T, M
   void finish(std::exception_ptr error) {
     // Taken out of the subject's list, so nobody writes to them while they are walked here, and the subject holds
     // none of its observers (nor what their handlers hold) any longer.
-    std::vector<Entry> taken;
+    InlineFirstVector<Entry> taken;
     {
       std::lock_guard<Mutex> lock(mutex_);
       if (finished_) {
@@ -163,7 +165,7 @@ class SubjectState final : public std::enable_shared_from_this<SubjectState<T, M
       list.walkers.fetch_sub(1, std::memory_order_release);
       return;
     }
-    std::vector<Entry> retired;  // destroyed after the lock is released, as in remove
+    InlineFirstVector<Entry> retired;  // destroyed after the lock is released, as in remove
     std::lock_guard<Mutex> lock(mutex_);
     if (list.walkers.fetch_sub(1, std::memory_order_acq_rel) == 1 && observers_) {
       retired.swap(firstList_.entries);
@@ -188,13 +190,15 @@ class SubjectState final : public std::enable_shared_from_this<SubjectState<T, M
     found->subscriber.reset();
     liveObservers_.fetch_sub(1, std::memory_order_relaxed);
     if (++list.emptyEntries * 2 > list.entries.size()) {
-      list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
-                                        [](const Entry& entry) { return !entry.subscriber; }),
-                         list.entries.end());
+      list.entries.eraseIf([](const Entry& entry) { return !entry.subscriber; });
       list.emptyEntries = 0;
     }
   }
 
+ protected:
+  ~SubjectState() = default;
+
+ private:
   mutable Mutex mutex_;
   // The current list: firstList_ until a change met a walk of it, then a list of its own.
   List firstList_;

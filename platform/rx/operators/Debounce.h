@@ -24,8 +24,6 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
   };
   return create([source = *this, quiet, scheduler](Subscriber<T> dest) {
     Worker worker = scheduler.createWorker(dest.subscription());
-    Subscription upstream;
-    dest.subscription().add(upstream);
     auto state = std::make_shared<State>();
     const auto takePending = [state](bool onlyIfGeneration, std::uint64_t generation) {
       std::lock_guard<std::mutex> lock(state->mutex);
@@ -39,8 +37,8 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
       }
       return item;
     };
-    source.subscribe(makeSubscriber<T>(
-        upstream,
+    // The upstream has its own lifetime: its completion must not end `dest` before the pending item ran.
+    Subscriber<T> upstream = makeSubscriber<T>(
         [dest, worker, state, quiet, takePending](const T& value) {
           std::uint64_t generation = 0;
           {
@@ -48,7 +46,7 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
             state->pending = value;
             generation = ++state->generation;
           }
-          worker.schedule(worker.now() + quiet, [dest, generation, takePending] {
+          worker.post(worker.now() + quiet, [dest, generation, takePending] {
             if (std::optional<T> item = takePending(true, generation)) {
               dest.onNext(*item);
             }
@@ -56,16 +54,18 @@ Observable<T> Observable<T>::debounce(Duration quiet, const Scheduler& scheduler
         },
         [dest, worker, takePending](std::exception_ptr error) {
           takePending(false, 0);
-          worker.schedule([dest, error] { dest.onError(error); });
+          worker.post([dest, error] { dest.onError(error); });
         },
         [dest, worker, takePending] {
-          worker.schedule([dest, takePending] {
+          worker.post([dest, takePending] {
             if (std::optional<T> item = takePending(false, 0)) {
               dest.onNext(*item);
             }
             dest.onCompleted();
           });
-        }));
+        });
+    dest.subscription().add(upstream.subscription());
+    source.subscribe(std::move(upstream));
   });
 }
 

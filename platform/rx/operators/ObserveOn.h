@@ -16,12 +16,12 @@ Observable<T> Observable<T>::observeOn(const Scheduler& scheduler) const {
   return create([source = *this, scheduler](Subscriber<T> dest) {
     // The upstream has its own lifetime: its completion must not end `dest` before the queued items ran.
     Worker worker = scheduler.createWorker(dest.subscription());
-    Subscription upstream;
-    dest.subscription().add(upstream);
-    source.subscribe(makeSubscriber<T>(
-        upstream, [dest, worker](const T& value) { worker.schedule([dest, value] { dest.onNext(value); }); },
-        [dest, worker](std::exception_ptr error) { worker.schedule([dest, error] { dest.onError(error); }); },
-        [dest, worker] { worker.schedule([dest] { dest.onCompleted(); }); }));
+    Subscriber<T> upstream = makeSubscriber<T>(
+        [dest, worker](const T& value) { worker.post([dest, value] { dest.onNext(value); }); },
+        [dest, worker](std::exception_ptr error) { worker.post([dest, error] { dest.onError(error); }); },
+        [dest, worker] { worker.post([dest] { dest.onCompleted(); }); });
+    dest.subscription().add(upstream.subscription());
+    source.subscribe(std::move(upstream));
   });
 }
 

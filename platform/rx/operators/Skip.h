@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include "platform/rx/detail/ItemCount.h"
 
 // Included by platform/rx/Observable.h.
 
@@ -14,9 +14,8 @@ namespace rx {
 template <class T>
 Observable<T> Observable<T>::skip(std::size_t count) const {
   return create([source = *this, count](Subscriber<T> dest) {
-    auto skipped = std::make_shared<std::atomic<std::size_t>>(0);
-    source.subscribe(
-        detail::forwardingSubscriber<T>(dest.subscription(), dest, [dest, skipped, count](const T& value) {
+    source.subscribe(detail::forwardingSubscriber<T>(
+        dest.subscription(), dest, [dest, skipped = detail::ItemCount(0), count](const T& value) {
           std::size_t seen = skipped->load();
           while (seen < count) {
             if (skipped->compare_exchange_weak(seen, seen + 1)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include "platform/rx/detail/ItemCount.h"
 
 // Included by platform/rx/Observable.h.
 
@@ -20,19 +20,19 @@ Observable<T> Observable<T>::take(std::size_t count) const {
       dest.onCompleted();
       return;
     }
-    auto remaining = std::make_shared<std::atomic<std::size_t>>(count);
-    source.subscribe(detail::forwardingSubscriber<T>(dest.subscription(), dest, [dest, remaining](const T& value) {
-      std::size_t left = remaining->load();
-      do {
-        if (left == 0) {
-          return;
-        }
-      } while (!remaining->compare_exchange_weak(left, left - 1));
-      dest.onNext(value);
-      if (left == 1) {
-        dest.onCompleted();
-      }
-    }));
+    source.subscribe(detail::forwardingSubscriber<T>(
+        dest.subscription(), dest, [dest, remaining = detail::ItemCount(count)](const T& value) {
+          std::size_t left = remaining->load();
+          do {
+            if (left == 0) {
+              return;
+            }
+          } while (!remaining->compare_exchange_weak(left, left - 1));
+          dest.onNext(value);
+          if (left == 1) {
+            dest.onCompleted();
+          }
+        }));
   });
 }
 

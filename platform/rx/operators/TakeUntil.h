@@ -16,6 +16,7 @@ template <class T>
 template <class U>
 Observable<T> Observable<T>::takeUntil(Observable<U> trigger) const {
   return create([source = *this, trigger](Subscriber<T> dest) {
+    // The trigger's completion forgets it, so it needs the handle before its handlers exist: a lifetime of its own.
     Subscription triggerLifetime;
     dest.subscription().add(triggerLifetime);
     trigger.subscribe(makeSubscriber<U>(
