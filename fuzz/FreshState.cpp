@@ -25,8 +25,15 @@ bool FreshState::load(const picojson::value& state) {
   return loadState(state, target, [this](const std::string& line) { console.push_back(line); });
 }
 
+bool FreshState::loadText(std::string_view text) {
+  StateAccess target = access();
+  return loadStateText(text, target, [this](const std::string& line) { console.push_back(line); });
+}
+
+std::string FreshState::savedText() { return stateAsText(access(), false); }
+
 void FreshState::checkSaveLoadsBack() {
-  const std::string saved = stateAsText(access(), false);
+  const std::string saved = savedText();
   FreshState other;
   check(other.load(parseStateText(saved)), "a state that loaded does not load back from its own save");
   check(stateAsText(other.access(), false) == saved, "a state saved, loaded back and saved again changed");

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/optional.hpp>
@@ -28,6 +29,10 @@ class FreshState {
   StateAccess access();
   // The load the instance makes of a state value, its console lines kept in `console`.
   bool load(const picojson::value& state);
+  // The load the instance makes of a state chunk's text, read as it is parsed.
+  bool loadText(std::string_view text);
+  // The state as the project saves it.
+  std::string savedText();
   // What a successful load promises: the state saved now loads into a fresh instance and saves the same text again.
   // A state that loads but cannot be loaded back from its own save would be lost with the next project save.
   void checkSaveLoadsBack();

@@ -6,7 +6,8 @@
 // header and of the length; any other input is the JSON text, given the header and its exact length, so that
 // mutations of the text are not lost to a length that no longer fits.
 //
-// Checks: nothing escapes the reader but its parse error; a state that loads saves a text that loads back the same.
+// Checks: nothing escapes the reader but its parse error; a state that loads saves a text that loads back the same;
+// the chunk's text read as it is parsed (as the instance reads it) does what reading its parsed tree does.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -45,14 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const ByteChunk chunk = chunkOf(data, size);
   const std::string text = tessaron::readStateTextFromChunk(chunk, IPlugVST::stateChunkBodyPosition(chunk));
+  tessaron::fuzz::FreshState readAsParsed;
+  const bool loadedAsParsed = readAsParsed.loadText(text);
   picojson::value state;
   try {
     state = tessaron::parseStateText(text);
   } catch (const std::runtime_error&) {
+    tessaron::fuzz::check(!loadedAsParsed && readAsParsed.console.size() == 1,
+                          "a text that does not parse loaded or was not reported once");
     return 0;
   }
   tessaron::fuzz::FreshState instance;
-  if (instance.load(state)) {
+  const bool loaded = instance.load(state);
+  tessaron::fuzz::check(loadedAsParsed == loaded && readAsParsed.console == instance.console &&
+                            readAsParsed.savedText() == instance.savedText(),
+                        "the text read as it is parsed and its parsed tree gave different states or reports");
+  if (loaded) {
     instance.checkSaveLoadsBack();
   }
   return 0;

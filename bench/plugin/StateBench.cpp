@@ -24,6 +24,15 @@
 // against 15 to 17 ms into a new instance; the rest of the gap is slower heap management on the heap the freed
 // lists left. Freeing slices: the longest took 6.5 to 6.9 ms when a tick freed until 5 ms were spent; 2.4 to 3.7 ms
 // since a tick starts no free after 1.5 ms (one free can take 3.5 ms when the C library merges its free blocks).
+// The state call copied the chunk's text three times and parsed it whole before reading it; freeing those large
+// blocks made the C library merge its free small blocks inside the call. The text is now read where the chunk
+// holds it, each mapping as soon as it is parsed, into the blocks of the one before: 55 allocations per loaded
+// mapping (was 92). Four alternating runs under a load average of 1 to 5 (CPU time, before/after): replacing 1000
+// 27 to 34 ms / 18 to 22 ms; replacing 10,000 317 to 398 ms / 226 to 255 ms; into a new instance 18 to 20 ms /
+// 11 to 12 ms, 10,000 203 to 213 ms / 128 to 131 ms. What is left of a replacing call of 1000: wiring the new list
+// a third (of which the simulated REAPER's call log a third), reading the mappings (mostly building targets and
+// modes) a fifth, unwiring the old list a sixth, parsing a seventh, publishing the routes a twentieth; a third of
+// it is heap management.
 
 #include <benchmark/benchmark.h>
 

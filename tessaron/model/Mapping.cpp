@@ -1,5 +1,6 @@
 #include "tessaron/model/Mapping.h"
 
+#include <string_view>
 #include <utility>
 
 #include <boost/optional.hpp>
@@ -321,9 +322,9 @@ picojson::object Mapping::toJson() const {
 Mapping::JsonParts Mapping::readJsonParts(const picojson::object& json, const TargetContext& targetContext,
                                           Owner& owner) {
   // The three objects are read where they stand (a state of many mappings is large).
-  const auto memberObject = [&json](const char* key) -> const picojson::object* {
-    const auto found = json.find(key);
-    return found == json.end() ? nullptr : &getJsonObject(found->second);
+  const auto memberObject = [&json](std::string_view key) -> const picojson::object* {
+    const picojson::value* member = findJsonMember(json, key);
+    return member ? &getJsonObject(*member) : nullptr;
   };
   JsonParts parts;
   if (const picojson::object* sourceJson = memberObject("source")) {

@@ -1,12 +1,12 @@
 #include "tessaron/plugin/JsonText.h"
 
 #include <cstddef>
-#include <exception>
-#include <stdexcept>
+
+#include "tessaron/plugin/JsonParseContext.h"
 
 namespace tessaron {
 
-namespace {
+namespace detail {
 
 constexpr std::size_t maxQuotedCharacters = 100;
 
@@ -25,18 +25,15 @@ std::string withShortQuote(std::string message) {
   return message;
 }
 
-}  // namespace
+}  // namespace detail
 
-std::string parseJsonText(picojson::value& value, const std::string& text) {
-  try {
-    return withShortQuote(picojson::parse(value, text));
-  } catch (const std::overflow_error&) {
+std::string parseJsonText(picojson::value& value, std::string_view text) {
+  JsonParseContext context(&value);
+  std::string error = parseJsonText(context, text);
+  if (!error.empty()) {
     value = picojson::value();
-    return "number out of range";
-  } catch (const std::exception& failure) {
-    value = picojson::value();
-    return std::string("the JSON parser failed: ") + failure.what();
   }
+  return error;
 }
 
 }  // namespace tessaron

@@ -1,11 +1,14 @@
 #include "tessaron/plugin/PluginState.h"
 
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "kestrum/FailureReporting.h"
 
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/DeviceIdText.h"
+#include "tessaron/plugin/JsonParseContext.h"
 #include "tessaron/plugin/JsonText.h"
 
 namespace tessaron {
@@ -20,16 +23,109 @@ picojson::array mappingsAsJson(const MappingList& list) {
   return mappings;
 }
 
+// The mapping of the element at index (its position + 1 is its default name).
+std::shared_ptr<Mapping> readMapping(const picojson::value& element, std::size_t index, Owner& owner) {
+  return Mapping::readFromJson(owner.createTargetContext(), owner, getJsonObject(element), std::to_string(index + 1));
+}
+
 std::vector<std::shared_ptr<Mapping>> readMappings(const picojson::array& elements, Owner& owner) {
   std::vector<std::shared_ptr<Mapping>> mappings;
   mappings.reserve(elements.size());
   for (const picojson::value& element : elements) {
-    const picojson::object& json = getJsonObject(element);
-    mappings.push_back(
-        Mapping::readFromJson(owner.createTargetContext(), owner, json, std::to_string(mappings.size() + 1)));
+    mappings.push_back(readMapping(element, mappings.size(), owner));
   }
   return mappings;
 }
+
+// The mappings of a "mappings" array read one element at a time, as the parser completes each: only one element's
+// parse tree exists at a time, still in the cache when it is read, and each element is parsed into the blocks of the
+// one before. The first bad element is kept, to be reported after the settings were checked, as readState does; the
+// elements after it are only parsed.
+class MappingsReader {
+ public:
+  explicit MappingsReader(Owner& owner) : owner_(owner) {}
+
+  // A "mappings" array starts; a later key of the same name replaces an earlier one, as in the parse tree.
+  void restart() {
+    mappings_.clear();
+    failure_ = nullptr;
+  }
+  // Where the parser puts the next element.
+  picojson::value& element() { return element_; }
+  // Reads the element parsed.
+  void read() {
+    if (failure_) {
+      return;
+    }
+    try {
+      mappings_.push_back(readMapping(element_, mappings_.size(), owner_));
+    } catch (...) {
+      failure_ = std::current_exception();
+      mappings_.clear();
+    }
+  }
+  // The mappings read, or the first failure thrown.
+  std::vector<std::shared_ptr<Mapping>> take() {
+    if (failure_) {
+      std::rethrow_exception(failure_);
+    }
+    return std::move(mappings_);
+  }
+
+ private:
+  Owner& owner_;
+  picojson::value element_;
+  std::vector<std::shared_ptr<Mapping>> mappings_;
+  std::exception_ptr failure_;
+};
+
+// The parse context for the value of the state's "mappings" key: an array goes element by element to the reader and
+// stays empty in the tree; any other value is kept as picojson keeps it (for readState to reject).
+class MappingsParseContext : public JsonParseContext {
+ public:
+  MappingsParseContext(picojson::value* out, std::size_t depths, MappingsReader& reader)
+      : JsonParseContext(out, depths), reader_(reader) {}
+
+  bool parse_array_start() {
+    reader_.restart();
+    return JsonParseContext::parse_array_start();
+  }
+  template <typename Iter>
+  bool parse_array_item(picojson::input<Iter>& in, std::size_t) {
+    JsonParseContext element(&reader_.element(), depths_);
+    if (!picojson::_parse(element, in)) {
+      return false;
+    }
+    reader_.read();
+    return true;
+  }
+  bool parse_array_stop(std::size_t) {
+    ++depths_;
+    return true;
+  }
+
+ private:
+  MappingsReader& reader_;
+};
+
+// The parse context for a whole state: the tree of any other, but the top-level "mappings" array is read into
+// mappings as it is parsed.
+class StateParseContext : public JsonParseContext {
+ public:
+  StateParseContext(picojson::value* out, MappingsReader& reader) : JsonParseContext(out), reader_(reader) {}
+
+  template <typename Iter>
+  bool parse_object_item(picojson::input<Iter>& in, const std::string& key) {
+    if (key != "mappings") {
+      return JsonParseContext::parse_object_item(in, key);
+    }
+    MappingsParseContext mappings(&memberFor(key), depths_, reader_);
+    return picojson::_parse(mappings, in);
+  }
+
+ private:
+  MappingsReader& reader_;
+};
 
 // The "mappings" array, or null when the key is absent. Read where it stands: a copy of a large list would cost
 // more than reading it.
@@ -137,7 +233,7 @@ std::string stateAsText(const StateAccess& access, bool pretty) {
   return picojson::value(writeState(access)).serialize(pretty);
 }
 
-picojson::value parseStateText(const std::string& text) {
+picojson::value parseStateText(std::string_view text) {
   picojson::value value;
   const std::string error = parseJsonText(value, text);
   if (!error.empty()) {
@@ -161,6 +257,23 @@ StateChange readState(const picojson::value& state, StateAccess& access) {
   StateChange change = readSettings(json);
   if (const picojson::array* mappings = mappingsOf(json)) {
     change.mappings = readMappings(*mappings, access.owner);
+  }
+  return change;
+}
+
+StateChange readStateText(std::string_view text, StateAccess& access) {
+  picojson::value state;
+  MappingsReader mappings(access.owner);
+  StateParseContext context(&state, mappings);
+  const std::string error = parseJsonText(context, text);
+  if (!error.empty()) {
+    throw std::runtime_error(error);
+  }
+  const picojson::object& json = getJsonObject(state);
+  StateChange change = readSettings(json);
+  // Present, it is an array, read while parsed.
+  if (mappingsOf(json)) {
+    change.mappings = mappings.take();
   }
   return change;
 }
@@ -211,6 +324,17 @@ bool loadState(const picojson::value& state, StateAccess& access, const ConsoleR
   StateChange change;
   try {
     change = readState(state, access);
+  } catch (...) {
+    report(invalidStateText());
+    return false;
+  }
+  return commitState(std::move(change), access, report);
+}
+
+bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report) {
+  StateChange change;
+  try {
+    change = readStateText(text, access);
   } catch (...) {
     report(invalidStateText());
     return false;

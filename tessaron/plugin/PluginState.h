@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <picojson.h>
@@ -71,7 +72,7 @@ std::string stateAsText(const StateAccess& access, bool pretty);
 
 // Parses JSON text; a syntax error throws std::runtime_error with picojson's message ("syntax error at line N near:
 // ..."), an empty text being one. Text after the first complete value is ignored. Any thread.
-picojson::value parseStateText(const std::string& text);
+picojson::value parseStateText(std::string_view text);
 
 // Checks all of a state that can be checked without building its mappings (which meet REAPER): a value that is not
 // an object or a key of the wrong type ("wrong type"), a bad device id, a "mappings" element that is not an object.
@@ -80,6 +81,9 @@ void checkState(const picojson::value& state);
 // Reads a whole state without changing the instance: builds new mappings aside, unwired (the element's position + 1
 // as their default name). Throws on the first problem: those checkState finds, a bad mapping element.
 StateChange readState(const picojson::value& state, StateAccess& access);
+// readState(parseStateText(text)) with the same result and the same first failure, the mappings read as they are
+// parsed: the parse tree of one mapping exists at a time, not that of a whole large state.
+StateChange readStateText(std::string_view text, StateAccess& access);
 // The instance's current state as a change that, committed later, brings it back (devices and mapping objects
 // included).
 StateChange currentState(const StateAccess& access);
@@ -95,5 +99,7 @@ bool commitState(StateChange change, StateAccess& access, const ConsoleReport& r
 // Reads the state and commits it, all or nothing. On any failure it writes "Data in the clipboard is not valid:\n"
 // and the exception's diagnostic to the console, and the instance keeps the state it had. Returns whether it applied.
 bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report);
+// The same from the state's JSON text; a syntax error is reported like any other failure.
+bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report);
 
 }  // namespace tessaron

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/iplug/ByteChunk.h"
 
@@ -12,8 +13,11 @@ namespace tessaron {
 
 // Appends the length and the text.
 void writeStateTextToChunk(ByteChunk& chunk, const std::string& text);
-// The text of the plug-in's part starting at position, cut at its first zero byte. Empty when the position is
-// negative, fewer than 4 bytes follow it, the length is below 1 or more than the bytes that follow.
+// The text of the plug-in's part starting at position, cut at its first zero byte, where it stands in the chunk (a
+// large state is read without a copy). Empty when the position is negative, fewer than 4 bytes follow it, the length
+// is below 1 or more than the bytes that follow.
+std::string_view stateTextInChunk(const ByteChunk& chunk, int position);
+// The same text as a copy.
 std::string readStateTextFromChunk(const ByteChunk& chunk, int position);
 
 }  // namespace tessaron

@@ -58,47 +58,53 @@ bool StateStore::save(ByteChunk& chunk) {
 
 void StateStore::receive(const ByteChunk& chunk, int startPos) {
   std::lock_guard<RecursiveMutex> lock(instance_.mutex);
-  std::vector<std::uint8_t> bytes(chunk.data(), chunk.data() + chunk.size());
   // A later state supersedes one still waiting for the main thread.
   handedOver_ = boost::none;
   if (kestrum::isMainThread()) {
-    loadAtOnce(std::move(bytes), startPos);
+    loadAtOnce(chunk, startPos);
   } else {
-    handOver(std::move(bytes), startPos);
+    handOver(chunk, startPos);
   }
 }
 
-void StateStore::loadAtOnce(std::vector<std::uint8_t> chunk, int startPos) {
-  ByteChunk whole;
-  whole.putBytes(chunk.data(), static_cast<int>(chunk.size()));
+namespace {
+
+std::vector<std::uint8_t> bytesOfChunk(const ByteChunk& chunk) {
+  return std::vector<std::uint8_t>(chunk.data(), chunk.data() + chunk.size());
+}
+
+}  // namespace
+
+void StateStore::loadAtOnce(const ByteChunk& chunk, int startPos) {
+  // Read where the host's chunk holds it; only a state that does not load is copied, to be kept.
   bool loaded = false;
   try {
-    loaded = load(parseStateText(readStateTextFromChunk(whole, startPos)));
+    loaded = loadWith([&] {
+      return loadStateText(stateTextInChunk(chunk, startPos), instance_.access, kestrum::showOnConsole);
+    });
   } catch (...) {
     kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
                            kestrum::failureDiagnostic(std::current_exception()));
   }
   if (!loaded) {
-    keepUnread(std::move(chunk));
+    keepUnread(bytesOfChunk(chunk));
   }
 }
 
-void StateStore::handOver(std::vector<std::uint8_t> chunk, int startPos) {
-  ByteChunk whole;
-  whole.putBytes(chunk.data(), static_cast<int>(chunk.size()));
+void StateStore::handOver(const ByteChunk& chunk, int startPos) {
   picojson::value state;
   try {
-    state = parseStateText(readStateTextFromChunk(whole, startPos));
+    state = parseStateText(stateTextInChunk(chunk, startPos));
     checkState(state);
   } catch (...) {
     // The console message waits for the main thread (showOnConsole queues it).
     kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
                            kestrum::failureDiagnostic(std::current_exception()));
-    keepUnread(std::move(chunk));
+    keepUnread(bytesOfChunk(chunk));
     return;
   }
   isLoadingState_.store(true);
-  handedOver_ = HandedOver{std::move(chunk), std::move(state)};
+  handedOver_ = HandedOver{bytesOfChunk(chunk), std::move(state)};
   if (!handOverPosted_) {
     handOverPosted_ = true;
     handOverTask_ = instance_.executeLaterInMainThread([this] { applyHandedOver(); });
@@ -128,10 +134,14 @@ void StateStore::keepUnread(std::vector<std::uint8_t> chunk) {
 }
 
 bool StateStore::load(const picojson::value& state) {
+  return loadWith([&] { return loadState(state, instance_.access, kestrum::showOnConsole); });
+}
+
+bool StateStore::loadWith(const std::function<bool()>& loadIntoInstance) {
   kestrum::expectMainThread("StateStore::load");
   std::lock_guard<RecursiveMutex> lock(instance_.mutex);
   isLoadingState_.store(true);
-  const bool loaded = loadState(state, instance_.access, kestrum::showOnConsole);
+  const bool loaded = loadIntoInstance();
   if (loaded) {
     unreadState_ = boost::none;
   }

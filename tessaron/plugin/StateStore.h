@@ -99,8 +99,10 @@ class StateStore {
   };
 
   // receive, on the main thread and on another thread. The mutex is held.
-  void loadAtOnce(std::vector<std::uint8_t> chunk, int startPos);
-  void handOver(std::vector<std::uint8_t> chunk, int startPos);
+  void loadAtOnce(const ByteChunk& chunk, int startPos);
+  void handOver(const ByteChunk& chunk, int startPos);
+  // load's frame around loading the state into the instance (which reports its own failure). Main thread.
+  bool loadWith(const std::function<bool()>& loadIntoInstance);
   // The next main-loop tick's part of handOver. Main thread.
   void applyHandedOver();
   // Remembers a saved state that could not be read, whole, and says so on the console. The mutex is held.

@@ -73,6 +73,21 @@ TEST(JsonAccessors, RequiredMemberMissingFailsWithTheMapLookupText) {
   EXPECT_EQ(failureOf([&] { getRequiredJsonMember(json, "missing"); }), "invalid map<K, T> key");
 }
 
+TEST(JsonAccessors, MembersAreFoundByTheirWholeKeyInAnyByteOrder) {
+  picojson::value value;
+  picojson::parse(value, R"({"a":1,"ab":2,"abc":3,"ignoreOutOfRangeSourceValuesIsEnabled":4,"Z":5,"\u00e9":6,"b":7})");
+  const picojson::object& json = value.get<picojson::object>();
+  for (const auto& member : json) {
+    SCOPED_TRACE(member.first);
+    const picojson::value* found = findJsonMember(json, member.first);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, &member.second);
+  }
+  for (const char* absent : {"", "aa", "abcd", "ignoreOutOfRangeSourceValuesIsEnable", "\xc3", "c", "A"}) {
+    EXPECT_EQ(findJsonMember(json, absent), nullptr) << absent;
+  }
+}
+
 TEST(JsonAccessors, NumbersBecomeIntegersOnlyWithinTheirRange) {
   EXPECT_EQ(jsonNumberToInt(3.9, -1, 15, "channel"), 3);
   EXPECT_EQ(jsonNumberToInt(-1.9, -1, 15, "channel"), -1);

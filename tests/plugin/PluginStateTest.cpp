@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tessaron/plugin/PluginState.h"
@@ -238,6 +239,47 @@ TEST_F(PluginState, AFailureWhileApplyingBringsBackThePreviousStateDevicesInclud
     EXPECT_EQ(instance.mappings(), mappings) << "the very mappings from before";
     EXPECT_EQ(instance.feedbackDevice.get(), feedbackDevice) << "the very handle from before";
     EXPECT_EQ(subscriptions, 2) << "the previous mappings subscribed again";
+  }
+}
+
+TEST_F(PluginState, TheTextIsReadAsItsParsedTree) {
+  // A chunk's text is read as it is parsed (the mappings one by one): the outcome, the first failure reported and
+  // the state made must be those of reading the whole parsed tree.
+  const char* texts[] = {
+      R"({"letMatchedEventsThrough":true,"mappings":[{"name":"A"},{"source":{"type":0,"channel":3,"number":7}}]})",
+      R"({"mappings":[{"name":"A"}],"mappings":[{"name":"B"},{}]})",
+      R"({"mappings":[{"source":{"type":99}}],"mappings":[{"name":"B"}]})",
+      R"({"mappings":[{"name":"A"}],"mappings":3})",
+      R"({"mappings":[{"source":{"type":99}}],"letMatchedEventsThrough":3})",
+      R"({"mappings":[{"source":{"type":99}},{"name":"B")",
+      R"({"mappings":[1,{"source":{"type":99}}]})",
+      R"({"mappings":[{"name":"A","target":{"type":1e999}}]})",
+      R"({"mappings":{"name":"A"}})",
+      R"({"mapping":[{"name":"A"}],"x":{"mappings":5}})",
+      R"([{"mappings":[]}])",
+      R"({"mappings":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+      R"({"mappings":[{"name":"A"}]} and more)",
+      "",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    configure(plugin(first));
+    configure(plugin(second));
+    console.clear();
+    bool loaded = false;
+    try {
+      loaded = load(plugin(first), text);
+    } catch (const std::runtime_error& syntaxError) {
+      // The instance reports a text that does not parse in the same words as any other failure.
+      console.push_back("Data in the clipboard is not valid:\nDynamic exception type: std::runtime_error\n"
+                        "std::exception::what: " + std::string(syntaxError.what()) + "\n");
+    }
+    const std::vector<std::string> treeConsole = std::exchange(console, {});
+    StateAccess access = accessTo(plugin(second));
+    EXPECT_EQ(tessaron::loadStateText(text, access, [this](const std::string& line) { console.push_back(line); }),
+              loaded);
+    EXPECT_EQ(console, treeConsole);
+    EXPECT_EQ(compact(plugin(second)), compact(plugin(first)));
   }
 }
 
