@@ -55,14 +55,6 @@ boost::optional<std::string> getOptionalJsonString(const picojson::object& objec
   return getOptionalJsonValue<std::string>(object, key);
 }
 
-boost::optional<picojson::object> getOptionalJsonObject(const picojson::object& object, std::string_view key) {
-  return getOptionalJsonValue<picojson::object>(object, key);
-}
-
-boost::optional<picojson::array> getOptionalJsonArray(const picojson::object& object, std::string_view key) {
-  return getOptionalJsonValue<picojson::array>(object, key);
-}
-
 boost::optional<bool> getOptionalJsonBool(const picojson::object& object, std::string_view key) {
   return getOptionalJsonValue<bool>(object, key);
 }

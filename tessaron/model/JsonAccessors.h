@@ -25,8 +25,6 @@ const picojson::value* findJsonMember(const picojson::object& object, std::strin
 
 // None only when the key is absent; a present key with the wrong type throws "wrong type".
 boost::optional<std::string> getOptionalJsonString(const picojson::object& object, std::string_view key);
-boost::optional<picojson::object> getOptionalJsonObject(const picojson::object& object, std::string_view key);
-boost::optional<picojson::array> getOptionalJsonArray(const picojson::object& object, std::string_view key);
 boost::optional<bool> getOptionalJsonBool(const picojson::object& object, std::string_view key);
 boost::optional<double> getOptionalJsonNumber(const picojson::object& object, std::string_view key);
 

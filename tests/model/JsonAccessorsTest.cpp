@@ -35,8 +35,6 @@ TEST(JsonAccessors, ReadValuesOfTheirType) {
   EXPECT_TRUE(getJsonBool(json.at("b")));
   EXPECT_EQ(getJsonNumber(json.at("n")), 2.5);
   EXPECT_EQ(getOptionalJsonString(json, "s").value_or(""), "text");
-  EXPECT_EQ(getOptionalJsonObject(json, "o").value_or(picojson::object()).size(), 1u);
-  EXPECT_EQ(getOptionalJsonArray(json, "a").value_or(picojson::array()).size(), 2u);
   EXPECT_TRUE(getOptionalJsonBool(json, "b").value_or(false));
   EXPECT_EQ(getOptionalJsonNumber(json, "n").value_or(0), 2.5);
 }
@@ -44,8 +42,6 @@ TEST(JsonAccessors, ReadValuesOfTheirType) {
 TEST(JsonAccessors, OptionalAccessorsGiveNoneOnlyForAnAbsentKey) {
   const auto json = sample();
   EXPECT_FALSE(getOptionalJsonString(json, "missing"));
-  EXPECT_FALSE(getOptionalJsonObject(json, "missing"));
-  EXPECT_FALSE(getOptionalJsonArray(json, "missing"));
   EXPECT_FALSE(getOptionalJsonBool(json, "missing"));
   EXPECT_FALSE(getOptionalJsonNumber(json, "missing"));
   // null is a value of the wrong type, not an absent key.
@@ -60,8 +56,6 @@ TEST(JsonAccessors, WrongTypeFailsWithItsText) {
   EXPECT_EQ(failureOf([&] { getJsonBool(json.at("s")); }), "wrong type");
   EXPECT_EQ(failureOf([&] { getJsonNumber(json.at("b")); }), "wrong type");
   EXPECT_EQ(failureOf([&] { getOptionalJsonString(json, "n"); }), "wrong type");
-  EXPECT_EQ(failureOf([&] { getOptionalJsonObject(json, "s"); }), "wrong type");
-  EXPECT_EQ(failureOf([&] { getOptionalJsonArray(json, "s"); }), "wrong type");
   EXPECT_EQ(failureOf([&] { getOptionalJsonBool(json, "n"); }), "wrong type");
   EXPECT_EQ(failureOf([&] { getOptionalJsonNumber(json, "s"); }), "wrong type");
 }
