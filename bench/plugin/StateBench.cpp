@@ -33,6 +33,8 @@
 // a third (of which the simulated REAPER's call log a third), reading the mappings (mostly building targets and
 // modes) a fifth, unwiring the old list a sixth, parsing a seventh, publishing the routes a twentieth; a third of
 // it is heap management.
+// All of the above together, medians of 5 on a quiet machine: replacing 1000 9.3 ms, 10,000 137 ms; into a new
+// instance 6.0 ms and 68 ms; save 13.1 ms and 158 ms; unwiring 1000 1.8 ms; the longest freeing slice 1.5 ms.
 
 #include <benchmark/benchmark.h>
 
