@@ -335,7 +335,6 @@ void ControlInput::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& map
     }
     first = globalSourceMappings_.size() == 1;
   }
-  publishRoutes();
   if (first) {
     subscribeToDeviceMidi();
   }
@@ -355,7 +354,6 @@ void ControlInput::dropFromGlobalSourceMappings(const std::shared_ptr<Mapping>& 
     }
     last = globalSourceMappings_.empty();
   }
-  publishRoutes();
   if (last) {
     subscribeToDeviceMidi();
   }

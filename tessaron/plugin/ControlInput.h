@@ -117,9 +117,9 @@ class ControlInput {
   void stop();
 
   // --- The mappings whose source reads a device: main thread ---
-  // A mapping put into the list.
+  // A mapping put into the list, and one taken out. Neither republishes the routes: the list's change notice that
+  // follows does it once, however many mappings a replaced list brought or took.
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping);
-  // A mapping taken out of the list.
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping);
   // A mapping's source was replaced (sourceWasReplaced) or reconfigured, or its control flag changed (see
   // Owner::controlSettingsChanged): its route is made afresh, a replaced source is followed into or out of the

@@ -183,4 +183,22 @@ TEST_F(MidiClockTest, AStateLoadSubscribesDeviceMidiAsItsMappingsNeed) {
   EXPECT_FALSE(instance().receivesDeviceMidi());
 }
 
+TEST_F(MidiClockTest, AClockMappingBroughtByAStateLoadGetsTheClock) {
+  addMapping(startSource(3), std::make_unique<FakeTarget>());
+  picojson::value withClockMapping;
+  ASSERT_EQ(picojson::parse(withClockMapping, instance().stateStore().stateAsText(false)), "");
+  picojson::value without;
+  ASSERT_EQ(picojson::parse(without, R"({"mappings": []})"), "");
+  ASSERT_TRUE(instance().loadState(without));
+
+  ASSERT_TRUE(instance().loadState(withClockMapping));
+  auto target = std::make_unique<FakeTarget>();
+  FakeTarget* started = target.get();
+  instance().mappingList().getMappings().at(0)->target.set(std::move(target));
+  sendStart(3);
+
+  EXPECT_TRUE(instance().receivesDeviceMidi());
+  EXPECT_EQ(started->getSetValueCalls().size(), 1u);
+}
+
 }  // namespace
