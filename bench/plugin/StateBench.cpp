@@ -169,6 +169,20 @@ void freeReplacedMappings(AEffect* effect) {
   HostedInstances::plugin(effect).stateStore().freeRetiredMappings(std::chrono::hours(1));
 }
 
+// Loads the chunk into the instance again and again, each load replacing the list the one before brought; what a
+// load replaced is freed outside the timing.
+void timeReplacingLoads(HostedInstances& hosted, AEffect* effect, const std::vector<unsigned char>& chunk,
+                        benchmark::State& state, int mappingCount) {
+  for (auto _ : state) {
+    hosted.host.loadState(effect, chunk);
+    state.PauseTiming();
+    freeReplacedMappings(effect);
+    hosted.reaper.clearCallLog();
+    state.ResumeTiming();
+  }
+  checkLoaded(hosted, effect, state, mappingCount);
+}
+
 void BM_SaveState(benchmark::State& state) {
   const int mappingCount = static_cast<int>(state.range(0));
   HostedInstances hosted;
@@ -204,14 +218,7 @@ void BM_LoadStateOfClockMappingsReplacingAList(benchmark::State& state) {
   picojson::parse(value, R"({"mappings":[)" + mappings + "]}");
   HostedInstances::plugin(effect).loadState(value);
   const std::vector<unsigned char> chunk = hosted.host.saveState(effect);
-  for (auto _ : state) {
-    hosted.host.loadState(effect, chunk);
-    state.PauseTiming();
-    freeReplacedMappings(effect);
-    hosted.reaper.clearCallLog();
-    state.ResumeTiming();
-  }
-  checkLoaded(hosted, effect, state, mappingCount);
+  timeReplacingLoads(hosted, effect, chunk, state, mappingCount);
 }
 BENCHMARK(BM_LoadStateOfClockMappingsReplacingAList)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
@@ -223,14 +230,7 @@ void BM_LoadStateReplacingAList(benchmark::State& state) {
   const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
   AEffect* effect = hosted.addInstance();
   hosted.host.loadState(effect, chunk);
-  for (auto _ : state) {
-    hosted.host.loadState(effect, chunk);
-    state.PauseTiming();
-    freeReplacedMappings(effect);
-    hosted.reaper.clearCallLog();
-    state.ResumeTiming();
-  }
-  checkLoaded(hosted, effect, state, mappingCount);
+  timeReplacingLoads(hosted, effect, chunk, state, mappingCount);
 }
 BENCHMARK(BM_LoadStateReplacingAList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
