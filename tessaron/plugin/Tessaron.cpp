@@ -191,9 +191,7 @@ rx::Subscription Tessaron::executeLaterInMainThread(std::function<void()> task) 
 // --- Mapping list ---
 
 bool Tessaron::containsMapping(const std::shared_ptr<Mapping>& mapping) const {
-  bool found = false;
-  mappings_.forEachMapping([&](const std::shared_ptr<Mapping>& each) { found = found || each == mapping; });
-  return found;
+  return mapping && mappings_.handleOf(*mapping) == mapping;
 }
 
 void Tessaron::visitFollowingTargets(const TargetEventRelay::Visit& visit) {
