@@ -42,13 +42,7 @@ class EventList {
 
   void clear() { count_ = 0; }
   void add(unsigned char status, unsigned char data1, unsigned char data2) {
-    VstMidiEvent& event = events_[count_];
-    event = VstMidiEvent{};
-    event.type = kVstMidiType;
-    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
+    events_[count_] = midiEvent(status, data1, data2);
     ++count_;
   }
   VstEvents* list() {

@@ -43,17 +43,6 @@ class ControlInputThreadedTest : public PluginInReaper {
 
   Tessaron& instance() { return plugin(effect); }
 
-
-  static VstMidiEvent midiEvent(unsigned char status, unsigned char data1, unsigned char data2) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    return event;
-  }
-
   // The sources the main thread swaps in; each kind takes a different road (plain, 14-bit, (N)RPN, clock).
   std::unique_ptr<Source> sourceOfKind(int kind) {
     switch (kind % 5) {

@@ -29,17 +29,6 @@ class LearnSourceThreadedTest : public PluginInReaper {
 
   tessaron::Tessaron& instance() { return plugin(effect); }
 
-
-  static VstMidiEvent controlChange(unsigned char number, unsigned char value) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
-    event.midiData[0] = static_cast<char>(0xB0);
-    event.midiData[1] = static_cast<char>(number);
-    event.midiData[2] = static_cast<char>(value);
-    return event;
-  }
-
   bool isLearning() { return instance().mappingList().mappingBeingSourceLearned.get() != nullptr; }
 
   MediaTrack* track = nullptr;
@@ -55,9 +44,11 @@ TEST_F(LearnSourceThreadedTest, LearningStartsEndsAndFinishesWhileMidiArrives) {
     for (int n = 0; !stop.load(); ++n) {
       std::vector<VstMidiEvent> events;
       if (n % 8 == 0) {
-        events.push_back(controlChange(21, 127));
+        events.push_back(midiEvent(0xB0, 21, 127));
       } else {
-        for (int i = 0; i < 4; ++i) events.push_back(controlChange(20, static_cast<unsigned char>((n * 4 + i) % 128)));
+        for (int i = 0; i < 4; ++i) {
+          events.push_back(midiEvent(0xB0, 20, static_cast<unsigned char>((n * 4 + i) % 128)));
+        }
       }
       runHostBlock(effect, events);
       std::this_thread::sleep_for(std::chrono::microseconds(200));

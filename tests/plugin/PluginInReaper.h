@@ -18,6 +18,17 @@
 #include "tests/support/reaper/SimulatedReaper.h"
 #include "tests/support/reaper/TemporaryAppData.h"
 
+// A three-byte MIDI event as a host hands it to the plug-in's MIDI call.
+inline VstMidiEvent midiEvent(unsigned char status, unsigned char data1, unsigned char data2) {
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
+  event.midiData[0] = static_cast<char>(status);
+  event.midiData[1] = static_cast<char>(data1);
+  event.midiData[2] = static_cast<char>(data2);
+  return event;
+}
+
 class PluginInReaper : public SimulatedReaper {
  protected:
   void SetUp() override {

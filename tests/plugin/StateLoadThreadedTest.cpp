@@ -55,16 +55,6 @@ class StateLoadThreadedTest : public PluginInReaper {
            R"(","feedbackDeviceId":"5","sendFeedbackOnlyIfArmed":false,"mappings":[)" + mappings + "]}";
   }
 
-  static VstMidiEvent cc(unsigned char number, unsigned char value) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
-    event.midiData[0] = static_cast<char>(0xB0);
-    event.midiData[1] = static_cast<char>(number);
-    event.midiData[2] = static_cast<char>(value);
-    return event;
-  }
-
   MediaTrack* track = nullptr;
   AEffect* effect = nullptr;
 };
@@ -97,7 +87,7 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
     for (int n = 0; !stop.load(); ++n) {
       const auto number = static_cast<unsigned char>(n % 8);
       const auto value = static_cast<unsigned char>(n % 128);
-      runHostBlock(effect, {cc(number, value)});
+      runHostBlock(effect, {midiEvent(0xB0, number, value)});
       reaper.injectMidi(loadControlDevice + n % 2, {0xB0, number, value});
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
