@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrum/HelperControlSurface.h"
 #include "kestrum/MidiOutputDevice.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tests/plugin/FeedbackDevicesAndMappings.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-using kestrum::HelperControlSurface;
 using tessaron::FeedbackMessageFromSource;
 using tessaron::Tessaron;
 using std::chrono::milliseconds;
@@ -31,21 +29,8 @@ using tessaron_test::otherController;
 using tessaron_test::trackPan;
 using tessaron_test::trackVolume;
 
-class FeedbackTest : public PluginInReaper {
+class FeedbackTest : public tessaron_test::FeedbackDevicesInReaper {
  protected:
-  void SetUp() override {
-    HelperControlSurface::useClockForNewInstances([this] { return now; });
-    PluginInReaper::SetUp();
-    reaper.setMidiOutput(controller, "Controller");
-    reaper.setMidiOutput(otherController, "Other controller");
-    track = reaper.addTrack("Synth");
-  }
-
-  void TearDown() override {
-    PluginInReaper::TearDown();
-    HelperControlSurface::useClockForNewInstances({});
-  }
-
   // An instance on the track, located, with the given mappings and feedback to the controller while armed.
   Tessaron& addConfiguredInstance(const std::vector<std::string>& mappings, MediaTrack* on = nullptr) {
     AEffect* effect = addInstance(on ? on : track);
@@ -100,8 +85,6 @@ class FeedbackTest : public PluginInReaper {
     return {first.statusByte(), first.dataByte1(), first.dataByte2()};
   }
 
-  rx::TimePoint now{};
-  MediaTrack* track = nullptr;
   std::vector<FeedbackMessageFromSource> emitted;
 };
 

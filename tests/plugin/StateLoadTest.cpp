@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "kestrum/HelperControlSurface.h"
 #include "platform/win32/win32.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/plugin/StateChunk.h"
@@ -23,7 +22,6 @@
 
 namespace {
 
-using kestrum::HelperControlSurface;
 using tessaron::Mapping;
 using tessaron::StateAccess;
 using tessaron::Tessaron;
@@ -44,25 +42,16 @@ std::vector<unsigned char> chunkOf(const std::string& text) {
   return std::vector<unsigned char>(chunk.data(), chunk.data() + chunk.size());
 }
 
-class StateLoadTest : public PluginInReaper {
+class StateLoadTest : public tessaron_test::FeedbackDevicesInReaper {
  protected:
   void SetUp() override {
-    HelperControlSurface::useClockForNewInstances([this] { return now; });
-    PluginInReaper::SetUp();
-    reaper.setMidiOutput(controller, "Controller");
-    reaper.setMidiOutput(otherController, "Other controller");
-    track = reaper.addTrack("Synth");
+    FeedbackDevicesInReaper::SetUp();
     reaper.setTrackArm(track, true);
     effect = addInstance(track);
     ASSERT_TRUE(instance().loadState(tessaron::parseStateText(
         R"({"feedbackDeviceId":"5","sendFeedbackOnlyIfArmed":false,"mappings":[)" + mapping(1, trackVolume) +
         "]}")));
     settle();
-  }
-
-  void TearDown() override {
-    PluginInReaper::TearDown();
-    HelperControlSurface::useClockForNewInstances({});
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -81,8 +70,6 @@ class StateLoadTest : public PluginInReaper {
   }
   void forgetSentMidi() { reaper.clearSentMidi(); }
 
-  rx::TimePoint now{};
-  MediaTrack* track = nullptr;
   AEffect* effect = nullptr;
 };
 
