@@ -37,7 +37,9 @@ void Subscription::unsubscribe() const {
   }
   entries.swap(state_->entries);
   state_->release(Phase::Ended);
-  entries.forEach([](Entry& entry) { runEntry(entry); });
+  for (Entry& entry : entries) {
+    runEntry(entry);
+  }
 }
 
 void Subscription::add(const Subscription& child) const {
@@ -75,7 +77,7 @@ void Subscription::remove(const Subscription& child) const {
   if (!state_->claim()) {
     return;
   }
-  state_->entries.removeIf([&child](const Entry& entry) { return entry.isChild(child.state_); });
+  state_->entries.eraseIf([&child](const Entry& entry) { return entry.isChild(child.state_); });
   state_->release(Phase::Open);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -8,9 +7,9 @@
 #include <thread>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include "platform/rx/Subscription.h"
+#include "platform/rx/detail/InlineFirstVector.h"
 
 // The state behind rx::Subscription handles. In a header of its own (not inside Subscription.cpp) because a
 // subscriber with a lifetime of its own keeps its handlers in the same heap block as this state (Subscriber.h).
@@ -24,8 +23,8 @@ struct Detachment {
 };
 
 // What unsubscribing a subscription ends: a child subscription's state, a callback, or a detachment from a shared
-// object; nothing only while it stands for no entry (Entries' first slot, or a slot that was moved from). A variant:
-// every subscription holds one, and the three side by side would double its size.
+// object; nothing only while it stands for no entry (a default or moved-from one). A variant: every subscription
+// holds one, and the three side by side would double its size.
 struct Entry {
   std::variant<std::monostate, std::shared_ptr<SubscriptionState>, std::function<void()>, Detachment> what;
 
@@ -36,46 +35,8 @@ struct Entry {
 };
 
 // The entries in the order they were added. Most subscriptions hold one entry (the source's removal), kept inside the
-// state: a mapping holds dozens of subscriptions, and a separate block for each entry list would add up. Further
-// entries go to a vector.
-class Entries {
- public:
-  void push_back(Entry entry) {
-    if (first_.what.index() == 0) {
-      first_ = std::move(entry);
-    } else {
-      more_.push_back(std::move(entry));
-    }
-  }
-
-  template <typename Predicate>
-  void removeIf(Predicate matches) {
-    more_.erase(std::remove_if(more_.begin(), more_.end(), matches), more_.end());
-    if (first_.what.index() != 0 && matches(first_)) {
-      first_ = Entry{};
-      // The first entry is the oldest: the next oldest takes its place, so that the order stays.
-      if (!more_.empty()) {
-        first_ = std::move(more_.front());
-        more_.erase(more_.begin());
-      }
-    }
-  }
-
-  template <typename Visit>
-  void forEach(Visit visit) {
-    if (first_.what.index() != 0) visit(first_);
-    for (Entry& entry : more_) visit(entry);
-  }
-
-  void swap(Entries& other) {
-    std::swap(first_, other.first_);
-    more_.swap(other.more_);
-  }
-
- private:
-  Entry first_;  // empty only while more_ is
-  std::vector<Entry> more_;
-};
+// state: a mapping holds dozens of subscriptions, and a separate block for each entry list would add up.
+using Entries = InlineFirstVector<Entry>;
 
 // One atomic word is the whole synchronisation: Open, Busy while one thread changes the entries, Ended for good. A
 // mutex per subscription would weigh more than the rest of the state, and the entries are only ever held for a
