@@ -199,6 +199,7 @@ void ControlQueue::drain(std::size_t road, Producer& producer) {
 }
 
 void ControlQueue::applyOne(const FailureReport& report) {
+  // The entry holds the mapping (and its target) until the apply has returned, whatever the apply closes.
   const ControlBacklog::Entry entry = backlog_.takeOldest();
   Mapping& mapping = *entry.mapping;
   // An unwired mapping has left its instance: nothing is sent from it any more.
@@ -230,7 +231,11 @@ std::size_t ControlQueue::processControlQueue(const FailureReport& report) {
   backlog_.combineUnderOverload();
   const std::size_t count = std::min(backlog_.size(), maxPairsPerTick);
   for (std::size_t i = 0; i < count; ++i) {
+    const AliveToken queue = alive_.acquire();
     applyOne(report);
+    if (!queue.isAlive()) {
+      return i + 1;
+    }
   }
   if (!dropReported_ && droppedValues() > 0) {
     dropReported_ = true;

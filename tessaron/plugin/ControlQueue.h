@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tessaron/model/AliveToken.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/model/SourceValue.h"
 #include "tessaron/plugin/ControlBacklog.h"
@@ -59,8 +60,12 @@ class ControlQueue {
   // Takes what every producer queued or kept, then lets at most 100 mappings process their value, in order. A
   // mapping whose control was disabled meanwhile ignores it, and so does a mapping whose source no longer matches
   // the value (replaced or reconfigured since) and a mapping that is no longer wired. A pair that fails is reported
-  // and the others still apply. Returns the number of pairs applied. Main thread.
+  // and the others still apply. Returns the number of pairs applied. A value's apply can close the instance, and
+  // with it this queue (an action that removes the own track): the drain then stops at once, touching nothing of
+  // the queue, and the values not applied yet are gone with it. Main thread.
   std::size_t processControlQueue(const FailureReport& report);
+  // A holder share of the queue's alive token: the caller of processControlQueue tests it afterwards. Main thread.
+  AliveToken acquireAliveToken() const { return alive_.acquire(); }
 
   // Values taken from the roads and not applied yet. Main thread.
   std::size_t waitingValues() const { return backlog_.size(); }
@@ -78,6 +83,8 @@ class ControlQueue {
   // Reused by every drain.
   std::vector<LatestValueSlots::Taken> kept_;
   bool dropReported_ = false;
+  // Gone with the queue; the drain tests a share after every apply.
+  AliveToken alive_;
 };
 
 class ControlQueue::Producer {
