@@ -234,8 +234,14 @@ void Mapping::processSourceValue(const SourceValue& value) {
   if (!controlIsEnabled.get()) {
     return;
   }
-  const Source& currentSource = *source.get();
-  mode.get()->control(currentSource.toControlValue(value), currentSource, *target.get());
+  processControlValue(source.get()->toControlValue(value));
+}
+
+void Mapping::processControlValue(double controlValue) {
+  if (!controlIsEnabled.get()) {
+    return;
+  }
+  mode.get()->control(controlValue, *source.get(), *target.get());
 }
 
 void Mapping::sendFeedback() const {

@@ -82,6 +82,8 @@ class Mapping {
 
   // The control direction: nothing while control is disabled. Main thread.
   void processSourceValue(const SourceValue& value);
+  // The same for a control value the source already gave (the sum of several increments). Main thread.
+  void processControlValue(double controlValue);
   // Sends the feedback for the target's current value when feedback is effectively enabled and the target's
   // conditions are met. Main thread.
   void sendFeedback() const;

@@ -150,29 +150,19 @@ void ControlInput::passOn(const std::array<IMidiMsg, 4>& messages) {
   }
 }
 
-bool ControlInput::enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value) {
-  if (!road.producer.hasRoom()) {
-    // Counted, not queued: locking the mapping now could leave this thread the last owner of a removed mapping.
-    road.producer.countDrop();
-    return !mapping.expired();
-  }
-  std::shared_ptr<Mapping> locked = mapping.lock();
-  if (!locked) {
-    return false;
-  }
-  road.producer.enqueue(locked, value);
-  return true;
+bool ControlInput::enqueue(MidiRoad& road, const ControlRoute& route, const SourceValue& value) {
+  return road.producer.enqueue(route, value) != ControlQueue::Producer::Outcome::MappingGone;
 }
 
 bool ControlInput::enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
   return routes.forEachMatchingMapping(
-      value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
+      value, [&road, &value](const ControlRoute& route) { return enqueue(road, route, value); });
 }
 
 bool ControlInput::enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes,
                                                   const SourceValue& value) {
   return routes.forEachMatchingGlobalSourceMapping(
-      value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
+      value, [&road, &value](const ControlRoute& route) { return enqueue(road, route, value); });
 }
 
 // --- The device road ---

@@ -158,9 +158,9 @@ class ControlInput {
   void handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes, const Midi14BitCcMessage& message);
   static bool enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
   static bool enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
-  // Queues the value for the mapping when it still exists; a value that finds no room is counted as dropped. True
-  // when the mapping exists. Allocates and frees nothing: the mapping is locked only when there is room for it.
-  static bool enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value);
+  // Queues the value for the route's mapping when it still exists (see ControlQueue::Producer::enqueue). True when
+  // the mapping exists. Allocates and frees nothing.
+  static bool enqueue(MidiRoad& road, const ControlRoute& route, const SourceValue& value);
   bool isFxInputRoad(const MidiRoad& road) const { return &road == &fxInputRoad_; }
   // Whether a message from the FX input goes on to the plug-in's MIDI output.
   bool mayPassOn(bool matched) const;

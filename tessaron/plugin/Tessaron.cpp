@@ -52,6 +52,9 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
 }
 
 Tessaron::~Tessaron() {
+  // Before anything of the instance goes: a field of an open mapping editor that loses the focus while its window
+  // closes would otherwise commit into the closing instance (a target moved, the project flagged).
+  ui_->closeMappingEditorsWithoutCommitting();
   destroyed_.onNext(true);
   // A host may destroy the instance with its editor open: the dialogs let go of the instance while it is whole.
   pendingReopen_.unsubscribe();

@@ -34,7 +34,12 @@ MappingRowsDialog::~MappingRowsDialog() {
   mappingsChangedSubscription.unsubscribe();
   filterMirrors.unsubscribeAll();
   close();
+  closeEditorsWithoutCommitting();
+}
+
+void MappingRowsDialog::closeEditorsWithoutCommitting() {
   for (auto& entry : editors) {
+    entry.second.forgetMapping();
     entry.second.close();
   }
 }

@@ -28,20 +28,21 @@ class ControlQueueTest : public PluginInReaper {
     // Presses: never thinned out under overload.
     mapping->source.set(std::make_unique<tessaron::CCValueSource>(plugin(effect), 0, 7, SourceCharacter::Switch));
     mapping->target.set(std::make_unique<tessaron::FakeTarget>());
+    route = std::make_unique<tessaron::ControlRoute>(mapping, *mapping->source.get());
   }
 
   // Queues `count` presses; returns how many found room.
   int enqueuePresses(ControlQueue::Producer& producer, int count) {
     int queued = 0;
     for (int n = 0; n < count; ++n) {
-      std::shared_ptr<Mapping> handle = mapping;
-      queued += producer.enqueue(handle, IMidiMsg{0, 0xB0, 7, 127}) ? 1 : 0;
+      queued += producer.enqueue(*route, IMidiMsg{0, 0xB0, 7, 127}) == ControlQueue::Producer::Outcome::Queued;
     }
     return queued;
   }
 
   AEffect* effect = nullptr;
   std::shared_ptr<Mapping> mapping;
+  std::unique_ptr<tessaron::ControlRoute> route;
   std::vector<std::string> reports;
   const ControlQueue::FailureReport report = [this](const std::string& text) { reports.push_back(text); };
 };

@@ -34,10 +34,12 @@ class ControlRoadThreadedTest : public PluginInReaper {
     auto target = std::make_unique<tessaron::FakeTarget>();
     fake = target.get();
     mapping->target.set(std::move(target));
+    route = std::make_unique<tessaron::ControlRoute>(mapping, *mapping->source.get());
   }
 
   AEffect* effect = nullptr;
   std::shared_ptr<Mapping> mapping;
+  std::unique_ptr<tessaron::ControlRoute> route;
   const tessaron::FakeTarget* fake = nullptr;
 };
 
@@ -51,8 +53,7 @@ TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQu
     for (int n = 0; n < values; ++n) {
       // The test's road waits for room (a real one drops instead), so that every value must arrive.
       while (!producer.hasRoom()) std::this_thread::yield();
-      std::shared_ptr<Mapping> queued = mapping;
-      producer.enqueue(queued, press);
+      producer.enqueue(*route, press);
       // Bursts of 3000 values with pauses, as a controller's busiest moments come.
       if (n % 3000 == 2999) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -78,7 +79,7 @@ TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) 
   std::thread road([&] {
     while (!stop.load()) {
       const tessaron::PublishedControlRoutes::Reading reading(routes, 0);
-      if (reading->forEachMatchingMapping(press, [](const std::weak_ptr<Mapping>&) { return true; })) {
+      if (reading->forEachMatchingMapping(press, [](const tessaron::ControlRoute&) { return true; })) {
         ++matches;
       }
     }
