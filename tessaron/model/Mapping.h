@@ -80,7 +80,9 @@ class Mapping {
   Property<bool> feedbackIsEnabled;
   Property<std::string> name;
 
-  // The control direction: nothing while control is disabled. Main thread.
+  // The control direction: nothing while control is disabled. It is the plug-in's own change (OwnChangeScope): what
+  // REAPER reports back meanwhile is no touch for learning, and a source, mode or target replaced meanwhile is
+  // destroyed after the change has returned. The caller holds a handle of the mapping across the call. Main thread.
   void processSourceValue(const SourceValue& value);
   // Sends the feedback for the target's current value when feedback is effectively enabled and the target's
   // conditions are met. Main thread.
