@@ -18,6 +18,7 @@
 #include "kestrum/FxParameter.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
+#include "kestrum/ReaperCallbackScope.h"
 #include "kestrum/Track.h"
 #include "kestrum/TrackData.h"
 #include "kestrum/TrackSend.h"
@@ -185,8 +186,11 @@ class HelperControlSurface final : public IReaperControlSurface {
  private:
   HelperControlSurface();
 
+  // The callback may close the last instance, which would destroy this surface: the scope defers that teardown
+  // until the outermost callback returns, after the last member access here.
   template <class Call>
   static void guarded(const char* callback, Call call) noexcept {
+    const ReaperCallbackScope scope;
     try {
       call();
     } catch (...) {

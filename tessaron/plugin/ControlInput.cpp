@@ -266,7 +266,12 @@ void ControlInput::resetMidiScanners() {
 
 std::size_t ControlInput::processControlQueue(const ControlQueue::FailureReport& report) {
   kestrum::expectMainThread("ControlInput::processControlQueue");
+  const AliveToken queue = controlQueue_.acquireAliveToken();
   const std::size_t applied = controlQueue_.processControlQueue(report);
+  // An applied value closed the instance, and this control input with it.
+  if (!queue.isAlive()) {
+    return applied;
+  }
   controlRoutes_.collect();
   return applied;
 }

@@ -110,7 +110,7 @@ class ControlInput {
   // (later calls change nothing). Main thread.
   void followDeviceMidiTriggers(const rx::Observable<bool>& ownFxEnabledChanged);
   // Lets the mappings process the queued values of one main-loop tick and frees the routes no road reads any
-  // more. Main thread.
+  // more. When an applied value closes the instance (and this control input with it), returns at once. Main thread.
   std::size_t processControlQueue(const ControlQueue::FailureReport& report);
   // Unregisters from REAPER's audio hook, waiting until it can no longer reach this object, and ends every
   // subscription; a mapping that outlives the instance then changes nothing here. Main thread (destruction).

@@ -137,8 +137,10 @@ std::size_t ControlQueue::processControlQueue(const FailureReport& report) {
   }
   const std::size_t count = std::min(waiting_.size(), maxPairsPerTick);
   for (std::size_t i = 0; i < count; ++i) {
+    // The pair holds the mapping (and its target) until the apply has returned, whatever the apply closes.
     const Pair pair = std::move(waiting_.front());
     waiting_.pop_front();
+    const AliveToken queue = alive_.acquire();
     try {
       // The source may have been replaced or reconfigured since the value was queued; a value it does not match
       // means nothing to it (and may not even be of its kind).
@@ -149,6 +151,9 @@ std::size_t ControlQueue::processControlQueue(const FailureReport& report) {
     } catch (...) {
       report(kestrum::describeFailure(
           "Tessaron could not apply a MIDI value to mapping \"" + pair.first->name.get() + "\"", std::current_exception()));
+    }
+    if (!queue.isAlive()) {
+      return i + 1;
     }
   }
   if (!dropReported_ && droppedValues() > 0) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessaron/model/AliveToken.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/model/SourceValue.h"
 
@@ -51,8 +52,12 @@ class ControlQueue {
   // Drains every producer, thins out continuous values when more wait than one tick applies, then lets at most 100
   // mappings process their value, in order. A mapping whose control was disabled meanwhile ignores it, and so does a
   // mapping whose source no longer matches the value (replaced or reconfigured since). A pair that fails is reported
-  // and the others still apply. Returns the number of pairs applied. Main thread.
+  // and the others still apply. Returns the number of pairs applied. A value's apply can close the instance, and
+  // with it this queue (an action that removes the own track): the drain then stops at once, touching nothing of
+  // the queue, and the values not applied yet are gone with it. Main thread.
   std::size_t processControlQueue(const FailureReport& report);
+  // A holder share of the queue's alive token: the caller of processControlQueue tests it afterwards. Main thread.
+  AliveToken acquireAliveToken() const { return alive_.acquire(); }
 
   // Values dropped for want of room, since construction. Any thread.
   std::int64_t droppedValues() const;
@@ -65,6 +70,8 @@ class ControlQueue {
   // Main thread: the pairs taken from the rings and not applied yet.
   std::deque<Pair> waiting_;
   bool dropReported_ = false;
+  // Gone with the queue; the drain tests a share after every apply.
+  AliveToken alive_;
 };
 
 class ControlQueue::Producer {

@@ -1,7 +1,8 @@
-// The control queue on its own: a road's ring grows on the main thread, and a value that finds no room is dropped,
-// counted and reported once.
+// The control queue on its own: a road's ring grows on the main thread, a value that finds no room is dropped,
+// counted and reported once, and a value whose apply destroys the queue ends the drain.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,38 @@ TEST_F(ControlQueueTest, MoreThanHalfInUseGivesTheRoadATwiceAsLargeRingWithoutLo
   std::size_t applied = ControlQueue::maxPairsPerTick;
   while (std::size_t count = queue.processControlQueue(report)) applied += count;
   EXPECT_EQ(applied, 21000u);
+  EXPECT_TRUE(reports.empty());
+}
+
+// A target whose set runs a callback, as an action that closes the instance (and its queue) would.
+class ClosingTarget : public tessaron::FakeTarget {
+ public:
+  explicit ClosingTarget(std::function<void()> onSet) : onSet(std::move(onSet)) {}
+  void setValue(double value, bool relative) override {
+    FakeTarget::setValue(value, relative);
+    onSet();
+  }
+
+ private:
+  std::function<void()> onSet;
+};
+
+TEST_F(ControlQueueTest, AnApplyThatDestroysTheQueueEndsTheDrainAndDropsTheRest) {
+  auto queue = std::make_unique<ControlQueue>();
+  ControlQueue::Producer& producer = queue->addProducer();
+  auto closing = std::make_unique<ClosingTarget>([&queue] { queue.reset(); });
+  const ClosingTarget& target = *closing;
+  mapping->target.set(std::move(closing));
+  const long heldElsewhere = mapping.use_count();
+  enqueuePresses(producer, 5);
+
+  // Under ASan a drain that goes on after its queue is gone fails here.
+  EXPECT_EQ(queue->processControlQueue(report), 1u);
+
+  EXPECT_EQ(queue, nullptr);
+  EXPECT_EQ(target.getSetValueCalls().size(), 1u);
+  // The queued pairs went with the queue, and the applied one with the drain.
+  EXPECT_EQ(mapping.use_count(), heldElsewhere);
   EXPECT_TRUE(reports.empty());
 }
 
