@@ -9,6 +9,7 @@
 #include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/ModeFactories.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/model/RelativeMode.h"
 #include "tessaron/model/SourceFactories.h"
 #include "tessaron/model/ToggleMode.h"
@@ -241,6 +242,8 @@ void Mapping::processControlValue(double controlValue) {
   if (!controlIsEnabled.get()) {
     return;
   }
+  // The mode and the target are on the stack while REAPER reports the change back to whoever listens.
+  const OwnChangeScope ownChange;
   mode.get()->control(controlValue, *source.get(), *target.get());
 }
 

@@ -80,7 +80,9 @@ class Mapping {
   Property<bool> feedbackIsEnabled;
   Property<std::string> name;
 
-  // The control direction: nothing while control is disabled. Main thread.
+  // The control direction: nothing while control is disabled. It is the plug-in's own change (OwnChangeScope): what
+  // REAPER reports back meanwhile is no touch for learning, and a source, mode or target replaced meanwhile is
+  // destroyed after the change has returned. The caller holds a handle of the mapping across the call. Main thread.
   void processSourceValue(const SourceValue& value);
   // The same for a control value the source already gave (the sum of several increments). Main thread.
   void processControlValue(double controlValue);
