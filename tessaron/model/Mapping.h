@@ -26,7 +26,7 @@ namespace tessaron {
 // does (unless a state is loading or the owner's "alwaysAutoDetectMode" is off). Every change of the configuration
 // but the name flags the project as changed; every change of what decides the control MIDI matched (the source, its
 // settings, controlIsEnabled) is told to the owner, which republishes its routes. A mapping that is not wired does
-// neither.
+// neither. Every change of what the mapping saves, the name included, is told to the owner (mappingContentChanged).
 //
 // A mapping exists only behind a shared handle (the owner's list, queued control values and the editor share it).
 //
@@ -141,6 +141,7 @@ class Mapping {
   void targetReplaced();
   void controlIsEnabledChanged();
   void feedbackIsEnabledChanged();
+  void nameChanged();
   void reactToSourceSettings();
   void reactToModeSettings();
   void sourceSettingsChanged();

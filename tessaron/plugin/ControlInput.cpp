@@ -269,7 +269,7 @@ std::size_t ControlInput::processControlQueue(const ControlQueue::FailureReport&
 // --- Device MIDI ---
 
 void ControlInput::subscribeToDeviceMidi() {
-  kestrum::expectMainOrStateThread("ControlInput::subscribeToDeviceMidi");
+  kestrum::expectMainThread("ControlInput::subscribeToDeviceMidi");
   std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
   kestrum::DeviceMidiReceivers* receivers = instance_.deviceMidiReceivers();
   // An instance outside REAPER may still get mappings (its editor), but nothing may reach REAPER.
@@ -307,7 +307,7 @@ void ControlInput::followDeviceMidiTriggers(const rx::Observable<bool>& ownFxEna
 // --- Global-source set ---
 
 void ControlInput::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
-  kestrum::expectMainOrStateThread("ControlInput::hookUpMapping");
+  kestrum::expectMainThread("ControlInput::hookUpMapping");
   if (mapping->source.get()->hasInputDevice()) {
     addToGlobalSourceMappings(mapping);
   }
@@ -336,7 +336,7 @@ void ControlInput::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& map
 }
 
 void ControlInput::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
-  kestrum::expectMainOrStateThread("ControlInput::removeFromGlobalSourceMappings");
+  kestrum::expectMainThread("ControlInput::removeFromGlobalSourceMappings");
   dropFromGlobalSourceMappings(mapping);
 }
 

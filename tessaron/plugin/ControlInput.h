@@ -102,7 +102,7 @@ class ControlInput {
   void holdSourceLearning(rx::Subscription learning);
   SourceLearningInput& sourceLearningInput() { return sourceLearningInput_; }
   // (Re)registers with REAPER's audio hook when a control device is chosen or a mapping reads a device itself, and
-  // the own FX is enabled. Main thread or a host call.
+  // the own FX is enabled. Main thread.
   void subscribeToDeviceMidi();
   // Whether REAPER's device MIDI reaches the control input now. Any thread.
   bool receivesDeviceMidi() const { return receivesDeviceMidi_.load(); }
