@@ -19,6 +19,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 constexpr int controllerOutput = 1;
+constexpr int otherControllerOutput = 2;
 constexpr unsigned char pressCc = 20;
 constexpr unsigned char faderCc = 7;
 
@@ -32,9 +33,9 @@ std::string ccSource(unsigned char number, int character) {
          R"(, "character": )" + std::to_string(character) + R"(, "is14Bit": false})";
 }
 
-// A fader on CC 7 setting the volume of the named track, with feedback to the controller; and, when an action is
-// given, a button on CC 20 running it.
-std::string state(const std::string& volumeTrack, const std::string& actionCommand) {
+// A fader on CC 7 setting the volume of the named track, with feedback to the controller on the output; and, when
+// an action is given, a button on CC 20 running it.
+std::string state(const std::string& volumeTrack, const std::string& actionCommand, int output) {
   std::string mappings = R"({"name": "Fader", "controlIsEnabled": true, "feedbackIsEnabled": true, "mode": )" +
                          std::string(absoluteMode) + R"(, "source": )" + ccSource(faderCc, 0) +
                          R"(, "target": {"type": 2, "trackName": ")" + volumeTrack +
@@ -44,7 +45,8 @@ std::string state(const std::string& volumeTrack, const std::string& actionComma
                 std::string(absoluteMode) + R"(, "source": )" + ccSource(pressCc, 1) +
                 R"(, "target": {"type": 0, "commandName": ")" + actionCommand + R"(", "invocationType": 0}})";
   }
-  return R"({"alwaysAutoDetectMode": false, "feedbackDeviceId": "1", "mappings": [)" + mappings + "]}";
+  return R"({"alwaysAutoDetectMode": false, "feedbackDeviceId": ")" + std::to_string(output) + R"(", "mappings": [)" +
+         mappings + "]}";
 }
 
 class InstanceClosedByItsMappingTest : public ModuleInReaper {
@@ -52,6 +54,7 @@ class InstanceClosedByItsMappingTest : public ModuleInReaper {
   void SetUp() override {
     ModuleInReaper::SetUp();
     reaper.setMidiOutput(controllerOutput, "Controller");
+    reaper.setMidiOutput(otherControllerOutput, "Other controller");
   }
 
   AEffect* addConfiguredInstance(MediaTrack* track, const std::string& stateText) {
@@ -90,7 +93,7 @@ TEST_P(ClosingAction, DropsTheRestOfTheTickAndLeavesTheOtherInstanceWorking) {
   MediaTrack* otherTrack = nullptr;
   if (withOtherInstance) {
     otherTrack = reaper.addTrack("Other");
-    other = addConfiguredInstance(otherTrack, state("Other", ""));
+    other = addConfiguredInstance(otherTrack, state("Other", "", otherControllerOutput));
     if (c.ownTab) reaper.openProjectTab();
   }
   MediaTrack* bystander = reaper.addTrack("Bystander");
@@ -107,7 +110,7 @@ TEST_P(ClosingAction, DropsTheRestOfTheTickAndLeavesTheOtherInstanceWorking) {
   ownFx = host->addInstance(own);
   Undo_EndBlock2(nullptr, "Insert FX", -1);
   AEffect* closing = host->instanceAt(own, ownFx);
-  host->loadState(closing, tessaron::StateFile::parse(state("Bystander", command), "state.json").chunk());
+  host->loadState(closing, tessaron::StateFile::parse(state("Bystander", command, controllerOutput), "state.json").chunk());
   reaper.runMainLoopCycles(4);
   ASSERT_EQ(reaper.consoleText(), "");
 
