@@ -22,20 +22,20 @@ class SimEventList final : public MIDI_eventlist {
   void AddItem(MIDI_event_t* evt) override;
   MIDI_event_t* EnumItems(int* bpos) override;
   void DeleteItem(int bpos) override;
-  int GetSize() override { return static_cast<int>(words_.size() * sizeof(std::uint32_t)); }
+  int GetSize() override { return static_cast<int>(words_.size()) * wordBytes; }
   void Empty() override { words_.clear(); }
 
   // Adds a message of any length.
   void add(const std::vector<unsigned char>& bytes, int frameOffset);
 
  private:
+  static constexpr int wordBytes = static_cast<int>(sizeof(std::uint32_t));
+  static constexpr int headerBytes = static_cast<int>(offsetof(MIDI_event_t, midi_message));
+
   // The event starting at byte position `position`, or null when no whole event starts there.
   MIDI_event_t* eventAt(int position);
   // The bytes an event of `size` message bytes takes in the block: its header and bytes, in whole words.
   static int storedSize(int size);
-
-  static constexpr int eventListWordSize = static_cast<int>(sizeof(std::uint32_t));
-  static constexpr int eventHeaderSize = static_cast<int>(offsetof(MIDI_event_t, midi_message));
 
   // Words, so that every event's header is aligned as its int fields need.
   std::vector<std::uint32_t> words_;

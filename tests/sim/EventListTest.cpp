@@ -64,13 +64,14 @@ TEST(EventListTest, DeletingByPositionRemovesThatEventOnly) {
   EXPECT_EQ(list.GetSize(), 24);
 }
 
-// A position where no event starts reads nothing and deletes nothing (the block stays as it was).
+// Positions outside the block, between words, or inside the SysEx message (whose bytes read as no event that fits
+// the block) read nothing and delete nothing.
 TEST(EventListTest, PositionsWhereNoEventStartsAreRefused) {
   sim::SimEventList events;
   MIDI_eventlist& list = events;
   events.add({0xF0, 1, 2, 3, 4, 5, 0xF7}, 0);
   events.add({0xB0, 7, 1}, 0);
-  for (int position : {-4, 2, 28, 40, 1 << 30}) {
+  for (int position : {-4, 2, 4, 8, 28, 40, 1 << 30, 0x7FFFFFFC}) {
     SCOPED_TRACE(position);
     int moved = position;
     EXPECT_EQ(list.EnumItems(&moved), nullptr);
