@@ -1,7 +1,6 @@
 #include "tessaron/plugin/ControlBacklog.h"
 
-#include <map>
-#include <set>
+#include <functional>
 #include <utility>
 
 #include "tessaron/model/Mode.h"
@@ -11,6 +10,11 @@ namespace tessaron {
 
 ControlBacklog::ControlBacklog(std::size_t overloadSize, std::size_t maxWaitingPresses)
     : overloadSize_(overloadSize), maxWaitingPresses_(maxWaitingPresses) {}
+
+std::size_t ControlBacklog::KeyHash::operator()(const Key& key) const {
+  return std::hash<const Mapping*>()(std::get<0>(key)) ^ (std::get<1>(key) << 2) ^
+         static_cast<std::size_t>(std::get<2>(key));
+}
 
 ControlBacklog::Kind ControlBacklog::kindOf(const Mapping& mapping) {
   const std::unique_ptr<Source>& source = mapping.source.get();
@@ -66,21 +70,21 @@ void ControlBacklog::combineUnderOverload() {
     return;
   }
   combinableAdded_ = false;
-  std::set<Key> incrementsBeyondNextTick;
+  incrementsBeyondNextTick_.clear();
   for (std::size_t i = overloadSize_; i < entries_.size(); ++i) {
     if (entries_[i].kind == Kind::Increment) {
-      incrementsBeyondNextTick.insert(keyOf(entries_[i]));
+      incrementsBeyondNextTick_.insert(keyOf(entries_[i]));
     }
   }
   // The place in `kept` of each mapping's first waiting entry.
-  std::map<Key, std::size_t> firstOf;
+  firstOf_.clear();
   std::deque<Waiting> kept;
   for (Waiting& waiting : entries_) {
     const Key key = keyOf(waiting);
     const bool combines = waiting.kind == Kind::Continuous ||
-                          (waiting.kind == Kind::Increment && incrementsBeyondNextTick.count(key) > 0);
+                          (waiting.kind == Kind::Increment && incrementsBeyondNextTick_.count(key) > 0);
     if (combines) {
-      const auto first = firstOf.try_emplace(key, kept.size());
+      const auto first = firstOf_.try_emplace(key, kept.size());
       if (!first.second) {
         combine(kept[first.first->second], waiting);
         continue;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
 
 #include "tessaron/model/Mapping.h"
@@ -61,6 +63,9 @@ class ControlBacklog {
     std::size_t road;
   };
   using Key = std::tuple<const Mapping*, std::size_t, Kind>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
 
   static Kind kindOf(const Mapping& mapping);
   static Key keyOf(const Waiting& waiting) { return {waiting.entry.mapping.get(), waiting.road, waiting.kind}; }
@@ -73,6 +78,9 @@ class ControlBacklog {
   std::deque<Waiting> entries_;
   std::size_t waitingOthers_ = 0;
   bool combinableAdded_ = false;
+  // combineUnderOverload's working sets, kept to reuse their room.
+  std::unordered_set<Key, KeyHash> incrementsBeyondNextTick_;
+  std::unordered_map<Key, std::size_t, KeyHash> firstOf_;
   std::atomic<std::int64_t> dropped_{0};
 };
 

@@ -362,7 +362,9 @@ std::set<std::shared_ptr<Mapping>> ControlInput::globalSourceMappings() const {
 // --- Control routes ---
 
 void ControlInput::publishRoutes() {
-  controlRoutes_.publish(controlRouteCache_.build(mappings_, globalSourceMappings()));
+  const std::set<std::shared_ptr<Mapping>> globalSources = globalSourceMappings();
+  controlQueue_.reserveSlots(mappings_.size() + globalSources.size());
+  controlRoutes_.publish(controlRouteCache_.build(mappings_, globalSources));
 }
 
 void ControlInput::controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) {

@@ -189,13 +189,27 @@ void ControlQueue::drain(std::size_t road, Producer& producer) {
   }
   addKeptBefore(UINT64_MAX);
   kept_.clear();
-  // A table half claimed (mostly by mappings gone or changed since) gives way to one sized for the live mappings.
-  Slots& newestSlots = *producer.newestSlots_;
-  if (newestSlots.slots.claimed() * 2 > newestSlots.slots.capacity()) {
-    newestSlots.ownedNext = std::make_unique<Slots>(slotCountFor(newestSlots.slots.liveClaims()));
-    producer.newestSlots_ = newestSlots.ownedNext.get();
-    newestSlots.next.store(producer.newestSlots_, std::memory_order_release);
+  renewSlots(producer);
+}
+
+void ControlQueue::reserveSlots(std::size_t mappings) {
+  mappingCount_ = mappings;
+  for (const std::unique_ptr<Producer>& producer : producers_) {
+    renewSlots(*producer);
   }
+}
+
+void ControlQueue::renewSlots(Producer& producer) {
+  using Slots = Producer::Slots;
+  // A table half claimed (mostly by mappings gone or changed since) gives way to one sized for the live mappings.
+  Slots& newest = *producer.newestSlots_;
+  const bool halfClaimed = newest.slots.claimed() * 2 > newest.slots.capacity();
+  if (!halfClaimed && newest.slots.capacity() >= 2 * mappingCount_) {
+    return;
+  }
+  newest.ownedNext = std::make_unique<Slots>(slotCountFor(std::max(newest.slots.liveClaims(), mappingCount_)));
+  producer.newestSlots_ = newest.ownedNext.get();
+  newest.next.store(producer.newestSlots_, std::memory_order_release);
 }
 
 void ControlQueue::applyOne(const FailureReport& report) {

@@ -67,6 +67,10 @@ class ControlQueue {
   // A holder share of the queue's alive token: the caller of processControlQueue tests it afterwards. Main thread.
   AliveToken acquireAliveToken() const { return alive_.acquire(); }
 
+  // Gives every road latest-value slots enough for this many mappings (the instance's routes), so that a stalled main
+  // loop finds none missing. Main thread.
+  void reserveSlots(std::size_t mappings);
+
   // Values taken from the roads and not applied yet. Main thread.
   std::size_t waitingValues() const { return backlog_.size(); }
   // Values dropped for want of room, since construction. Any thread.
@@ -77,11 +81,15 @@ class ControlQueue {
   // and slots for what comes next.
   void drain(std::size_t road, Producer& producer);
   void applyOne(const FailureReport& report);
+  // Replaces the road's newest slot table when it is half claimed or too small for the mappings.
+  void renewSlots(Producer& producer);
 
   std::vector<std::unique_ptr<Producer>> producers_;
   ControlBacklog backlog_;
   // Reused by every drain.
   std::vector<LatestValueSlots::Taken> kept_;
+  // The number of mappings the slots are sized for.
+  std::size_t mappingCount_ = 0;
   bool dropReported_ = false;
   // Gone with the queue; the drain tests a share after every apply.
   AliveToken alive_;
