@@ -201,6 +201,9 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   void runQueuedTasks();
   void countFxLayoutChanges();
+  // Whether the track of a notification is a track of an open project. REAPER also reports changes of a track it
+  // has just deleted (its lost FX chains); such a track is not examined: its GUID and state are gone.
+  static bool isLiveTrack(MediaTrack* mediaTrack);
 
   // Stores the reported value in the track's cached state; false (nothing stored) while REAPER re-announces the
   // tracks, for a track not cached, or when the value is the one known.
