@@ -11,7 +11,8 @@ namespace tessaron {
 // While a scope is open:
 //   - those reports are the plug-in's own change, not a touch of the user's: target learning skips them;
 //   - the set and its mapping's mode and source are on the stack, so a source, mode or target replaced meanwhile is
-//     retired, not destroyed: it goes when the outermost scope closes, after the set has returned.
+//     retired, not destroyed: it goes when the outermost scope closes, after the set has returned (the rule for
+//     calls that can close or replace, tessaron/model/AliveToken.h, for a mapping's parts).
 // Scopes nest; the mapping that controls keeps itself alive through its caller's handle. Per thread (REAPER's main
 // thread in practice): a scope, the changes inside it and the replacements they cause run on one thread.
 class OwnChangeScope {
