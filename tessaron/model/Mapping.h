@@ -103,7 +103,7 @@ class Mapping {
   bool wired() const { return isWired; }
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
-  // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.
+  // Never throws. Main thread (saves on other threads take the text the main thread keeps).
   picojson::object toJson() const;
   // Reads the keys present and sets them, in the order "source", "target", "mode", "controlIsEnabled",
   // "feedbackIsEnabled", "name", each through its property (so each replacement notifies as usual); an absent key

@@ -32,7 +32,8 @@ std::string stateWith(const std::string& settings, const std::string& mappings) 
   return R"({"alwaysAutoDetectMode":true,"letUnmatchedEventsThrough":true,)" + settings + R"(,"mappings":[)" +
          mappings + "]}";
 }
-const std::string startState = stateWith(R"("controlDeviceId":"3","letMatchedEventsThrough":false)", R"({"name":"start"})");
+const std::string startState =
+    stateWith(R"("controlDeviceId":"3","letMatchedEventsThrough":false)", R"({"name":"start"})");
 const std::string readableA =
     stateWith(R"("controlDeviceId":"4","letMatchedEventsThrough":false)", R"({"name":"a","target":{"type":2}})");
 const std::string readableB = stateWith(R"("controlDeviceId":"3","letMatchedEventsThrough":true)",
