@@ -168,6 +168,12 @@ void Dialog::setShown(HWND window, bool shown) { ShowWindow(window, shown ? SW_S
 
 void Dialog::moveTo(HWND window, int x, int y) { SetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_NOSIZE); }
 
+void Dialog::setWidth(HWND window, int width) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  SetWindowPos(window, nullptr, 0, 0, width, bounds.bottom - bounds.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 bool Dialog::isChecked(HWND control) { return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void Dialog::setChecked(HWND control, bool checked) {

@@ -52,6 +52,8 @@ class Dialog {
   static void setShown(HWND window, bool shown);
   // Places the window in its parent's client coordinates, size kept.
   static void moveTo(HWND window, int x, int y);
+  // Gives the window a width in pixels, its place and height kept.
+  static void setWidth(HWND window, int width);
   static bool isChecked(HWND control);
   static void setChecked(HWND control, bool checked);
   static void setText(HWND control, const std::string& text);
