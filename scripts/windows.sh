@@ -11,9 +11,12 @@ windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DND
 wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
-windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_zorvantic tests_plugin tests_e2e
-                       tests_ui)
-windows_suite_filter='^(windows|selftest|zorvantic|plugin|e2e|ui)\.'
+# A suite that replaces the allocation functions is a program of its own, tests_windows_<Behaviour>, whose suites
+# are named windows_<Behaviour>.<Suite>.
+windows_own_programs=(tests_windows_DialogAllocationFailureTest)
+windows_suite_targets=(Tessaron tessaron-sim tests_windows "${windows_own_programs[@]}" tests_selftest tests_zorvantic
+                       tests_plugin tests_e2e tests_ui)
+windows_suite_filter='^(windows[A-Za-z_]*|selftest|zorvantic|plugin|e2e|ui)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>
 build_windows() {
@@ -149,8 +152,8 @@ windows_test() {
 windows_test_32_bit() {
   why=""
   if runs_32_bit_programs "$build-win32"; then
-    build_windows i686 "$build-win32" ON tests_windows
-    run_suites /usr/lib/wine/wine "$build-win32" '^windows\.'
+    build_windows i686 "$build-win32" ON tests_windows "${windows_own_programs[@]}"
+    run_suites /usr/lib/wine/wine "$build-win32" '^windows[A-Za-z_]*\.'
   else
     echo "32-bit Windows suites skipped: this machine does not run 32-bit Windows programs ($why); the 32-bit DLL was built and checked."
   fi
