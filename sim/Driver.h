@@ -37,8 +37,8 @@ class Driver {
   void setVersion(const std::string& version);
   void setHostProductString(const std::string& product);
   const std::string& hostProductString();
-  // The API call after `calls` more calls throws std::runtime_error, as a step of the caller failing would; one
-  // failure only. -1 cancels it.
+  // The plug-in's call of REAPER after `calls` more returns the function's failure value (0, false, null or an
+  // empty text) and does nothing, as REAPER answers a call it cannot carry out; one failure only. -1 cancels it.
   void failApiCallAfter(int calls);
   void withholdFunction(const std::string& name);
   void withholdAllFunctions(bool withhold);  // as when REAPER runs the plug-in bridged
