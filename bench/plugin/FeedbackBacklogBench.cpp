@@ -43,7 +43,10 @@ class FaderOutput : public midi_Output {
       shownBatch[d1] = d2 * 128 + low_;
     }
   }
+  void BeginBlock() override {}
+  void EndBlock(int, double, double) override {}
   void SendMsg(MIDI_event_t*, int) override {}
+  void Destroy() override {}
 
   std::vector<int> shownBatch = std::vector<int>(faderCount, 0);
 

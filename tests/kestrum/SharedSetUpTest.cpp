@@ -14,7 +14,7 @@
 namespace {
 
 using kestrum::ReaperCallbackScope;
-using SharedSetUp;
+using kestrum::SharedSetUp;
 
 class SharedSetUpTest : public ::testing::Test {
  protected:

@@ -46,7 +46,10 @@ class ValueOutput : public midi_Output {
     last[d1] = value;
     ++received;
   }
+  void BeginBlock() override {}
+  void EndBlock(int, double, double) override {}
   void SendMsg(MIDI_event_t*, int) override {}
+  void Destroy() override {}
 
   std::vector<int> last = std::vector<int>(sourceCount, 0);
   int notNewer = 0;
