@@ -77,7 +77,7 @@ class FeedbackQueueTest : public SimulatedReaper {
   };
 
   // Source i's value v is two messages, the low 7 bits on channel 1, controller i, then the high ones on channel 2.
-  static FeedbackMessageFromSource value(const FakeSource& source, int number, int value) {
+  static FeedbackMessageFromSource numbered(const FakeSource& source, int number, int value) {
     return FeedbackMessageFromSource(&source, MidiMessage::controlChange(0, number, value % 128),
                                      MidiMessage::controlChange(1, number, value / 128));
   }
@@ -94,6 +94,27 @@ class FeedbackQueueTest : public SimulatedReaper {
     }
   }
 
+  // What each source's value must have reached on the controller once the blocks have run.
+  struct Check {
+    std::size_t dueAfterBlock;
+    std::vector<int> newest;
+  };
+
+  // Takes the checks due after the blocks run so far and counts those the controller has not reached.
+  static int countLateBatches(std::deque<Check>& checks, std::size_t blocks, const std::vector<int>& lastSent) {
+    int late = 0;
+    for (; !checks.empty() && checks.front().dueAfterBlock <= blocks; checks.pop_front()) {
+      const std::vector<int>& newest = checks.front().newest;
+      for (std::size_t i = 0; i < newest.size(); ++i) {
+        if (lastSent[i] < newest[i]) {
+          ++late;
+          break;
+        }
+      }
+    }
+    return late;
+  }
+
   Outcome run(const Load& load) {
     std::vector<std::unique_ptr<FakeSource>> sources;
     for (int i = 0; i < load.sources; ++i) sources.push_back(std::make_unique<FakeSource>(owner));
@@ -101,10 +122,6 @@ class FeedbackQueueTest : public SimulatedReaper {
     outcome.lastQueued.assign(load.sources, -1);
     outcome.lastSent.assign(load.sources, -1);
     const std::size_t blocksToCatchUp = (load.sources + 1) / 2;
-    struct Check {
-      std::size_t dueAfterBlock;
-      std::vector<int> newest;
-    };
     std::deque<Check> checks;
     const double samplesPerBatch = 44100.0 / load.batchesPerSecond;
     const long long end = 44100LL * load.seconds;
@@ -116,7 +133,7 @@ class FeedbackQueueTest : public SimulatedReaper {
         std::vector<FeedbackMessageFromSource> batch;
         for (int i = 0; i < load.sources; ++i) {
           if (load.allChange || (i + batchNumber) % 4 != 0) {
-            batch.push_back(value(*sources[i], i, batchNumber));
+            batch.push_back(numbered(*sources[i], i, batchNumber));
             outcome.lastQueued[i] = batchNumber;
           }
         }
@@ -132,14 +149,7 @@ class FeedbackQueueTest : public SimulatedReaper {
       ++blocks;
       nextBlockAt += load.blockSize;
       readSentValues(outcome.lastSent);
-      for (; !checks.empty() && checks.front().dueAfterBlock <= blocks; checks.pop_front()) {
-        for (int i = 0; i < load.sources; ++i) {
-          if (outcome.lastSent[i] < checks.front().newest[i]) {
-            ++outcome.lateBatches;
-            break;
-          }
-        }
-      }
+      outcome.lateBatches += countLateBatches(checks, blocks, outcome.lastSent);
     }
     // The values stop changing (the transport stops): what waits leaves within the blocks it needs.
     for (std::size_t block = 0; block < blocksToCatchUp; ++block) queue.sendQueued();
