@@ -147,6 +147,10 @@ bool HelperControlSurface::isLiveTrack(MediaTrack* mediaTrack) {
   if (mediaTrack == nullptr) {
     return false;
   }
+  // Most notifications name a track of the current project: one call then.
+  if (ValidatePtr2(nullptr, mediaTrack, "MediaTrack*")) {
+    return true;
+  }
   for (int index = 0;; ++index) {
     ReaProject* project = EnumProjects(index, nullptr, 0);
     if (project == nullptr) {

@@ -44,7 +44,9 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   // The surface, created (and registered with REAPER) when there is none. Main thread.
   static HelperControlSurface& instance();
-  // Destroys the surface if there is one; pending tasks and run-loop items never run. Main thread.
+  // Destroys the surface if there is one; pending tasks and run-loop items never run. Main thread, never inside one of
+  // the surface's own callbacks: the process-wide teardown that destroys it waits for their end
+  // (ReaperCallbackScope).
   static void destroyInstance();
   // The monotonic clock that surfaces created from now on use for the run loop (tests make time pass by hand).
   // An empty function restores the steady clock. Main thread, while no surface exists.
