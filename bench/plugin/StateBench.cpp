@@ -204,7 +204,8 @@ BENCHMARK(BM_SaveState)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // A save on the host's state thread gives the text the main thread keeps current: each main-loop tick rebuilds the
 // text of the mappings that changed and puts the whole text together again. The time of one tick after one edit
 // (a mapping renamed; the tick's other work included), against a tick after none. Goal: the edit adds at most 1 ms
-// at 1000 mappings.
+// at 1000 mappings. Measured on the busy shared machine (medians of 5): 0.15 ms at 1000, 3.9 ms at 10,000 (putting
+// 4.5 MB of text together); a tick after no edit 0.8 us.
 void timeTicks(benchmark::State& state, bool withEdit) {
   const int mappingCount = static_cast<int>(state.range(0));
   HostedInstances hosted;
