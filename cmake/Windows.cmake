@@ -30,6 +30,9 @@ include_directories(SYSTEM ${TESSARON_HOST_HEADERS})
 
 find_package(Threads REQUIRED)
 
+# What the toolchain file asks of every compilation (the 32-bit one: SSE2 for doubles).
+add_compile_options(${TESSARON_MINGW_COMPILE_OPTIONS})
+
 # GoogleTest from Debian's sources, built with the cross compiler (its targets are GTest::gtest and the like).
 if(TESSARON_WINDOWS_SUITES)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -38,8 +41,6 @@ endif()
 
 # Numbers print as on Linux (C99 printf rather than the system's own); no min/max macros from <windows.h>.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 NOMINMAX WIN32_LEAN_AND_MEAN)
-# What the toolchain file asks of every compilation (the 32-bit one: SSE2 for doubles).
-add_compile_options(${TESSARON_MINGW_COMPILE_OPTIONS})
 # What a REAPER user's machine does not have is linked in: the C++ runtime, libgcc and winpthreads.
 add_link_options(-static)
 
