@@ -5,6 +5,7 @@
 #include "kestrum/FailureReporting.h"
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
+#include "kestrum/ReaperCallbackScope.h"
 #include "platform/realtime/AudioThread.h"
 
 namespace kestrum {
@@ -283,6 +284,9 @@ void Reaper::registerProjectConfigHandler(ProjectConfigHandler handler) {
 }
 
 bool Reaper::runRegisteredCommand(int command, int /*flag*/) {
+  // The command may close the last instance, whose teardown would destroy this singleton (and the command) under
+  // the hook: it waits until the hook returns.
+  const ReaperCallbackScope scope;
   Reaper& reaper = instance();
   auto entry = reaper.commands_.find(command);
   if (entry == reaper.commands_.end()) {
