@@ -110,6 +110,10 @@ void BM_OneMinuteOfEncodersAt650MessagesPerSecond(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       queue.processControlQueue(report);
       draining += std::chrono::steady_clock::now() - start;
+      // The targets' own record of their calls is not the queue's memory.
+      for (const std::shared_ptr<Mapping>& mapping : fixture.mappings) {
+        dynamic_cast<tessaron::FakeTarget&>(*mapping->target.get()).clearSetValueCalls();
+      }
     }
     const auto waiting = static_cast<double>(queue.waitingValues());
     state.counters["itemsWaiting"] = waiting;
