@@ -252,4 +252,44 @@ TEST_F(AudioThreadRoadTest, DeviceMidiReachesEveryListeningInstanceWhileTheirNum
   }
 }
 
+TEST_F(AudioThreadRoadTest, AFullRingOnAStalledMainLoopKeepsTheNewestValuesWithoutAllocatingFreeingOrLocking) {
+  std::vector<const tessaron::FakeTarget*> faders;
+  for (int number = 20; number < 28; ++number) {
+    faders.push_back(&addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number)));
+  }
+  for (int number = 40; number < 48; ++number) {
+    addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number, SourceCharacter::Encoder1));
+  }
+  EventList events;
+  runHostBlock(effect, {});
+  reaper.runMainLoopCycle();
+
+  // The main loop stands still while 30,000 values arrive, far more than the ring holds: the rest goes to the
+  // mappings' latest-value slots, claimed on the audio thread.
+  constexpr int stalledBlocks = 10;
+  AudioThreadAudit audit;
+  for (int block = 0; block < stalledBlocks; ++block) {
+    events.clear();
+    for (int n = 0; n < burstSize; ++n) {
+      const bool encoder = n % 2 == 1;
+      events.add(0xB0, static_cast<unsigned char>((encoder ? 40 : 20) + n / 2 % 8),
+                 encoder ? 1 : static_cast<unsigned char>((block * burstSize + n) % 128));
+    }
+    const rt::AudioThreadScope audioThread;
+    effect->dispatcher(effect, effProcessEvents, 0, 0, events.list(), 0.0f);
+    effect->processReplacing(effect, nullptr, nullptr, 64);
+  }
+
+  expectNothingOnTheAudioThread(audit);
+  reaper.runMainLoopCycle();
+  for (std::size_t fader = 0; fader < faders.size(); ++fader) {
+    // The last value of the fader went out as message n = 2k of the last block, k its last pair.
+    const int lastPair = burstSize / 2 - 1;
+    const int n = 2 * (lastPair - (lastPair - static_cast<int>(fader)) % 8);
+    ASSERT_FALSE(faders[fader]->getSetValues().empty());
+    EXPECT_DOUBLE_EQ(faders[fader]->getSetValues().back(), ((stalledBlocks - 1) * burstSize + n) % 128 / 127.0);
+  }
+  EXPECT_EQ(reaper.consoleText(), "");
+}
+
 }  // namespace
