@@ -230,7 +230,11 @@ void ControlQueue::applyOne(const FailureReport& report) {
     if (!entry.isSum) {
       mapping.processSourceValue(entry.value);
     } else if (source->emitsIncrements()) {
-      mapping.processControlValue(entry.incrementSum);
+      // A sum beyond what one message of the source can carry would fall outside the mode's source range and be
+      // ignored: the fastest spin during a stall would move nothing. As one message's largest increment, the mode's
+      // step limits apply to it.
+      const double largest = source->getMaxIncrementCount();
+      mapping.processControlValue(std::max(-largest, std::min(entry.incrementSum, largest)));
     }
   } catch (...) {
     report(kestrum::describeFailure("Tessaron could not apply a MIDI value to mapping \"" + mapping.name.get() + "\"",

@@ -133,8 +133,8 @@ TEST_F(ControlQueueOverloadTest, AStalledMainLoopEndsWithEachFadersLastValue) {
 
 TEST_F(ControlQueueOverloadTest, IncrementsWaitingBeyondTheNextTickApplyOnceAsTheirSumThroughTheMode) {
   // A stalled main loop for one second: one encoder (type 1) feeding 8 mappings at about 650 messages a second
-  // (fits the ring), and 50 such encoders (far beyond it). The sum either stays inside the mode's increment range or
-  // exceeds it, where the mode's own limit decides.
+  // (fits the ring), and 50 such encoders (far beyond it). The sum either stays inside what one message carries or
+  // exceeds it: then it moves the target as the largest increment does, limited by the mode's step sizes.
   struct Case {
     int encoders;
     int upsAtTheEnd;
@@ -159,8 +159,9 @@ TEST_F(ControlQueueOverloadTest, IncrementsWaitingBeyondTheNextTickApplyOnceAsTh
 
     for (const Mapped& each : mapped) {
       const double sum = sums[static_cast<std::size_t>(each.number)];
-      EXPECT_LE(each.target->getSetValueCalls().size(), 1u);
-      EXPECT_DOUBLE_EQ(each.target->currentValue, appliedOnce(*each.mapping, sum)) << "sum " << sum;
+      const double largest = each.mapping->source.get()->getMaxIncrementCount();
+      EXPECT_EQ(each.target->getSetValueCalls().size(), 1u);
+      EXPECT_DOUBLE_EQ(each.target->currentValue, appliedOnce(*each.mapping, std::min(sum, largest))) << "sum " << sum;
     }
   }
   EXPECT_EQ(queue.droppedValues(), 0);
