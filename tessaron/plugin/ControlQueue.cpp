@@ -10,12 +10,6 @@ namespace tessaron {
 
 namespace {
 
-struct Queued {
-  std::shared_ptr<Mapping> mapping;
-  SourceValue value;
-  std::uint64_t sequence = 0;
-};
-
 // What a slot table needs to hold the given number of mappings with room to spare: a power of two.
 std::size_t slotCountFor(std::size_t mappings) {
   std::size_t count = ControlQueue::initialSlotCount;
@@ -29,6 +23,12 @@ std::size_t slotCountFor(std::size_t mappings) {
 
 // One fixed ring: the road writes at tail, the main thread reads at head; both count pairs since the start.
 struct ControlQueue::Producer::Ring {
+  struct Queued {
+    std::shared_ptr<Mapping> mapping;
+    SourceValue value;
+    std::uint64_t sequence = 0;
+  };
+
   explicit Ring(std::size_t capacity) : pairs(capacity) {}
 
   std::size_t inUse() const { return tail.load(std::memory_order_acquire) - head.load(std::memory_order_acquire); }
@@ -101,7 +101,7 @@ ControlQueue::Producer::Outcome ControlQueue::Producer::enqueue(const ControlRou
     return Outcome::MappingGone;
   }
   // The main thread left the slot empty: assigning releases nothing here.
-  Queued& slot = ring.pairs[tail % ring.pairs.size()];
+  Ring::Queued& slot = ring.pairs[tail % ring.pairs.size()];
   slot.mapping = std::move(mapping);
   slot.value = value;
   slot.sequence = sequence;
@@ -176,7 +176,7 @@ void ControlQueue::drain(std::size_t road, Producer& producer) {
     const std::size_t tail = ring.tail.load(std::memory_order_acquire);
     std::size_t head = ring.head.load(std::memory_order_relaxed);
     for (; head != tail; ++head) {
-      Queued& slot = ring.pairs[head % ring.pairs.size()];
+      Ring::Queued& slot = ring.pairs[head % ring.pairs.size()];
       addKeptBefore(slot.sequence);
       backlog_.add(road, std::move(slot.mapping), slot.value);
       slot.mapping.reset();
