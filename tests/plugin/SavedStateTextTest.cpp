@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "kestrum/MidiOutputDevice.h"
-#include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/IPlugVST.h"
 #include "tessaron/model/MidiChannelSource.h"
 #include "tessaron/plugin/PluginState.h"
-#include "tessaron/plugin/StateChunk.h"
 #include "tessaron/targets/FXParameterTarget.h"
 #include "tests/plugin/PluginInReaper.h"
 
@@ -23,13 +21,6 @@ namespace saved_state_text_test {
 using tessaron::Mapping;
 using tessaron::Tessaron;
 using Chunk = std::vector<unsigned char>;
-
-Chunk chunkOf(const std::string& text) {
-  ByteChunk chunk;
-  IPlugVST::putStateChunkHeader(chunk);
-  tessaron::writeStateTextToChunk(chunk, text);
-  return Chunk(chunk.data(), chunk.data() + chunk.size());
-}
 
 // A volume target on the track "Other" by name, a parameter of that track's second FX, and a default mapping.
 const std::string initialState =
@@ -87,7 +78,7 @@ class SavedStateTextChangeTest : public SavedStateTextTest, public testing::With
 
 TEST_P(SavedStateTextChangeTest, ASaveOffTheMainThreadGivesTheChangeAfterTheNextTick) {
   const std::string before = instance().stateAsText(false);
-  ASSERT_EQ(saveOnAnotherThread(), chunkOf(before));
+  ASSERT_EQ(saveOnAnotherThread(), stateChunkOf(before));
 
   Scene scene{reaper, other, instance(), [this](const Chunk& chunk) {
                 std::thread([&] { host.loadState(effect, chunk); }).join();
@@ -97,7 +88,7 @@ TEST_P(SavedStateTextChangeTest, ASaveOffTheMainThreadGivesTheChangeAfterTheNext
   const std::string after = instance().stateAsText(false);
   ASSERT_NE(after, before) << "the change shows in the state";
   reaper.clearCallLog();
-  EXPECT_EQ(saveOnAnotherThread(), chunkOf(after));
+  EXPECT_EQ(saveOnAnotherThread(), stateChunkOf(after));
   for (const sim::ApiCall& call : reaper.calls()) {
     EXPECT_NE(call.thread, saver) << "REAPER called from the saving thread: " << call.function;
   }
@@ -136,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Change{"StateHandedOver",
                [](Scene& t) {
-                 const Chunk chunk = chunkOf(R"({"letMatchedEventsThrough":true,"mappings":[]})");
+                 const Chunk chunk = stateChunkOf(R"({"letMatchedEventsThrough":true,"mappings":[]})");
                  t.handOver(chunk);
                }}),
     [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
@@ -149,7 +140,7 @@ TEST_F(SavedStateTextTest, AMappingReplacedInTheListBetweenTwoTicksGetsItsOwnTex
     list.removeMapping(mapping(2));
     list.addMapping()->name.set("round " + std::to_string(round));
     reaper.runMainLoopCycle();
-    ASSERT_EQ(saveOnAnotherThread(), chunkOf(instance().stateAsText(false))) << "round " << round;
+    ASSERT_EQ(saveOnAnotherThread(), stateChunkOf(instance().stateAsText(false))) << "round " << round;
   }
 }
 

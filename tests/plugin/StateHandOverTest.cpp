@@ -9,23 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/IPlugVST.h"
 #include "tessaron/plugin/PluginState.h"
-#include "tessaron/plugin/StateChunk.h"
 #include "tests/plugin/PluginInReaper.h"
 
 namespace state_hand_over_test {
 
 using tessaron::Tessaron;
 using Chunk = std::vector<unsigned char>;
-
-Chunk chunkOf(const std::string& text) {
-  ByteChunk chunk;
-  IPlugVST::putStateChunkHeader(chunk);
-  tessaron::writeStateTextToChunk(chunk, text);
-  return Chunk(chunk.data(), chunk.data() + chunk.size());
-}
 
 // Each names every setting, so that the text it leaves does not depend on the state before it.
 std::string stateWith(const std::string& settings, const std::string& mappings) {
@@ -39,7 +30,7 @@ const std::string readableA =
 const std::string readableB = stateWith(R"("controlDeviceId":"3","letMatchedEventsThrough":true)",
                                         R"({"name":"b1"},{"name":"b2","target":{"type":4}})");
 // Checked on the state thread already: a mapping element that is no object.
-const Chunk unreadable = chunkOf(R"({"mappings":[1]})");
+const Chunk unreadable = stateChunkOf(R"({"mappings":[1]})");
 // The plug-in's text without the framework's header in front.
 const Chunk headerless(readableA.begin(), readableA.end());
 
@@ -98,7 +89,7 @@ TEST_P(StateHandOverTest, TheLastStateReceivedSettlesInTheNextTick) {
     switch (step) {
       case 'A':
       case 'B':
-        kept = chunkOf(step == 'A' ? readableA : readableB);
+        kept = stateChunkOf(step == 'A' ? readableA : readableB);
         lastWasReadable = true;
         lastText = savedTexts[step == 'A' ? 0 : 1];
         receiveOnStateThread(*kept);
@@ -111,7 +102,7 @@ TEST_P(StateHandOverTest, TheLastStateReceivedSettlesInTheNextTick) {
         receiveOnStateThread(*kept);
         break;
       case 'S':
-        EXPECT_EQ(saveOnStateThread(), kept ? *kept : chunkOf(instance().stateAsText(false)))
+        EXPECT_EQ(saveOnStateThread(), kept ? *kept : stateChunkOf(instance().stateAsText(false)))
             << "a save before step " << &step - steps.data();
         break;
       case '|':
@@ -127,7 +118,7 @@ TEST_P(StateHandOverTest, TheLastStateReceivedSettlesInTheNextTick) {
 
   EXPECT_FALSE(instance().isLoadingState());
   EXPECT_EQ(instance().stateAsText(false), applied);
-  EXPECT_EQ(saveOnStateThread(), kept ? *kept : chunkOf(applied));
+  EXPECT_EQ(saveOnStateThread(), kept ? *kept : stateChunkOf(applied));
   const std::string console = reaper.consoleText();
   EXPECT_EQ(occurrences(console, notValid), unreadableCount) << console;
   if (kept) {
@@ -140,8 +131,8 @@ TEST_P(StateHandOverTest, TheLastStateReceivedSettlesInTheNextTick) {
   reaper.runMainLoopCycle();
   const std::string edited = instance().stateAsText(false);
   EXPECT_NE(edited, applied);
-  EXPECT_EQ(saveOnStateThread(), chunkOf(edited)) << "the edit is saved";
-  EXPECT_EQ(host.saveState(effect), chunkOf(edited));
+  EXPECT_EQ(saveOnStateThread(), stateChunkOf(edited)) << "the edit is saved";
+  EXPECT_EQ(host.saveState(effect), stateChunkOf(edited));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, StateHandOverTest,
