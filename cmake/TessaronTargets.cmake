@@ -1,10 +1,13 @@
 # Helpers every folder uses, so that warnings, tests and benchmarks are declared one way.
 
-# Our own code compiles with warnings as errors; third-party headers come in as system includes. Clang (the compiler
-# of scripts/test) also reports a capture a lambda does not use and a typeid operand with side effects, which GCC's
-# -Wall -Wextra accept; they stay accepted so that both compilers build the same code.
+# Our own code compiles with -Wall -Wextra; third-party headers come in as system includes. The scripts (scripts/test,
+# the Windows builds, the fuzz build) make warnings errors, so that none is let in; a plain build leaves them warnings,
+# so that another compiler's new warning does not stop a user's build. Clang (the compiler of scripts/test) also
+# reports a capture a lambda does not use and a typeid operand with side effects, which GCC's -Wall -Wextra accept;
+# they stay accepted so that both compilers build the same code.
+option(TESSARON_WARNINGS_AS_ERRORS "Fail the build on a warning in the project's own code" OFF)
 function(tessaron_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TESSARON_WARNINGS_AS_ERRORS}>:-Werror>
     $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-lambda-capture -Wno-potentially-evaluated-expression>)
 endfunction()
 

@@ -30,6 +30,9 @@ include_directories(SYSTEM ${TESSARON_HOST_HEADERS})
 
 find_package(Threads REQUIRED)
 
+# What the toolchain file asks of every compilation (the 32-bit one: SSE2 for doubles).
+add_compile_options(${TESSARON_MINGW_COMPILE_OPTIONS})
+
 # GoogleTest from Debian's sources, built with the cross compiler (its targets are GTest::gtest and the like).
 if(TESSARON_WINDOWS_SUITES)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

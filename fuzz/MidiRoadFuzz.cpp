@@ -295,8 +295,8 @@ class Road {
       }
     }
     std::vector<const Mapping*> found;
-    routes_->forEachMatchingMapping(value, [&found](const std::weak_ptr<Mapping>& mapping) {
-      found.push_back(mapping.lock().get());
+    routes_->forEachMatchingMapping(value, [&found](const ControlRoute& route) {
+      found.push_back(route.mapping.lock().get());
       return true;
     });
     check(found == walked, "the indexed match differs from a walk over every route");

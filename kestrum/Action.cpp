@@ -76,7 +76,7 @@ std::string Action::commandName() const {
 
 std::string Action::name() const {
   const Resolved& action = resolved();
-  const char* text = kbd_getTextFromCmd(static_cast<DWORD>(action.commandId), action.section.sectionInfo());
+  const char* text = kbd_getTextFromCmd(action.commandId, action.section.sectionInfo());
   return text != nullptr ? text : "";
 }
 
@@ -84,7 +84,7 @@ bool Action::isAvailable() const {
   if (!resolved_) {
     return loadByCommandName();
   }
-  const char* text = kbd_getTextFromCmd(static_cast<DWORD>(resolved_->commandId), resolved_->section.sectionInfo());
+  const char* text = kbd_getTextFromCmd(resolved_->commandId, resolved_->section.sectionInfo());
   return text != nullptr && text[0] != 0;
 }
 

@@ -1,54 +1,89 @@
 #include "kestrum/DeviceMidiReceivers.h"
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kestrum {
 
-bool DeviceMidiReceivers::add(DeviceMidiReceiver& receiver) {
-  if (contains(receiver)) {
-    return true;
-  }
-  for (std::atomic<DeviceMidiReceiver*>& slot : slots_) {
-    DeviceMidiReceiver* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, &receiver)) {
-      count_.fetch_add(1);
-      return true;
+// A walk counts itself under the generation it began in, and reads the published table only once it has seen that
+// this generation is still the current one. A writer publishes the new table, then begins the next generation and
+// waits until no walk of the previous one runs. Every atomic is sequentially consistent: a walk counted under the
+// previous generation may hold the replaced table and is waited for; any other walk reads the new table.
+
+// Counts the walk for its whole length, also when a receiver throws.
+class DeviceMidiReceivers::Walk {
+ public:
+  explicit Walk(DeviceMidiReceivers& receivers) {
+    while (true) {
+      const unsigned generation = receivers.generation_.load();
+      walks_ = &receivers.walks_[generation % 2];
+      walks_->fetch_add(1);
+      if (receivers.generation_.load() == generation) {
+        return;
+      }
+      // A writer began a new generation meanwhile and may not have seen this walk: count it under the new one.
+      walks_->fetch_sub(1);
     }
   }
-  return false;
+  ~Walk() { walks_->fetch_sub(1); }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+ private:
+  std::atomic<int>* walks_ = nullptr;
+};
+
+DeviceMidiReceivers::DeviceMidiReceivers() : published_(nullptr), current_(std::make_unique<const Table>()) {
+  published_.store(current_.get());
+}
+
+DeviceMidiReceivers::~DeviceMidiReceivers() = default;
+
+void DeviceMidiReceivers::add(DeviceMidiReceiver& receiver) {
+  std::lock_guard<rt::Mutex> lock(writers_);
+  if (std::find(current_->begin(), current_->end(), &receiver) != current_->end()) {
+    return;
+  }
+  auto table = std::make_unique<Table>();
+  table->reserve(current_->size() + 1);
+  *table = *current_;
+  table->push_back(&receiver);
+  publish(std::move(table));
 }
 
 void DeviceMidiReceivers::remove(DeviceMidiReceiver& receiver) {
-  for (std::atomic<DeviceMidiReceiver*>& slot : slots_) {
-    DeviceMidiReceiver* expected = &receiver;
-    if (slot.compare_exchange_strong(expected, nullptr)) {
-      count_.fetch_sub(1);
-    }
+  std::lock_guard<rt::Mutex> lock(writers_);
+  if (std::find(current_->begin(), current_->end(), &receiver) == current_->end()) {
+    return;
   }
-  // A walk that began before the slot was emptied may still call the receiver; one that begins later cannot see it.
-  // Walks take microseconds, once per audio block: this thread waits, never the audio thread.
-  while (walks_.load() != 0) {
+  auto table = std::make_unique<Table>(*current_);
+  table->erase(std::remove(table->begin(), table->end(), &receiver), table->end());
+  publish(std::move(table));
+}
+
+bool DeviceMidiReceivers::contains(const DeviceMidiReceiver& receiver) const {
+  std::lock_guard<rt::Mutex> lock(writers_);
+  return std::find(current_->begin(), current_->end(), &receiver) != current_->end();
+}
+
+void DeviceMidiReceivers::publish(std::unique_ptr<const Table> table) {
+  const std::unique_ptr<const Table> replaced = std::exchange(current_, std::move(table));
+  published_.store(current_.get());
+  count_.store(current_->size());
+  // Walks take microseconds, once per message: this thread waits, never the audio thread.
+  const unsigned previous = generation_.fetch_add(1);
+  while (walks_[previous % 2].load() != 0) {
     std::this_thread::yield();
   }
 }
 
-bool DeviceMidiReceivers::contains(const DeviceMidiReceiver& receiver) const {
-  for (const std::atomic<DeviceMidiReceiver*>& slot : slots_) {
-    if (slot.load() == &receiver) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void DeviceMidiReceivers::deliver(const IncomingMidiEvent& event) {
-  walks_.fetch_add(1);
-  for (std::atomic<DeviceMidiReceiver*>& slot : slots_) {
-    if (DeviceMidiReceiver* receiver = slot.load()) {
-      receiver->receiveDeviceMidi(event);
-    }
+  const Walk walk(*this);
+  for (DeviceMidiReceiver* receiver : *published_.load()) {
+    receiver->receiveDeviceMidi(event);
   }
-  walks_.fetch_sub(1);
 }
 
 }  // namespace kestrum

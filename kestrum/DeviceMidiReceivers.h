@@ -3,8 +3,11 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "kestrum/IncomingMidiEvent.h"
+#include "platform/realtime/Mutex.h"
 
 namespace kestrum {
 
@@ -19,31 +22,48 @@ class DeviceMidiReceiver {
   ~DeviceMidiReceiver() = default;
 };
 
-// The receivers the audio hook hands device MIDI to: a fixed table of slots the audio thread walks without a lock.
-// Removing a receiver waits until no walk that may still see it is running, so that afterwards the receiver may go.
+// The receivers the audio hook hands device MIDI to, as many as there are. The audio thread walks the current table
+// without a lock; a change publishes a new table and frees the replaced one once the walks that may still read it
+// have ended (the walks that begin later read the new one, so the wait takes microseconds). Removing a receiver thus
+// returns once no walk can reach it any more, and afterwards the receiver may go.
 //
 // Threads: add, remove and contains on any thread but the audio thread (REAPER's main thread, or a host call while a
-// state loads); deliver and empty on the audio thread (REAPER's audio hook).
+// state loads; they take a lock of their own); deliver and empty on the audio thread (REAPER's audio hook).
 class DeviceMidiReceivers {
  public:
-  static constexpr std::size_t capacity = 64;
+  DeviceMidiReceivers();
+  ~DeviceMidiReceivers();
+  DeviceMidiReceivers(const DeviceMidiReceivers&) = delete;
+  DeviceMidiReceivers& operator=(const DeviceMidiReceivers&) = delete;
 
-  // False when the table is full (the receiver then gets nothing). Adding a receiver twice keeps one entry.
-  bool add(DeviceMidiReceiver& receiver);
+  // Adding a receiver twice keeps one entry. Throws std::bad_alloc when the new table cannot be made (the receiver
+  // then gets nothing).
+  void add(DeviceMidiReceiver& receiver);
   // Returns once the audio thread can no longer reach the receiver.
   void remove(DeviceMidiReceiver& receiver);
   bool contains(const DeviceMidiReceiver& receiver) const;
 
   // Whether the hook needs to read the devices at all.
   bool empty() const { return count_.load() == 0; }
-  // Hands the message to every receiver.
+  // Hands the message to every receiver. Allocates, frees and waits for nothing.
   void deliver(const IncomingMidiEvent& event);
 
  private:
-  std::array<std::atomic<DeviceMidiReceiver*>, capacity> slots_{};
-  std::atomic<int> count_{0};
-  // The deliveries running now.
-  std::atomic<int> walks_{0};
+  using Table = std::vector<DeviceMidiReceiver*>;
+  class Walk;
+
+  // Publishes the table and frees the one it replaces once no walk reads that any more.
+  void publish(std::unique_ptr<const Table> table);
+
+  // The table the walks read; owned by current_.
+  std::atomic<const Table*> published_;
+  std::atomic<std::size_t> count_{0};
+  // Each publication begins a new generation of walks; the walks running now, counted by their generation's parity.
+  std::atomic<unsigned> generation_{0};
+  std::array<std::atomic<int>, 2> walks_{};
+  // Guards current_: the writers' side.
+  mutable rt::Mutex writers_{"device MIDI receivers"};
+  std::unique_ptr<const Table> current_;
 };
 
 }  // namespace kestrum

@@ -143,9 +143,28 @@ void HelperControlSurface::onTrackListChange() {
   trackStateCache_.detectTrackSetChanges(current);
 }
 
+bool HelperControlSurface::isLiveTrack(MediaTrack* mediaTrack) {
+  if (mediaTrack == nullptr) {
+    return false;
+  }
+  // Most notifications name a track of the current project: one call then.
+  if (ValidatePtr2(nullptr, mediaTrack, "MediaTrack*")) {
+    return true;
+  }
+  for (int index = 0;; ++index) {
+    ReaProject* project = EnumProjects(index, nullptr, 0);
+    if (project == nullptr) {
+      return false;
+    }
+    if (ValidatePtr2(project, mediaTrack, "MediaTrack*")) {
+      return true;
+    }
+  }
+}
+
 template <class Value>
 bool HelperControlSurface::updateTrackData(MediaTrack* mediaTrack, Value TrackData::*field, Value reported) {
-  if (isPropagatingTrackSetChanges()) {
+  if (isPropagatingTrackSetChanges() || !isLiveTrack(mediaTrack)) {
     return false;
   }
   TrackData* data = trackStateCache_.findTrackData(mediaTrack);
@@ -207,6 +226,9 @@ void HelperControlSurface::onTrackTitle(MediaTrack* mediaTrack) {
     --pendingTrackAnnouncements_;
     return;
   }
+  if (!isLiveTrack(mediaTrack)) {
+    return;
+  }
   trackNameChanged_.onNext(Track(mediaTrack, nullptr));
 }
 
@@ -262,7 +284,7 @@ int HelperControlSurface::onExtendedNotification(int call, void* parm1, void* pa
 }
 
 void HelperControlSurface::onInputMonitorChange(MediaTrack* mediaTrack, const int* mode) {
-  if (mediaTrack == nullptr || mode == nullptr || isPropagatingTrackSetChanges()) {
+  if (mode == nullptr || isPropagatingTrackSetChanges() || !isLiveTrack(mediaTrack)) {
     return;
   }
   TrackData* data = trackStateCache_.findTrackData(mediaTrack);
@@ -287,7 +309,7 @@ void HelperControlSurface::onInputMonitorChange(MediaTrack* mediaTrack, const in
 }
 
 void HelperControlSurface::onSendChange(MediaTrack* mediaTrack, const int* sendIndex, bool isPan) {
-  if (mediaTrack == nullptr || sendIndex == nullptr) {
+  if (sendIndex == nullptr || !isLiveTrack(mediaTrack)) {
     return;
   }
   const Track track(mediaTrack, nullptr);
@@ -299,7 +321,7 @@ void HelperControlSurface::onSendChange(MediaTrack* mediaTrack, const int* sendI
 }
 
 void HelperControlSurface::onFxEnabledChange(MediaTrack* mediaTrack, const int* fxIndex) {
-  if (mediaTrack == nullptr || fxIndex == nullptr) {
+  if (fxIndex == nullptr || !isLiveTrack(mediaTrack)) {
     return;
   }
   if (const boost::optional<Fx> fx = fxFromNotification(Track(mediaTrack, nullptr), *fxIndex)) {
@@ -309,7 +331,7 @@ void HelperControlSurface::onFxEnabledChange(MediaTrack* mediaTrack, const int* 
 
 void HelperControlSurface::handleFxParameterChange(MediaTrack* mediaTrack, const int* combinedIndex,
                                                    const double* value, bool isInputChain) {
-  if (mediaTrack == nullptr || combinedIndex == nullptr || value == nullptr) {
+  if (combinedIndex == nullptr || value == nullptr || !isLiveTrack(mediaTrack)) {
     return;
   }
   const int fxIndex = static_cast<int>((static_cast<unsigned>(*combinedIndex) >> 16) & 0xFFFFu);
@@ -346,6 +368,9 @@ void HelperControlSurface::onFxFocus(MediaTrack* mediaTrack, const int* fxIndex)
     fxFocused_.onNext(boost::none);
     return;
   }
+  if (!isLiveTrack(mediaTrack)) {
+    return;
+  }
   const Track track(mediaTrack, nullptr);
   const boost::optional<Fx> fx = fxFromNotification(track, *fxIndex);
   if (!fx) {
@@ -356,7 +381,7 @@ void HelperControlSurface::onFxFocus(MediaTrack* mediaTrack, const int* fxIndex)
 }
 
 void HelperControlSurface::onFxWindow(MediaTrack* mediaTrack, const int* fxIndex, bool opened) {
-  if (mediaTrack == nullptr || fxIndex == nullptr) {
+  if (fxIndex == nullptr || !isLiveTrack(mediaTrack)) {
     return;
   }
   const Track track(mediaTrack, nullptr);
@@ -369,7 +394,7 @@ void HelperControlSurface::onFxWindow(MediaTrack* mediaTrack, const int* fxIndex
 }
 
 void HelperControlSurface::onFxChainChange(MediaTrack* mediaTrack, std::intptr_t flags) {
-  if (mediaTrack == nullptr) {
+  if (!isLiveTrack(mediaTrack)) {
     return;
   }
   const Track track(mediaTrack, nullptr);

@@ -18,6 +18,7 @@
 #include "kestrum/FxParameter.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/Project.h"
+#include "kestrum/ReaperCallbackScope.h"
 #include "kestrum/Track.h"
 #include "kestrum/TrackData.h"
 #include "kestrum/TrackSend.h"
@@ -43,7 +44,9 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   // The surface, created (and registered with REAPER) when there is none. Main thread.
   static HelperControlSurface& instance();
-  // Destroys the surface if there is one; pending tasks and run-loop items never run. Main thread.
+  // Destroys the surface if there is one; pending tasks and run-loop items never run. Main thread, never inside one of
+  // the surface's own callbacks: the process-wide teardown that destroys it waits for their end
+  // (ReaperCallbackScope).
   static void destroyInstance();
   // The monotonic clock that surfaces created from now on use for the run loop (tests make time pass by hand).
   // An empty function restores the steady clock. Main thread, while no surface exists.
@@ -185,8 +188,11 @@ class HelperControlSurface final : public IReaperControlSurface {
  private:
   HelperControlSurface();
 
+  // The callback may close the last instance, which would destroy this surface: the scope defers that teardown
+  // until the outermost callback returns, after the last member access here.
   template <class Call>
   static void guarded(const char* callback, Call call) noexcept {
+    const ReaperCallbackScope scope;
     try {
       call();
     } catch (...) {
@@ -197,6 +203,9 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   void runQueuedTasks();
   void countFxLayoutChanges();
+  // Whether the track of a notification is a track of an open project. REAPER also reports changes of a track it
+  // has just deleted (its lost FX chains); such a track is not examined: its GUID and state are gone.
+  static bool isLiveTrack(MediaTrack* mediaTrack);
 
   // Stores the reported value in the track's cached state; false (nothing stored) while REAPER re-announces the
   // tracks, for a track not cached, or when the value is the one known.

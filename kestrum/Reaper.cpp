@@ -5,6 +5,7 @@
 #include "kestrum/FailureReporting.h"
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
+#include "kestrum/ReaperCallbackScope.h"
 #include "platform/realtime/AudioThread.h"
 
 namespace kestrum {
@@ -282,7 +283,24 @@ void Reaper::registerProjectConfigHandler(ProjectConfigHandler handler) {
   projectConfigHandlers_.push_back(std::move(handler));
 }
 
+namespace {
+
+// The report of an action's failure, from inside the handler that caught it: describing the failure allocates, and
+// a failure of that may not reach REAPER either, so a fixed text is counted instead (shown at the next tick).
+void reportActionFailure(const char* what, const std::string& description, std::exception_ptr failure) noexcept {
+  try {
+    reportFailure(what + description + "\"", std::move(failure));
+  } catch (...) {
+    countRealTimeFailure("Error in an action (not described: its report failed)");
+  }
+}
+
+}  // namespace
+
 bool Reaper::runRegisteredCommand(int command, int /*flag*/) {
+  // The command may close the last instance, whose teardown would destroy this singleton (and the command) under
+  // the hook: it waits until the hook returns.
+  const ReaperCallbackScope scope;
   Reaper& reaper = instance();
   auto entry = reaper.commands_.find(command);
   if (entry == reaper.commands_.end()) {
@@ -292,7 +310,7 @@ bool Reaper::runRegisteredCommand(int command, int /*flag*/) {
   try {
     entry->second.execute();
   } catch (...) {
-    reportFailure("Error in action \"" + entry->second.description() + "\"", std::current_exception());
+    reportActionFailure("Error in action \"", entry->second.description(), std::current_exception());
   }
   return true;
 }
@@ -306,7 +324,7 @@ int Reaper::queryToggleState(int command) {
   try {
     return entry->second.isOn() ? 1 : 0;
   } catch (...) {
-    reportFailure("Error in the state of action \"" + entry->second.description() + "\"", std::current_exception());
+    reportActionFailure("Error in the state of action \"", entry->second.description(), std::current_exception());
     return -1;
   }
 }

@@ -10,7 +10,12 @@ namespace kestrum {
 // its handle as a member, so a construction that fails after acquiring it lets go of it while unwinding: nothing
 // stays registered and the next instance sets up again. A set-up that fails midway is undone before the failure
 // goes on. A failing tear-down is reported (REAPER's console, the standard error stream) and goes no further, since
-// it runs in destructors. Main thread.
+// it runs in destructors.
+//
+// The last handle can go inside one of REAPER's callbacks into the wrapper (an instance closed by an action that
+// the main-loop tick ran); the tear-down then waits until the outermost callback has returned
+// (ReaperCallbackScope), because it destroys what the callback runs in. An acquire meanwhile takes the set-up over
+// as it is, and the waiting tear-down does nothing. The object itself must outlive that wait: a static. Main thread.
 class SharedSetUp {
  public:
   using Handle = std::shared_ptr<const SharedSetUp>;
@@ -21,14 +26,19 @@ class SharedSetUp {
 
   // The live set-up, made now if there is none. Throws what the set-up throws (having undone it).
   Handle acquire();
-  bool isUp() const { return !current_.expired(); }
+  // Up while a handle lives, and while its tear-down waits for the end of a callback.
+  bool isUp() const { return !current_.expired() || tearDownPending_; }
 
  private:
+  Handle newHandle();
+  // The last handle went: tears down now, or after REAPER's callback.
+  void release() const noexcept;
   void tearDown() const noexcept;
 
   std::function<void()> setUp_;
   std::function<void()> tearDown_;
   std::weak_ptr<const SharedSetUp> current_;
+  mutable bool tearDownPending_ = false;
 };
 
 }  // namespace kestrum

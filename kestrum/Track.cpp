@@ -36,7 +36,12 @@ Track::Track(const Project& project, std::string guid)
 std::string Track::guid() const { return guid_; }
 
 std::string Track::getMediaTrackGuid(MediaTrack* mediaTrack) {
-  return formatGuidWithoutBraces(*static_cast<GUID*>(GetSetMediaTrackInfo(mediaTrack, "GUID", nullptr)));
+  // REAPER answers null for a track it does not know.
+  const auto* guid = static_cast<const GUID*>(GetSetMediaTrackInfo(mediaTrack, "GUID", nullptr));
+  if (!guid) {
+    throw std::logic_error("Track not available");
+  }
+  return formatGuidWithoutBraces(*guid);
 }
 
 MediaTrack* Track::mediaTrack() const {

@@ -1,19 +1,24 @@
 # The Windows build's steps, sourced by scripts/test (its Windows phases) and scripts/test-windows: Tessaron.dll
-# cross-built for 32- and 64-bit Windows with mingw-w64 and checked, the 64-bit build's suites run under wine64 in a
-# virtual X server (their message boxes and dialogs are real windows), and the 32-bit suites where this machine runs
-# 32-bit Windows programs. Expects $checkout, $build and $jobs, and $linux_build: a Linux build folder holding
-# tessaron-sim and the module, whose demo timeline the Windows one must equal. The builds go to <build>-win32 and
-# <build>-win64, each with its own wine prefix.
+# cross-built for 32- and 64-bit Windows with mingw-w64 and checked, with the same suites for both; the 64-bit
+# build's suites run under wine64 in a virtual X server (their message boxes and dialogs are real windows), the
+# 32-bit build's under wine32 where this machine runs 32-bit Windows programs. Expects $checkout, $build and $jobs,
+# and $linux_build: a Linux build folder holding tessaron-sim and the module, whose demo timeline each Windows one
+# must equal. The builds go to <build>-win32 and <build>-win64, each with its own wine prefix.
 
 # Optimised lightly, without debug information, sources compiled in batches under Ninja: the suites run fast enough
 # and the build stays short. A build folder made earlier with another generator keeps it.
-windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" -DTESSARON_UNITY_BUILD=ON)
+# Warnings are errors.
+windows_settings=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" -DTESSARON_UNITY_BUILD=ON
+                  -DTESSARON_WARNINGS_AS_ERRORS=ON)
 wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
-windows_suite_targets=(Tessaron tessaron-sim tests_windows tests_selftest tests_zorvantic tests_plugin tests_e2e
-                       tests_ui)
-windows_suite_filter='^(windows|selftest|zorvantic|plugin|e2e|ui)\.'
+# A suite that replaces the allocation functions is a program of its own, tests_windows_<Behaviour>, whose suites
+# are named windows_<Behaviour>.<Suite>.
+windows_own_programs=(tests_windows_DialogAllocationFailureTest)
+windows_suite_targets=(Tessaron tessaron-sim tests_windows "${windows_own_programs[@]}" tests_selftest tests_zorvantic
+                       tests_plugin tests_e2e tests_ui)
+windows_suite_filter='^(windows[A-Za-z_]*|selftest|zorvantic|plugin|e2e|ui)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>
 build_windows() {
@@ -78,27 +83,31 @@ run_suites() {
 }
 
 # The demo's timeline is the same on both systems: tessaron-sim (of the Linux build in $linux_build) and
-# tessaron-sim.exe under wine64 play the bundled project without its Linux-only plug-in, and must print the same
-# lines, apart from Windows' line endings and the line naming the module file (Tessaron.so, Tessaron.dll). Both
-# outputs stay in <build>-win64/demo-timeline; a difference is printed and fails.
+# tessaron-sim.exe of the given Windows build under its wine play the bundled project without its Linux-only
+# plug-in, and must print the same lines, apart from Windows' line endings, the line naming the module file
+# (Tessaron.so, Tessaron.dll) and the simulated REAPER's version text (a 32-bit one names no width). Both outputs
+# stay in <folder>/demo-timeline; a difference is printed and fails.
+# compare_demo_timelines <wine loader> <folder>
 compare_demo_timelines() {
-  local folder="$build-win64" out="$build-win64/demo-timeline"
+  local loader=$1 folder=$2
+  local out="$folder/demo-timeline"
   local demo=(--project examples/demo-project-portable.rpp --state examples/demo-state.json
               --script examples/demo-controller.txt)
   mkdir -p "$out"
   # Leak checks belong to the sanitizer build's suites, not to this comparison.
   ASAN_OPTIONS=detect_leaks=0 "$linux_build/sim/tessaron-sim" --module "$linux_build/tessaron/Tessaron.so" \
     "${demo[@]}" > "$out/linux.txt"
-  wine_session /usr/lib/wine/wine64 "$folder" 300 \
-    /usr/lib/wine/wine64 "$folder/sim/tessaron-sim.exe" --module "$folder/tessaron/Tessaron.dll" "${demo[@]}" \
+  wine_session "$loader" "$folder" 300 \
+    "$loader" "$folder/sim/tessaron-sim.exe" --module "$folder/tessaron/Tessaron.dll" "${demo[@]}" \
     > "$out/windows.txt"
-  local normalise='s/\r$//; s/^Plug-in module Tessaron\.(so|dll):/Plug-in module Tessaron.<module>:/'
+  local normalise='s/\r$//; s/^Plug-in module Tessaron\.(so|dll):/Plug-in module Tessaron.<module>:/;
+                   s/^Simulated REAPER [^,]*,/Simulated REAPER <version>,/'
   if ! diff -u --label "Linux timeline" --label "Windows timeline" <(sed -E "$normalise" "$out/linux.txt") \
        <(sed -E "$normalise" "$out/windows.txt"); then
     echo "The demo's timeline differs between Linux and Windows (above; both outputs are in $out)." >&2
     return 1
   fi
-  echo "The demo's timeline is the same on Linux and Windows ($(grep -c '' "$out/linux.txt") lines)."
+  echo "The demo's timeline is the same on Linux and Windows, $(basename "$folder") ($(grep -c '' "$out/linux.txt") lines)."
 }
 
 # Whether this machine runs 32-bit Windows programs: a tiny one is built and tried, since both the wine32 package
@@ -129,11 +138,10 @@ build_linux_demo() {
   cmake --build "$build-sim" -j "$jobs" --target tessaron-sim Tessaron
 }
 
-# Both DLLs, and the 64-bit build's suites.
-windows_build() {
-  build_windows i686 "$build-win32" OFF Tessaron
-  build_windows x86_64 "$build-win64" ON "${windows_suite_targets[@]}"
-}
+# Each DLL with its simulated REAPER, tessaron-sim and the suites: the 32-bit ones are compiled on every machine,
+# whether or not it can run them, so that a compile error of either width fails the run.
+windows_build_32_bit() { build_windows i686 "$build-win32" ON "${windows_suite_targets[@]}"; }
+windows_build_64_bit() { build_windows x86_64 "$build-win64" ON "${windows_suite_targets[@]}"; }
 
 windows_check() {
   check_dll i686-w64-mingw32-objdump "$build-win32/tessaron/Tessaron.dll"
@@ -142,16 +150,16 @@ windows_check() {
 
 windows_test() {
   run_suites /usr/lib/wine/wine64 "$build-win64" "$windows_suite_filter"
-  compare_demo_timelines
+  compare_demo_timelines /usr/lib/wine/wine64 "$build-win64"
 }
 
-# The window and vtable suites against the 32-bit build, or one line saying why they cannot run here.
+# The same suites and timeline against the 32-bit build, or one line saying why they cannot run here.
 windows_test_32_bit() {
   why=""
   if runs_32_bit_programs "$build-win32"; then
-    build_windows i686 "$build-win32" ON tests_windows
-    run_suites /usr/lib/wine/wine "$build-win32" '^windows\.'
+    run_suites /usr/lib/wine/wine "$build-win32" "$windows_suite_filter"
+    compare_demo_timelines /usr/lib/wine/wine "$build-win32"
   else
-    echo "32-bit Windows suites skipped: this machine does not run 32-bit Windows programs ($why); the 32-bit DLL was built and checked."
+    echo "32-bit Windows suites skipped: this machine does not run 32-bit Windows programs ($why); they were built."
   fi
 }

@@ -19,6 +19,14 @@ int Actions::registerCommandName(const std::string& name) {
   return id;
 }
 
+int Actions::addScript(const std::string& name, std::function<void()> script) {
+  const int id = registerCommandName(name);
+  if (id == 0) return 0;
+  scripts_[id] = StockAction{id, "Script: " + name, std::move(script), nullptr};
+  rebuildList();
+  return id;
+}
+
 bool Actions::addAccelerator(gaccel_register_t* accelerator) {
   if (!accelerator) return false;
   accelerators_.push_back(accelerator);
@@ -42,6 +50,7 @@ int Actions::acceleratorRegistrations(int command) const {
 void Actions::rebuildList() {
   list_.clear();
   for (const StockAction& a : stock_) list_.push_back(KbdCmd{static_cast<DWORD>(a.command), a.name.c_str()});
+  for (const auto& [id, script] : scripts_) list_.push_back(KbdCmd{static_cast<DWORD>(id), script.name.c_str()});
   for (const gaccel_register_t* a : accelerators_) {
     bool listed = std::any_of(list_.begin(), list_.end(), [&](const KbdCmd& c) { return c.cmd == a->accel.cmd; });
     if (!listed) list_.push_back(KbdCmd{a->accel.cmd, a->desc});
@@ -54,7 +63,8 @@ const StockAction* Actions::stock(int command) const {
   for (const StockAction& a : stock_) {
     if (a.command == command) return &a;
   }
-  return nullptr;
+  const auto script = scripts_.find(command);
+  return script == scripts_.end() ? nullptr : &script->second;
 }
 
 const char* Actions::description(int command) const {
@@ -107,7 +117,9 @@ bool Actions::run(ActionInvocation invocation) {
   if (invocation.handledByHook) return true;
   const StockAction* action = stock(invocation.command);
   if (!action) return false;
-  if (action->run) action->run();
+  // A copy: the action may change the list it is in (a script that registers another).
+  const std::function<void()> run = action->run;
+  if (run) run();
   return true;
 }
 

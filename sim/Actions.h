@@ -41,6 +41,9 @@ class Actions {
 
   // "command_id": a stable id per name (the same name gives the same id again); 0 for an empty name.
   int registerCommandName(const std::string& name);
+  // A user's script loaded into the action list: a named command (as "command_id" gives it) that runs the script,
+  // listed under its name. Gives its command id; 0 for an empty name.
+  int addScript(const std::string& name, std::function<void()> script);
   // "gaccel"/"-gaccel" by record pointer; a record may be registered twice and is then listed once.
   bool addAccelerator(gaccel_register_t* accelerator);
   bool removeAccelerator(gaccel_register_t* accelerator);
@@ -77,6 +80,8 @@ class Actions {
   const StockAction* stock(int command) const;
 
   std::vector<StockAction> stock_;
+  // Scripts by command id, with their names for the list.
+  std::map<int, StockAction> scripts_;
   std::map<std::string, int> idsByName_;
   std::map<int, std::string> namesById_;
   int nextId_ = 50000;  // named commands: above the stock ids, within 16 bits as "gaccel" needs

@@ -18,10 +18,10 @@ const char* ReverseNamedCommandLookup(int command_id) {
   return apiCall("ReverseNamedCommandLookup", command_id).actions().reverseLookup(command_id);
 }
 
-const char* kbd_getTextFromCmd(DWORD cmd, KbdSectionInfo* section) {
+const char* kbd_getTextFromCmd(int cmd, KbdSectionInfo* section) {
   Host& host = apiCall("kbd_getTextFromCmd", cmd, section);
   if (section && section != host.actions().mainSection()) return "";
-  return host.actions().description(static_cast<int>(cmd));
+  return host.actions().description(cmd);
 }
 
 int GetToggleCommandState2(KbdSectionInfo* section, int command_id) {

@@ -115,6 +115,13 @@ int TrackFX_AddByName(MediaTrack* track, const char* fxname, bool recFX, int ins
   return addFx(host, *t, recFX, *plugin, position);
 }
 
+bool TrackFX_Delete(MediaTrack* track, int fx) {
+  Host& host = apiCall("TrackFX_Delete", track, fx);
+  if (!locateFx(host, track, fx, "TrackFX_Delete").fx) return false;
+  host.deleteFx(track, fx);
+  return true;
+}
+
 bool TrackFX_GetNamedConfigParm(MediaTrack* track, int fx, const char* parmname, char* bufOut, int bufOut_sz) {
   // Only plug-ins hosted through their VST entry point answer named configuration queries; stock plug-ins do not.
   Host& host = apiCall("TrackFX_GetNamedConfigParm", track, fx, parmname, bufOut, bufOut_sz);

@@ -62,9 +62,7 @@ void DeleteTrack(MediaTrack* tr) {
     host.log().misuse("DeleteTrack", "the master track cannot be deleted");
     return;
   }
-  SimProject* project = host.projectOf(tr);
-  host.tabs().retire(project->removeTrack(tr));
-  if (project == &host.tabs().current()) host.announceTrackList();
+  host.deleteTrack(tr);
 }
 
 ReaProject* GetCurrentProjectInLoadSave() {

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace sim {
-
-void countDownToFailingCall(Host& host, const char* function) {
-  int& countdown = host.settings().failingCallCountdown;
-  if (countdown < 0) return;
-  if (countdown-- > 0) return;
-  throw std::runtime_error(std::string("simulated failure in ") + function);
-}
 
 void copyText(const std::string& text, char* buffer, int size) {
   if (!buffer || size < 1) return;

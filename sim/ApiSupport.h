@@ -7,14 +7,10 @@
 
 namespace sim {
 
-// Throws when the test asked this call to fail (Settings::failingCallCountdown).
-void countDownToFailingCall(Host& host, const char* function);
-
 template <class... Args>
 Host& apiCall(const char* function, const Args&... args) {
   Host& host = Host::instance();
   host.log().record(function, args...);
-  countDownToFailingCall(host, function);
   return host;
 }
 

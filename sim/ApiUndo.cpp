@@ -33,23 +33,13 @@ const char* Undo_CanRedo2(ReaProject* proj) {
 int Undo_DoUndo2(ReaProject* proj) {
   Host& host = apiCall("Undo_DoUndo2", proj);
   SimProject* project = host.project(proj, "Undo_DoUndo2");
-  if (!project) return 0;
-  const ProjectSnapshot* state = project->undo.undo();
-  if (!state) return 0;
-  const ProjectSnapshot restored = *state;
-  host.restore(*project, restored);
-  return 1;
+  return project && host.undo(*project) ? 1 : 0;
 }
 
 int Undo_DoRedo2(ReaProject* proj) {
   Host& host = apiCall("Undo_DoRedo2", proj);
   SimProject* project = host.project(proj, "Undo_DoRedo2");
-  if (!project) return 0;
-  const ProjectSnapshot* state = project->undo.redo();
-  if (!state) return 0;
-  const ProjectSnapshot restored = *state;
-  host.restore(*project, restored);
-  return 1;
+  return project && host.redo(*project) ? 1 : 0;
 }
 
 }  // namespace sim

@@ -122,10 +122,7 @@ void Driver::switchToProjectTab(int tabIndex) {
 }
 
 void Driver::closeProjectTab(int tabIndex) {
-  if (!host().tabs().byIndex(tabIndex)) return;
-  host().tabs().close(tabIndex);
-  // Also after closing a background tab: REAPER refreshes its surfaces either way.
-  host().announceTrackList();
+  host().closeTab(tabIndex);
 }
 
 void Driver::setProjectFilePath(ReaProject* project, const std::string& path) {
@@ -190,9 +187,7 @@ SimTrack& Driver::liveTrack(MediaTrack* track) {
 
 void Driver::removeTrack(MediaTrack* track) {
   liveTrack(track);
-  SimProject* p = host().projectOf(track);
-  host().tabs().retire(p->removeTrack(track));
-  if (p == &host().tabs().current()) host().announceTrackList();
+  host().deleteTrack(track);
 }
 
 void Driver::moveTrack(MediaTrack* track, int newIndex) {
@@ -331,6 +326,10 @@ void Driver::setPlayRate(double playRate) {
 void Driver::runAction(int command) {
   host().actions().run(ActionInvocation{"user", command, 0, 0, 0, host().mainWindow(), nullptr, 0, false});
   host().actions().notifyRan(command, 0);
+}
+
+int Driver::registerScriptAction(const std::string& name, std::function<void()> script) {
+  return host().actions().addScript(name, std::move(script));
 }
 
 std::vector<ActionInvocation> Driver::actionInvocations() {

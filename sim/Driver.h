@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class Driver {
   void setVersion(const std::string& version);
   void setHostProductString(const std::string& product);
   const std::string& hostProductString();
-  // The API call after `calls` more calls throws std::runtime_error, as a step of the caller failing would; one
-  // failure only. -1 cancels it.
+  // The plug-in's call of REAPER after `calls` more returns the function's failure value (0, false, null or an
+  // empty text) and does nothing, as REAPER answers a call it cannot carry out; one failure only. -1 cancels it.
   void failApiCallAfter(int calls);
   void withholdFunction(const std::string& name);
   void withholdAllFunctions(bool withhold);  // as when REAPER runs the plug-in bridged
@@ -56,6 +57,7 @@ class Driver {
   int projectCount();
   ReaProject* openProjectTab();  // appended and made current, as REAPER's "new tab"
   void switchToProjectTab(int tabIndex);
+  // Closes the tab and the plug-in instances of its project, inside the call.
   void closeProjectTab(int tabIndex);
   void setProjectFilePath(ReaProject* project, const std::string& path);
   bool isProjectDirty(ReaProject* project);
@@ -69,6 +71,7 @@ class Driver {
   // Tracks: user gestures.
   MediaTrack* addTrack(const std::string& name = "", ReaProject* project = nullptr);  // appended
   MediaTrack* insertTrack(int index, const std::string& name = "", ReaProject* project = nullptr);
+  // Deletes a normal track with its FX, closing the plug-in instances among them inside the call, as REAPER does.
   void removeTrack(MediaTrack* track);
   void moveTrack(MediaTrack* track, int newIndex);
   void renameTrack(MediaTrack* track, const std::string& name);
@@ -103,7 +106,9 @@ class Driver {
   // The VST 2 module at `modulePath` (any on disk), added by the current VST host as an instance of its own, appended;
   // -1 when the plug-in gave no effect. Throws std::runtime_error for a file that is no loadable module.
   int addVstFx(MediaTrack* track, const std::string& modulePath, bool inputChain = false);
-  // Unannounced (announce false), no surface learns of the change: one the wrapper must find out for itself.
+  // Unannounced (announce false), no surface learns of the change: one the wrapper must find out for itself. The
+  // model's FX only: a plug-in instance behind it stays open (VstHost::removeInstance and TrackFX_Delete remove an
+  // instance's FX as REAPER does, closing it).
   void removeFx(MediaTrack* track, int fx, bool announce = true);
   void moveFx(MediaTrack* track, int fx, int newIndex, bool announce = true);  // within its chain
   // Dragged to the end of another track's chain: the same FX (the same plug-in instance, GUID and values).
@@ -135,6 +140,10 @@ class Driver {
 
   // Actions.
   void runAction(int command);  // as from the action list: command hooks, effect, post-command hooks
+  // Registers a user's script as an action of the main section, as loading a script into the action list does, and
+  // gives its command id; REAPER's functions reach it under "_" + name too. The script runs on the main thread
+  // inside the call that runs the action.
+  int registerScriptAction(const std::string& name, std::function<void()> script);
   std::vector<ActionInvocation> actionInvocations();
   int acceleratorRegistrations(int command);
   int registeredHookCount();  // command, toggle and post-command hooks together

@@ -1,9 +1,12 @@
 #include "sim/Host.h"
 
 #include "sim/FxEvents.h"
+#include "sim/FxWindows.h"
 #include "sim/StockActions.h"
+#include "sim/VstHost.h"
 #include "sim/WindowClasses.h"
 
+#include <cstdint>
 #include <map>
 #include <sstream>
 
@@ -201,6 +204,8 @@ void Host::restore(SimProject& project, const ProjectSnapshot& state) {
   const double playRateBefore = project.playRate;
   project.tempo = state.tempo;
   project.playRate = state.playRate;
+  // The FX the restored state lacks are gone, and their instances with them, before anybody is told.
+  closeInstancesWithoutFx();
 
   announceChanges(masterBefore, project.master());
   announceRestoredFxChains(*this, masterBefore, project.master());
@@ -211,6 +216,74 @@ void Host::restore(SimProject& project, const ProjectSnapshot& state) {
   if (listChanged && &project == &tabs_.current()) announceTrackList();
   if (tempoBefore != project.tempo) extended(CSURF_EXT_SETBPMANDPLAYRATE, &project.tempo, nullptr, nullptr);
   if (playRateBefore != project.playRate) extended(CSURF_EXT_SETBPMANDPLAYRATE, nullptr, &project.playRate, nullptr);
+}
+
+bool Host::undo(SimProject& project) {
+  const ProjectSnapshot* state = project.undo.undo();
+  if (!state) return false;
+  const ProjectSnapshot restored = *state;
+  restore(project, restored);
+  return true;
+}
+
+bool Host::redo(SimProject& project) {
+  const ProjectSnapshot* state = project.undo.redo();
+  if (!state) return false;
+  const ProjectSnapshot restored = *state;
+  restore(project, restored);
+  return true;
+}
+
+void Host::deleteTrack(MediaTrack* handle) {
+  SimProject* project = projectOf(handle);
+  SimTrack* track = project ? project->find(handle) : nullptr;
+  if (!track || track->isMaster) return;
+  std::vector<bool> lostChains;
+  for (bool isInput : {false, true}) {
+    const SimFxChain& chain = chainOf(*track, isInput);
+    for (const SimFx& fx : chain.fx) {
+      if (HWND window = fx.liveFloatingWindow()) destroyFloatingWindow(window);
+    }
+    if (!chain.empty()) lostChains.push_back(isInput);
+  }
+  ReaProject* projectHandle = project->handle();
+  tabs_.retire(project->removeTrack(handle));
+  closeInstancesWithoutFx();
+  // REAPER tells of the chains the deleted track lost, naming the track it has just deleted.
+  for (bool isInput : lostChains) {
+    extended(CSURF_EXT_SETFXCHANGE, handle, reinterpret_cast<void*>(static_cast<std::intptr_t>(isInput)), nullptr);
+  }
+  if (projectHandle == tabs_.current().handle()) announceTrackList();
+}
+
+void Host::deleteFx(MediaTrack* track, int fxNumber) {
+  const FxLocation found = locateFx(*this, track, fxNumber, "deleteFx");
+  if (!found.fx) return;
+  if (HWND window = found.fx->liveFloatingWindow()) destroyFloatingWindow(window);
+  const bool isInput = found.isInput;
+  found.chain->fx.erase(found.chain->fx.begin() + found.index);
+  closeInstancesWithoutFx();
+  // Looked up again: the closed instance's code may have changed the tracks.
+  if (SimTrack* live = tabs_.locate(track).track) announceFxChainChange(*this, *live, isInput);
+}
+
+void Host::closeTab(int idx) {
+  if (!tabs_.byIndex(idx)) return;
+  tabs_.close(idx);
+  closeInstancesWithoutFx();
+  // Also after closing a background tab: REAPER refreshes its surfaces either way.
+  announceTrackList();
+}
+
+void Host::newProjectInTab(int idx) {
+  if (!tabs_.byIndex(idx)) return;
+  tabs_.replace(idx);
+  closeInstancesWithoutFx();
+  announceTrackList();
+}
+
+void Host::closeInstancesWithoutFx() {
+  if (VstHost* vst = VstHost::current()) vst->closeInstancesWithoutFx();
 }
 
 }  // namespace sim

@@ -79,8 +79,25 @@ class Host {
   // Sets the record arm directly; this takes the track out of auto-arm mode.
   void setArmed(SimTrack& track, bool armed);
 
-  // Restores a project's modelled state (undo/redo) and announces what changed.
+  // Restores a project's modelled state (undo/redo), closes the instances whose FX it removed, and announces what
+  // changed.
   void restore(SimProject& project, const ProjectSnapshot& state);
+  // One step of the project's undo or redo history; false when there is none.
+  bool undo(SimProject& project);
+  bool redo(SimProject& project);
+
+  // REAPER's removals. Each closes, inside the call, the plug-in instances whose FX went with it (effClose: the
+  // plug-in's own code runs), then tells the surfaces.
+  // A normal track with its FX: then its chains' change (for the deleted track) and the track list.
+  void deleteTrack(MediaTrack* track);
+  // One FX of a chain, with its floating window (TrackFX_Delete).
+  void deleteFx(MediaTrack* track, int fxNumber);
+  // Closes the tab, the current one moving to a neighbour (the last is replaced by an empty one).
+  void closeTab(int idx);
+  // Closes the tab's project and opens a new empty one in the same tab.
+  void newProjectInTab(int idx);
+  // The instances of the current VST host whose FX no open project holds any more.
+  void closeInstancesWithoutFx();
 
  private:
   Settings settings_;

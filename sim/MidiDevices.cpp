@@ -2,20 +2,34 @@
 
 namespace sim {
 
+// The simulated engine fills and empties the read buffer itself around each audio block, so the device's own
+// buffer handling and timing do nothing.
 class MidiDevices::Input final : public midi_Input {
  public:
+  void start() override {}
+  void stop() override {}
+  void SwapBufs(unsigned int) override {}
+  void RunPreNoteTracking(int) override {}
   MIDI_eventlist* GetReadBuf() override { return &buffer; }
+  void SwapBufsPrecise(unsigned int, double) override {}
+  // REAPER owns its devices; nothing a plug-in calls destroys one.
+  void Destroy() override {}
   SimEventList buffer;
 };
 
 class MidiDevices::Output final : public midi_Output {
  public:
   Output(MidiDevices& devices, int id) : devices_(devices), id_(id) {}
+  // Messages go out when sent: a block of timed sends has nothing to add.
+  void BeginBlock() override {}
+  void EndBlock(int, double, double) override {}
+  // REAPER owns its devices; nothing a plug-in calls destroys one.
+  void Destroy() override {}
   void Send(unsigned char status, unsigned char d1, unsigned char d2, int frame_offset) override {
     record({status, d1, d2}, frame_offset);
   }
   void SendMsg(MIDI_event_t* msg, int frame_offset) override {
-    if (msg && msg->size > 0) record({msg->midi_message, msg->midi_message + msg->size}, frame_offset);
+    if (msg && msg->size > 0) record({eventBytes(msg), eventBytes(msg) + msg->size}, frame_offset);
   }
 
  private:

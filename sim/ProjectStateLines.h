@@ -13,14 +13,20 @@ class ProjectStateLines final : public ProjectStateContext {
   ProjectStateLines() = default;
   explicit ProjectStateLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-  void AddLine(const char* line) override { lines_.push_back(line ? line : ""); }
+  void AddLine(const char* fmt, ...) override;
   int GetLine(char* buf, int buflen) override;
+  // Each line written so far with its line end.
+  long long GetOutputSize() override { return outputSize_; }
+  int GetTempFlag() override { return tempFlag_; }
+  void SetTempFlag(int flag) override { tempFlag_ = flag; }
 
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   std::vector<std::string> lines_;
   size_t next_ = 0;
+  long long outputSize_ = 0;
+  int tempFlag_ = 0;
 };
 
 }  // namespace sim

@@ -30,25 +30,40 @@ ProjectTabs::Location ProjectTabs::locate(MediaTrack* track) {
 SimProject& ProjectTabs::addTab(bool makeCurrent) {
   open_.push_back(std::make_unique<SimProject>(Handles::next<ReaProject>()));
   if (makeCurrent) current_ = count() - 1;
+  publishCurrent();
   return *open_.back();
 }
 
 void ProjectTabs::switchTo(int idx) {
-  if (byIndex(idx)) current_ = idx;
+  if (!byIndex(idx)) return;
+  current_ = idx;
+  publishCurrent();
+}
+
+void ProjectTabs::markClosed(SimProject& project) {
+  dead_.insert(project.handle());
+  for (SimTrack* t : project.allTracks()) dead_.insert(t->handle);
 }
 
 void ProjectTabs::close(int idx) {
   if (!byIndex(idx)) return;
-  SimProject& project = *open_[idx];
-  dead_.insert(project.handle());
-  for (SimTrack* t : project.allTracks()) dead_.insert(t->handle);
+  markClosed(*open_[idx]);
   closed_.push_back(std::move(open_[idx]));
   open_.erase(open_.begin() + idx);
   if (open_.empty()) {
     addTab(true);
-  } else if (current_ > idx || current_ >= count()) {
-    current_ = std::max(0, current_ - 1);
+    return;
   }
+  if (current_ > idx || current_ >= count()) current_ = std::max(0, current_ - 1);
+  publishCurrent();
+}
+
+SimProject& ProjectTabs::replace(int idx) {
+  markClosed(*open_.at(idx));
+  closed_.push_back(std::move(open_[idx]));
+  open_[idx] = std::make_unique<SimProject>(Handles::next<ReaProject>());
+  publishCurrent();
+  return *open_[idx];
 }
 
 void ProjectTabs::retire(std::unique_ptr<SimTrack> track) {

@@ -10,7 +10,8 @@ class ReaProject;
 namespace sim {
 
 struct Settings {
-  std::string version = "6.0/x64";
+  // A 64-bit REAPER names its width in the version text; the simulated REAPER of a 32-bit build does not claim it.
+  std::string version = sizeof(void*) == 8 ? "6.0/x64" : "6.0";
   std::string hostProductString = "REAPER";
   std::string exePath = "/opt/REAPER";
   std::string resourcePath = "/home/user/.config/REAPER";
@@ -19,7 +20,8 @@ struct Settings {
   int globalAutomationOverride = -1;
   // The next that many CSurf_OnRecArmChangeEx calls leave the arm as it is (REAPER can refuse to arm).
   int recArmRefusals = 0;
-  // The API call after this many more throws std::runtime_error (a step failing in the caller); -1: none.
+  // The call through the function table after this many more returns its failure value without doing anything
+  // (sim/FunctionTable.cpp); -1: none.
   int failingCallCountdown = -1;
   // Non-null while REAPER loads or saves this project.
   ReaProject* projectInLoadSave = nullptr;

@@ -1,31 +1,51 @@
 #include "sim/SimEventList.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace sim {
 
+int SimEventList::storedSize(int size) {
+  const int bytes = headerBytes + (size > 4 ? size : 4);
+  return (bytes + wordBytes - 1) / wordBytes * wordBytes;
+}
+
 void SimEventList::add(const std::vector<unsigned char>& bytes, int frameOffset) {
-  const size_t extra = bytes.size() > 4 ? bytes.size() - 4 : 0;
-  auto block = std::make_unique<unsigned char[]>(sizeof(MIDI_event_t) + extra);
-  MIDI_event_t header{frameOffset, static_cast<int>(bytes.size()), {0, 0, 0, 0}};
-  std::memcpy(block.get(), &header, sizeof header);
-  std::memcpy(block.get() + offsetof(MIDI_event_t, midi_message), bytes.data(), bytes.size());
-  events_.push_back(std::move(block));
+  const int size = static_cast<int>(bytes.size());
+  const std::size_t start = words_.size();
+  words_.resize(start + static_cast<std::size_t>(storedSize(size) / wordBytes), 0);
+  auto* block = reinterpret_cast<unsigned char*>(words_.data() + start);
+  const MIDI_event_t header{frameOffset, size, {0, 0, 0, 0}};
+  std::memcpy(block, &header, headerBytes);
+  if (size > 0) std::memcpy(block + headerBytes, bytes.data(), bytes.size());
 }
 
 void SimEventList::AddItem(MIDI_event_t* evt) {
   if (!evt || evt->size < 0) return;
-  add(std::vector<unsigned char>(evt->midi_message, evt->midi_message + evt->size), evt->frame_offset);
+  const unsigned char* bytes = eventBytes(evt);
+  add(std::vector<unsigned char>(bytes, bytes + evt->size), evt->frame_offset);
+}
+
+MIDI_event_t* SimEventList::eventAt(int position) {
+  if (position < 0 || position % wordBytes != 0 || position > GetSize() - headerBytes) return nullptr;
+  auto* event = reinterpret_cast<MIDI_event_t*>(words_.data() + position / wordBytes);
+  // A position inside an event reads a header that is none: it must still not reach past the block.
+  if (event->size < 0 || event->size > GetSize() || storedSize(event->size) > GetSize() - position) return nullptr;
+  return event;
 }
 
 MIDI_event_t* SimEventList::EnumItems(int* bpos) {
-  if (!bpos || *bpos < 0 || *bpos >= GetSize()) return nullptr;
-  return reinterpret_cast<MIDI_event_t*>(events_[(*bpos)++].get());
+  if (!bpos) return nullptr;
+  MIDI_event_t* event = eventAt(*bpos);
+  if (event) *bpos += storedSize(event->size);
+  return event;
 }
 
 void SimEventList::DeleteItem(int bpos) {
-  if (bpos >= 0 && bpos < GetSize()) events_.erase(events_.begin() + bpos);
+  const MIDI_event_t* event = eventAt(bpos);
+  if (!event) return;
+  const auto first = words_.begin() + bpos / wordBytes;
+  words_.erase(first, first + storedSize(event->size) / wordBytes);
 }
 
 }  // namespace sim

@@ -35,15 +35,56 @@ void openNewTab() {
   Host::instance().openNewTab();
 }
 
+// Each removal closes, inside the action, the plug-in instances whose FX went with it.
+void removeSelectedTracks() {
+  Host& host = Host::instance();
+  SimProject& project = host.tabs().current();
+  std::vector<MediaTrack*> removed;
+  for (SimTrack* t : selectedTracks()) {
+    if (!t->isMaster) removed.push_back(t->handle);
+  }
+  if (removed.empty()) return;
+  project.undo.beginBlock(project.snapshot());
+  for (MediaTrack* track : removed) host.deleteTrack(track);
+  // The project is still open: a plug-in's close does not close tabs.
+  project.undo.endBlock("Remove tracks", project.snapshot());
+}
+
+void undo() {
+  Host& host = Host::instance();
+  host.undo(host.tabs().current());
+}
+
+void redo() {
+  Host& host = Host::instance();
+  host.redo(host.tabs().current());
+}
+
+void closeCurrentTab() {
+  Host& host = Host::instance();
+  host.closeTab(host.tabs().currentIndex());
+}
+
+void newProjectInCurrentTab() {
+  Host& host = Host::instance();
+  host.newProjectInTab(host.tabs().currentIndex());
+}
+
 }  // namespace
 
+// By command id. Actions without an effect are those the model has nothing to show for (transport position,
+// windows, items).
 std::vector<StockAction> stockActions() {
   return {
       {6, "Track: Toggle mute for selected tracks", &toggleMuteOfSelectedTracks, &muteStateOfSelectedTracks},
-      // Actions whose effect the model has nothing to show for (transport position, windows, items).
       {1582, "Transport: Go to start of project", nullptr, nullptr},
+      {40005, "Track: Remove tracks", &removeSelectedTracks, nullptr},
+      {40023, "File: New project", &newProjectInCurrentTab, nullptr},
+      {40029, "Edit: Undo", &undo, nullptr},
+      {40030, "Edit: Redo", &redo, nullptr},
       {40605, "Show action list", nullptr, nullptr},
       {40859, "New project tab", &openNewTab, nullptr},
+      {40860, "File: Close current project tab", &closeCurrentTab, nullptr},
       {40913, "Track: Vertical scroll selected tracks into view", nullptr, nullptr},
       {41075, "Item: Nudge items to the right", nullptr, nullptr},
       {41929, "New project tab (ignore default template)", &openNewTab, nullptr},

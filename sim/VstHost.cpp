@@ -73,6 +73,7 @@ struct VstHost::Instance {
   GUID guid{};
   bool isTakeFx = false;
   MediaTrack* takeTrack = nullptr;
+  bool placedInChain = false;  // put into a track chain once; closed when its FX is gone from every open project
   std::atomic<int> parentTrackAnswers{0};
   std::mutex midiMutex;  // pending input from any thread, output from the audio thread
   std::vector<VstMidiEvent> pendingMidi;
@@ -195,6 +196,7 @@ int VstHost::insertInstance(AEffect* effect, MediaTrack* track, bool inputChain)
     fx.values[static_cast<size_t>(i)] = effect->getParameter(effect, i);
   }
   instance.guid = fx.guid;
+  instance.placedInChain = true;
   SimFxChain& chain = chainOf(*simTrack, inputChain);
   chain.fx.push_back(fx);
   announceFxChainChange(host, *simTrack, inputChain);
@@ -263,6 +265,16 @@ void VstHost::closeInstance(AEffect* effect) {
   automations_.erase(std::remove_if(automations_.begin(), automations_.end(),
                                     [effect](const auto& automation) { return automation.first == effect; }),
                      automations_.end());
+}
+
+void VstHost::closeInstancesWithoutFx() {
+  while (true) {
+    const auto orphan = std::find_if(instances_.begin(), instances_.end(), [this](const std::unique_ptr<Instance>& i) {
+      return i->placedInChain && !fxOf(*i);
+    });
+    if (orphan == instances_.end()) return;
+    closeInstance((*orphan)->effect);
+  }
 }
 
 void VstHost::closeAll() {
@@ -360,8 +372,9 @@ std::intptr_t VstHost::hostCallback(AEffect* effect, std::int32_t opcode, std::i
         // reads its answer after the lock is gone.
         thread_local VstTimeInfo time{};
         std::lock_guard<std::mutex> lock(host->timeMutex_);
+        // The audio thread asks while the main thread may close or switch tabs: the tab list itself is not read.
         time = hostTime(host->transport_, host->samplePos_, Host::instance().audio().sampleRate,
-                        Host::instance().tabs().current().tempo);
+                        Host::instance().tabs().currentForAudio().tempo);
         return reinterpret_cast<std::intptr_t>(&time);
       }
     case audioMasterSizeWindow:
@@ -598,6 +611,7 @@ int VstHost::instantiateChunkFx(MediaTrack* track) {
       slot->enabled = enabled;
       Instance& instance = *instanceOf(effect);
       instance.guid = guid;
+      instance.placedInChain = true;
       restoreState(instance, state);
       ++made;
     }

@@ -71,6 +71,10 @@ class VstHost {
   // Suspends and closes the instance (effMainsChanged 0, effClose) and forgets it; its FX, if any, stays in its
   // chain until removed.
   void closeInstance(AEffect* effect);
+  // What REAPER does inside the call that removed FX (a track deleted, an FX deleted, a project tab closed or
+  // replaced, undo or redo): closes, one by one, every instance that was put into a track chain and whose FX no open
+  // project holds any more. An instance's close may run code that removes more; those go too.
+  void closeInstancesWithoutFx();
   void closeAll();
 
   // REAPER's query of a named configuration parameter: the FX's instance answers through its vendor-specific call

@@ -7,6 +7,11 @@ namespace sim {
 
 namespace {
 
+bool& commonControlsWanted() {
+  static bool wanted = true;
+  return wanted;
+}
+
 bool registerAll() {
   for (const char* name : {"REAPERwnd", "FxFloatingWindow"}) {
     WNDCLASSA windowClass = {};
@@ -14,14 +19,16 @@ bool registerAll() {
     windowClass.lpszClassName = name;
     RegisterClassA(&windowClass);
   }
-#ifdef _WIN32
-  INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
-#endif
+  if (commonControlsWanted()) {
+    INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
   return true;
 }
 
 }  // namespace
+
+void leaveCommonControlsUnregistered() { commonControlsWanted() = false; }
 
 void registerWindowClasses() {
   static const bool registered = registerAll();

@@ -8,4 +8,9 @@ namespace sim {
 // Registers them once per process; later calls do nothing. Main thread.
 void registerWindowClasses();
 
+// Leaves the common controls out of registerWindowClasses, as a host that never uses them would: for suites that
+// show the plug-in registers what it uses itself. Takes effect only before the first simulated REAPER of the
+// process is made. Main thread.
+void leaveCommonControlsUnregistered();
+
 }  // namespace sim

@@ -127,14 +127,14 @@ BENCHMARK(BM_OneCcOfferedTo1000MappingsNoneMatching)->Arg(1)->Arg(0)->Unit(bench
 void BM_Drain100ValuesPerTick(benchmark::State& state) {
   InstanceWithMappings fixture;
   const std::shared_ptr<Mapping> mapping = fixture.instance().mappings().front();
+  const tessaron::ControlRoute route(mapping, *mapping->source.get());
   tessaron::ControlQueue queue;
   tessaron::ControlQueue::Producer& producer = queue.addProducer();
   const tessaron::ControlQueue::FailureReport report = [](const std::string&) {};
   for (auto _ : state) {
     state.PauseTiming();
     for (std::size_t i = 0; i < tessaron::ControlQueue::maxPairsPerTick; ++i) {
-      std::shared_ptr<Mapping> queued = mapping;
-      producer.enqueue(queued, matchingCc);
+      producer.enqueue(route, matchingCc);
     }
     state.ResumeTiming();
     benchmark::DoNotOptimize(queue.processControlQueue(report));

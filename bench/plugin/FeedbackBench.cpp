@@ -99,6 +99,9 @@ BENCHMARK(BM_FeedbackBatchOf1000)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::
 // allocates, so the send benchmark hands the system this output directly.)
 class CountingOutput : public midi_Output {
  public:
+  void BeginBlock() override {}
+  void EndBlock(int, double, double) override {}
+  void Destroy() override {}
   void Send(unsigned char, unsigned char, unsigned char, int) override { ++sent; }
   void SendMsg(MIDI_event_t*, int) override { ++sent; }
   long sent = 0;

@@ -201,6 +201,37 @@ void BM_SaveState(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveState)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A save on the host's state thread gives the text the main thread keeps current: each main-loop tick rebuilds the
+// text of the mappings that changed and puts the whole text together again. The time of one tick after one edit
+// (a mapping renamed; the tick's other work included), against a tick after none. Goal: the edit adds at most 1 ms
+// at 1000 mappings. Measured on the busy shared machine (medians of 5): 0.15 ms at 1000, 3.9 ms at 10,000 (putting
+// 4.5 MB of text together); a tick after no edit 0.8 us.
+void timeTicks(benchmark::State& state, bool withEdit) {
+  const int mappingCount = static_cast<int>(state.range(0));
+  HostedInstances hosted;
+  largeStateChunk(hosted, state, mappingCount);
+  AEffect* effect = hosted.host.instances().front();
+  const std::vector<std::shared_ptr<tessaron::Mapping>> mappings = HostedInstances::plugin(effect).mappings();
+  hosted.reaper.runMainLoopCycle();
+  std::size_t edits = 0;
+  for (auto _ : state) {
+    if (withEdit) {
+      mappings[edits % mappings.size()]->name.set("Edited " + std::to_string(edits));
+      ++edits;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    hosted.reaper.runMainLoopCycle();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    hosted.reaper.clearCallLog();
+  }
+}
+
+void BM_TickAfterOneEdit(benchmark::State& state) { timeTicks(state, true); }
+BENCHMARK(BM_TickAfterOneEdit)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_TickAfterNoEdit(benchmark::State& state) { timeTicks(state, false); }
+BENCHMARK(BM_TickAfterNoEdit)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // A list of mappings whose sources read the MIDI clock of an input device themselves (the instance keeps them in a set
 // of their own): replacing such a list once cost a republishing of the routes per mapping going and per mapping
 // coming, a time that grew with the square of the list: 105 ms for 1000, 2.05 s for 4000; now the list's change notice

@@ -68,13 +68,17 @@ protected:
   void onGraphicsAttached() override;
 
 private:
-  static std::intptr_t dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
-                                      void* ptr, float opt);
-  static void processReplacingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount);
-  static void processAccumulatingProc(AEffect* effect, float** inputs, float** outputs, std::int32_t frameCount);
-  static void processDoubleReplacingProc(AEffect* effect, double** inputs, double** outputs, std::int32_t frameCount);
-  static void setParameterProc(AEffect* effect, std::int32_t index, float value);
-  static float getParameterProc(AEffect* effect, std::int32_t index);
+  // The effect record's entries, which the host calls with VST 2's calling convention.
+  static std::intptr_t VSTCALLBACK dispatcherProc(AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                                  std::intptr_t value, void* ptr, float opt);
+  static void VSTCALLBACK processReplacingProc(AEffect* effect, float** inputs, float** outputs,
+                                              std::int32_t frameCount);
+  static void VSTCALLBACK processAccumulatingProc(AEffect* effect, float** inputs, float** outputs,
+                                                 std::int32_t frameCount);
+  static void VSTCALLBACK processDoubleReplacingProc(AEffect* effect, double** inputs, double** outputs,
+                                                    std::int32_t frameCount);
+  static void VSTCALLBACK setParameterProc(AEffect* effect, std::int32_t index, float value);
+  static float VSTCALLBACK getParameterProc(AEffect* effect, std::int32_t index);
 
   std::intptr_t dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
   std::intptr_t answerText(std::int32_t opcode, std::int32_t index, void* ptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The control-surface interface: REAPER calls every registered surface ("csurf_inst") on its main thread, the
 // periodic Run() once per main-loop cycle and the notifications inside the call that caused the change.
-// Slots are in REAPER's order; everything but the three strings has REAPER's do-nothing default.
+// Slots are in REAPER's order, the destructor's first; everything but the three strings has REAPER's do-nothing
+// default.
 
 #include "platform/reaper/DestructorSlot.h"
 #include "platform/reaper/ReaperTypes.h"
@@ -39,8 +40,8 @@ enum : int {
   CSURF_EXT_SETFXENABLED = 0x10007,        // MediaTrack*, int* fx number, enabled as pointer value
   CSURF_EXT_SETFXPARAM = 0x10008,          // MediaTrack*, int* (fx << 16 | param), double* value
   CSURF_EXT_SETBPMANDPLAYRATE = 0x10009,   // double* bpm or null, double* play rate or null
-  CSURF_EXT_SETLASTTOUCHEDFX = 0x1000A,    // MediaTrack*, MediaItem*, int* fx number
-  CSURF_EXT_SETFOCUSEDFX = 0x1000B,        // MediaTrack*, MediaItem*, int* fx number
+  CSURF_EXT_SETLASTTOUCHEDFX = 0x1000A,    // MediaTrack*, int* media-item index, int* fx number
+  CSURF_EXT_SETFOCUSEDFX = 0x1000B,        // MediaTrack*, int* media-item index, int* fx number
   CSURF_EXT_SETFXOPEN = 0x10012,           // MediaTrack*, int* fx number, open flag as pointer value
   CSURF_EXT_SETFXCHANGE = 0x10013,         // MediaTrack*, flags as pointer value (bit 0: input chain)
   CSURF_EXT_SETFXPARAM_RECFX = 0x10018,    // as CSURF_EXT_SETFXPARAM, input chain

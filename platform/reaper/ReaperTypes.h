@@ -18,8 +18,11 @@ struct KbdCmd {
   DWORD cmd;
   const char* text;
 };
+static_assert(sizeof(KbdCmd) == (sizeof(void*) == 8 ? 16 : 8), "KbdCmd: REAPER's size");
 
 // An action section (main, MIDI editor, ...). The main section has the unique id 0.
+// Only the first of REAPER's fields are declared: the plug-in only reads REAPER's sections through a pointer and
+// never makes or copies one, so the record's full size never matters here.
 struct KbdSectionInfo {
   int uniqueID;
   const char* name;

@@ -123,3 +123,7 @@ LRESULT trackBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 }  // namespace headless
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
+  return picce != nullptr && picce->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;
+}

@@ -40,4 +40,14 @@
 #define TB_TOP 6
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
+
+// Registers the common-control classes named in dwICC. The headless track bar exists from the start, so this only
+// checks its argument: FALSE for a null pointer or a dwSize other than the structure's.
+struct INITCOMMONCONTROLSEX {
+  DWORD dwSize;
+  DWORD dwICC;
+};
+typedef INITCOMMONCONTROLSEX* LPINITCOMMONCONTROLSEX;
+#define ICC_BAR_CLASSES 0x00000004
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 #endif  // _WIN32

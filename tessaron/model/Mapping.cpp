@@ -9,6 +9,7 @@
 #include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/ModeFactories.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/model/RelativeMode.h"
 #include "tessaron/model/SourceFactories.h"
 #include "tessaron/model/ToggleMode.h"
@@ -78,6 +79,7 @@ void Mapping::unwire() {
   target.reactWith(OwnerReaction());
   controlIsEnabled.reactWith(OwnerReaction());
   feedbackIsEnabled.reactWith(OwnerReaction());
+  name.reactWith(OwnerReaction());
   source.get()->reactToChangesWith(OwnerReaction());
   mode.get()->reactToChangesWith(OwnerReaction());
   target.get()->reactToChangesWith(OwnerReaction());
@@ -138,16 +140,19 @@ void Mapping::wireOwnProperties() {
   target.reactWith(OwnerReaction::of<Mapping, &Mapping::targetReplaced>(*this));
   controlIsEnabled.reactWith(OwnerReaction::of<Mapping, &Mapping::controlIsEnabledChanged>(*this));
   feedbackIsEnabled.reactWith(OwnerReaction::of<Mapping, &Mapping::feedbackIsEnabledChanged>(*this));
+  name.reactWith(OwnerReaction::of<Mapping, &Mapping::nameChanged>(*this));
 }
 
 void Mapping::sourceReplaced() {
   autoDetectMode();
   reactToSourceSettings();
+  owner.mappingContentChanged(*this);
   owner.setProjectDirty();
   owner.controlSettingsChanged(*this, true);
 }
 
 void Mapping::modeReplaced() {
+  owner.mappingContentChanged(*this);
   owner.setProjectDirty();
   reactToModeSettings();
 }
@@ -155,25 +160,32 @@ void Mapping::modeReplaced() {
 void Mapping::targetReplaced() {
   autoDetectMode();
   reactToTargetSettings();
+  owner.mappingContentChanged(*this);
   owner.setProjectDirty();
   updateSubscriptions();
 }
 
 void Mapping::controlIsEnabledChanged() {
+  owner.mappingContentChanged(*this);
   owner.setProjectDirty();
   owner.controlSettingsChanged(*this, false);
 }
 
 void Mapping::feedbackIsEnabledChanged() {
+  owner.mappingContentChanged(*this);
   owner.setProjectDirty();
   updateSubscriptions();
 }
+
+// The name is saved, but a new name alone does not flag the project.
+void Mapping::nameChanged() { owner.mappingContentChanged(*this); }
 
 void Mapping::reactToSourceSettings() {
   source.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::sourceSettingsChanged>(*this));
 }
 
 void Mapping::sourceSettingsChanged() {
+  owner.mappingContentChanged(*this);
   // A replaced mode has flagged the project already.
   if (!autoDetectMode()) {
     owner.setProjectDirty();
@@ -185,13 +197,17 @@ void Mapping::reactToModeSettings() {
   mode.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::modeSettingsChanged>(*this));
 }
 
-void Mapping::modeSettingsChanged() { owner.setProjectDirty(); }
+void Mapping::modeSettingsChanged() {
+  owner.mappingContentChanged(*this);
+  owner.setProjectDirty();
+}
 
 void Mapping::reactToTargetSettings() {
   target.get()->reactToChangesWith(OwnerReaction::of<Mapping, &Mapping::targetSettingsChanged>(*this));
 }
 
 void Mapping::targetSettingsChanged() {
+  owner.mappingContentChanged(*this);
   if (!autoDetectMode()) {
     owner.setProjectDirty();
   }
@@ -234,8 +250,16 @@ void Mapping::processSourceValue(const SourceValue& value) {
   if (!controlIsEnabled.get()) {
     return;
   }
-  const Source& currentSource = *source.get();
-  mode.get()->control(currentSource.toControlValue(value), currentSource, *target.get());
+  processControlValue(source.get()->toControlValue(value));
+}
+
+void Mapping::processControlValue(double controlValue) {
+  if (!controlIsEnabled.get()) {
+    return;
+  }
+  // The mode and the target are on the stack while REAPER reports the change back to whoever listens.
+  const OwnChangeScope ownChange;
+  mode.get()->control(controlValue, *source.get(), *target.get());
 }
 
 void Mapping::sendFeedback() const {

@@ -26,7 +26,7 @@ namespace tessaron {
 // does (unless a state is loading or the owner's "alwaysAutoDetectMode" is off). Every change of the configuration
 // but the name flags the project as changed; every change of what decides the control MIDI matched (the source, its
 // settings, controlIsEnabled) is told to the owner, which republishes its routes. A mapping that is not wired does
-// neither.
+// neither. Every change of what the mapping saves, the name included, is told to the owner (mappingContentChanged).
 //
 // A mapping exists only behind a shared handle (the owner's list, queued control values and the editor share it).
 //
@@ -80,8 +80,12 @@ class Mapping {
   Property<bool> feedbackIsEnabled;
   Property<std::string> name;
 
-  // The control direction: nothing while control is disabled. Main thread.
+  // The control direction: nothing while control is disabled. It is the plug-in's own change (OwnChangeScope): what
+  // REAPER reports back meanwhile is no touch for learning, and a source, mode or target replaced meanwhile is
+  // destroyed after the change has returned. The caller holds a handle of the mapping across the call. Main thread.
   void processSourceValue(const SourceValue& value);
+  // The same for a control value the source already gave (the sum of several increments). Main thread.
+  void processControlValue(double controlValue);
   // Sends the feedback for the target's current value when feedback is effectively enabled and the target's
   // conditions are met. Main thread.
   void sendFeedback() const;
@@ -99,7 +103,7 @@ class Mapping {
   bool wired() const { return isWired; }
 
   // The JSON object of the mapping: "source", "target", "mode", "controlIsEnabled", "feedbackIsEnabled", "name".
-  // Never throws. Main thread (clipboard export), or the host's state thread while the project is saved.
+  // Never throws. Main thread (saves on other threads take the text the main thread keeps).
   picojson::object toJson() const;
   // Reads the keys present and sets them, in the order "source", "target", "mode", "controlIsEnabled",
   // "feedbackIsEnabled", "name", each through its property (so each replacement notifies as usual); an absent key
@@ -137,6 +141,7 @@ class Mapping {
   void targetReplaced();
   void controlIsEnabledChanged();
   void feedbackIsEnabledChanged();
+  void nameChanged();
   void reactToSourceSettings();
   void reactToModeSettings();
   void sourceSettingsChanged();

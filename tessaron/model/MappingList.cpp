@@ -7,6 +7,12 @@ namespace tessaron {
 
 MappingList::MappingList(Owner& owner) : owner(owner) {}
 
+MappingList::~MappingList() {
+  for (const std::shared_ptr<Mapping>& mapping : mappings) {
+    mapping->unwire();
+  }
+}
+
 std::shared_ptr<Mapping> MappingList::addMapping() {
   std::shared_ptr<Mapping> mapping = Mapping::createDefault(owner.createTargetContext(), owner, nextMappingName());
   appendMapping(mapping);

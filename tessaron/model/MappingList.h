@@ -26,6 +26,9 @@ namespace tessaron {
 class MappingList {
  public:
   explicit MappingList(Owner& owner);
+  // Unwires every mapping of the list: one that outlives it (held by the editor or a queued value) belongs to an
+  // instance that is going, and sends and flags nothing from now on.
+  ~MappingList();
   MappingList(const MappingList&) = delete;
   MappingList& operator=(const MappingList&) = delete;
 

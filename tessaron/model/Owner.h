@@ -49,6 +49,10 @@ class Owner {
   // or out of its MIDI clock offer; it ignores any other mapping (one removed but still shown by the editor).
   // sourceWasReplaced: the mapping holds a new source object. Main thread.
   virtual void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) = 0;
+  // Called by a wired mapping after every change of what it saves (Mapping::toJson): its source, mode or target
+  // replaced, a setting of one of them, its flags, its name. The instance keeps the text of its state current with
+  // it. Main thread.
+  virtual void mappingContentChanged(const Mapping& mapping) = 0;
 
  protected:
   Owner() = default;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/rx/rx.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/model/OwnerReaction.h"
 #include "tessaron/model/SettingsChanged.h"
 
@@ -80,7 +81,8 @@ class Property {
 
 // The owning form: holds one polymorphic object (a mapping's source, mode or target). It has no sanitiser and no
 // change test: every set notifies, and the previous object is destroyed completely before observers run, so no
-// observer ever meets a destroyed object through it.
+// observer ever meets a destroyed object through it; unless the plug-in's own change of REAPER is on the stack
+// (OwnChangeScope), which may be running in that very object: then it is destroyed when that change has returned.
 template <class U, class D>
 class Property<std::unique_ptr<U, D>> {
  public:
@@ -94,14 +96,13 @@ class Property<std::unique_ptr<U, D>> {
   // The owned object (may be empty). Owner's thread.
   const Pointer& get() const { return value_; }
 
-  // Takes the new object over, destroys the old one, then emits (always, even when the new object equals the old
-  // in content). Handing over the very object already held keeps it and only emits. Owner's thread.
+  // Takes the new object over, destroys (or retires) the old one, then emits (always, even when the new object
+  // equals the old in content). Handing over the very object already held keeps it and only emits. Owner's thread.
   void set(Pointer object) {
     if (object.get() == value_.get()) {
       (void)object.release();  // a second owner of the held object must not destroy it
     } else {
-      Pointer old = std::exchange(value_, std::move(object));
-      old.reset();
+      OwnChangeScope::retire(std::exchange(value_, std::move(object)));
     }
     notifyChange();
   }

@@ -150,29 +150,19 @@ void ControlInput::passOn(const std::array<IMidiMsg, 4>& messages) {
   }
 }
 
-bool ControlInput::enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value) {
-  if (!road.producer.hasRoom()) {
-    // Counted, not queued: locking the mapping now could leave this thread the last owner of a removed mapping.
-    road.producer.countDrop();
-    return !mapping.expired();
-  }
-  std::shared_ptr<Mapping> locked = mapping.lock();
-  if (!locked) {
-    return false;
-  }
-  road.producer.enqueue(locked, value);
-  return true;
+bool ControlInput::enqueue(MidiRoad& road, const ControlRoute& route, const SourceValue& value) {
+  return road.producer.enqueue(route, value) != ControlQueue::Producer::Outcome::MappingGone;
 }
 
 bool ControlInput::enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value) {
   return routes.forEachMatchingMapping(
-      value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
+      value, [&road, &value](const ControlRoute& route) { return enqueue(road, route, value); });
 }
 
 bool ControlInput::enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes,
                                                   const SourceValue& value) {
   return routes.forEachMatchingGlobalSourceMapping(
-      value, [&road, &value](const std::weak_ptr<Mapping>& mapping) { return enqueue(road, mapping, value); });
+      value, [&road, &value](const ControlRoute& route) { return enqueue(road, route, value); });
 }
 
 // --- The device road ---
@@ -266,7 +256,12 @@ void ControlInput::resetMidiScanners() {
 
 std::size_t ControlInput::processControlQueue(const ControlQueue::FailureReport& report) {
   kestrum::expectMainThread("ControlInput::processControlQueue");
+  const AliveToken queue = controlQueue_.acquireAliveToken();
   const std::size_t applied = controlQueue_.processControlQueue(report);
+  // An applied value closed the instance, and this control input with it.
+  if (!queue.isAlive()) {
+    return applied;
+  }
   controlRoutes_.collect();
   return applied;
 }
@@ -274,7 +269,7 @@ std::size_t ControlInput::processControlQueue(const ControlQueue::FailureReport&
 // --- Device MIDI ---
 
 void ControlInput::subscribeToDeviceMidi() {
-  kestrum::expectMainOrStateThread("ControlInput::subscribeToDeviceMidi");
+  kestrum::expectMainThread("ControlInput::subscribeToDeviceMidi");
   std::lock_guard<std::mutex> lock(deviceMidiSubscriptionMutex_);
   kestrum::DeviceMidiReceivers* receivers = instance_.deviceMidiReceivers();
   // An instance outside REAPER may still get mappings (its editor), but nothing may reach REAPER.
@@ -312,7 +307,7 @@ void ControlInput::followDeviceMidiTriggers(const rx::Observable<bool>& ownFxEna
 // --- Global-source set ---
 
 void ControlInput::hookUpMapping(const std::shared_ptr<Mapping>& mapping) {
-  kestrum::expectMainOrStateThread("ControlInput::hookUpMapping");
+  kestrum::expectMainThread("ControlInput::hookUpMapping");
   if (mapping->source.get()->hasInputDevice()) {
     addToGlobalSourceMappings(mapping);
   }
@@ -341,7 +336,7 @@ void ControlInput::addToGlobalSourceMappings(const std::shared_ptr<Mapping>& map
 }
 
 void ControlInput::removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) {
-  kestrum::expectMainOrStateThread("ControlInput::removeFromGlobalSourceMappings");
+  kestrum::expectMainThread("ControlInput::removeFromGlobalSourceMappings");
   dropFromGlobalSourceMappings(mapping);
 }
 
@@ -367,7 +362,9 @@ std::set<std::shared_ptr<Mapping>> ControlInput::globalSourceMappings() const {
 // --- Control routes ---
 
 void ControlInput::publishRoutes() {
-  controlRoutes_.publish(controlRouteCache_.build(mappings_, globalSourceMappings()));
+  const std::set<std::shared_ptr<Mapping>> globalSources = globalSourceMappings();
+  controlQueue_.reserveSlots(mappings_.size() + globalSources.size());
+  controlRoutes_.publish(controlRouteCache_.build(mappings_, globalSources));
 }
 
 void ControlInput::controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) {

@@ -102,7 +102,7 @@ class ControlInput {
   void holdSourceLearning(rx::Subscription learning);
   SourceLearningInput& sourceLearningInput() { return sourceLearningInput_; }
   // (Re)registers with REAPER's audio hook when a control device is chosen or a mapping reads a device itself, and
-  // the own FX is enabled. Main thread or a host call.
+  // the own FX is enabled. Main thread.
   void subscribeToDeviceMidi();
   // Whether REAPER's device MIDI reaches the control input now. Any thread.
   bool receivesDeviceMidi() const { return receivesDeviceMidi_.load(); }
@@ -110,7 +110,7 @@ class ControlInput {
   // (later calls change nothing). Main thread.
   void followDeviceMidiTriggers(const rx::Observable<bool>& ownFxEnabledChanged);
   // Lets the mappings process the queued values of one main-loop tick and frees the routes no road reads any
-  // more. Main thread.
+  // more. When an applied value closes the instance (and this control input with it), returns at once. Main thread.
   std::size_t processControlQueue(const ControlQueue::FailureReport& report);
   // Unregisters from REAPER's audio hook, waiting until it can no longer reach this object, and ends every
   // subscription; a mapping that outlives the instance then changes nothing here. Main thread (destruction).
@@ -158,9 +158,9 @@ class ControlInput {
   void handle14BitCcMessage(MidiRoad& road, const ControlRoutes& routes, const Midi14BitCcMessage& message);
   static bool enqueueForMatchingMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
   static bool enqueueForGlobalSourceMappings(MidiRoad& road, const ControlRoutes& routes, const SourceValue& value);
-  // Queues the value for the mapping when it still exists; a value that finds no room is counted as dropped. True
-  // when the mapping exists. Allocates and frees nothing: the mapping is locked only when there is room for it.
-  static bool enqueue(MidiRoad& road, const std::weak_ptr<Mapping>& mapping, const SourceValue& value);
+  // Queues the value for the route's mapping when it still exists (see ControlQueue::Producer::enqueue). True when
+  // the mapping exists. Allocates and frees nothing.
+  static bool enqueue(MidiRoad& road, const ControlRoute& route, const SourceValue& value);
   bool isFxInputRoad(const MidiRoad& road) const { return &road == &fxInputRoad_; }
   // Whether a message from the FX input goes on to the plug-in's MIDI output.
   bool mayPassOn(bool matched) const;

@@ -2,19 +2,38 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
+#include <utility>
 
 #include "kestrum/FailureReporting.h"
 
 namespace tessaron {
 
+namespace {
+
+// What a slot table needs to hold the given number of mappings with room to spare: a power of two.
+std::size_t slotCountFor(std::size_t mappings) {
+  std::size_t count = ControlQueue::initialSlotCount;
+  while (count < 4 * mappings) {
+    count *= 2;
+  }
+  return count;
+}
+
+}  // namespace
+
 // One fixed ring: the road writes at tail, the main thread reads at head; both count pairs since the start.
 struct ControlQueue::Producer::Ring {
-  explicit Ring(std::size_t capacity) : slots(capacity) {}
+  struct Queued {
+    std::shared_ptr<Mapping> mapping;
+    SourceValue value;
+    std::uint64_t sequence = 0;
+  };
+
+  explicit Ring(std::size_t capacity) : pairs(capacity) {}
 
   std::size_t inUse() const { return tail.load(std::memory_order_acquire) - head.load(std::memory_order_acquire); }
 
-  std::vector<Pair> slots;
+  std::vector<Queued> pairs;
   std::atomic<std::size_t> head{0};
   std::atomic<std::size_t> tail{0};
   // Set by the main thread once the next ring is ready; the road moves on to it at its next value.
@@ -24,24 +43,28 @@ struct ControlQueue::Producer::Ring {
   std::atomic<bool> abandoned{false};
 };
 
-namespace {
+// One table of latest-value slots, chained as the rings are.
+struct ControlQueue::Producer::Slots {
+  explicit Slots(std::size_t count) : slots(count) {}
 
-bool isContinuousControl(const Mapping& mapping) {
-  const std::unique_ptr<Source>& source = mapping.source.get();
-  const std::unique_ptr<Mode>& mode = mapping.mode.get();
-  return source && mode && mode->getType() == ModeType::Absolute &&
-         source->getCharacter() == SourceCharacter::KnobOrFader;
-}
-
-}  // namespace
+  LatestValueSlots slots;
+  std::atomic<Slots*> next{nullptr};
+  std::unique_ptr<Slots> ownedNext;
+  std::atomic<bool> abandoned{false};
+};
 
 ControlQueue::Producer::Producer()
-    : oldest_(std::make_unique<Ring>(initialCapacity)), newest_(oldest_.get()), producing_(oldest_.get()) {}
+    : oldest_(std::make_unique<Ring>(initialCapacity)), newest_(oldest_.get()), producing_(oldest_.get()),
+      oldestSlots_(std::make_unique<Slots>(initialSlotCount)), newestSlots_(oldestSlots_.get()),
+      producingSlots_(oldestSlots_.get()) {}
 
 ControlQueue::Producer::~Producer() {
-  // A long chain would unwind recursively through ownedNext; unlink it ring by ring.
+  // A long chain would unwind recursively through ownedNext; unlink it link by link.
   while (oldest_) {
     oldest_ = std::move(oldest_->ownedNext);
+  }
+  while (oldestSlots_) {
+    oldestSlots_ = std::move(oldestSlots_->ownedNext);
   }
 }
 
@@ -53,25 +76,54 @@ ControlQueue::Producer::Ring& ControlQueue::Producer::producingRing() {
   return *producing_;
 }
 
-bool ControlQueue::Producer::hasRoom() {
-  Ring& ring = producingRing();
-  return ring.inUse() < ring.slots.size();
+LatestValueSlots& ControlQueue::Producer::producingSlots() {
+  while (Slots* next = producingSlots_->next.load(std::memory_order_acquire)) {
+    producingSlots_->abandoned.store(true, std::memory_order_release);
+    producingSlots_ = next;
+  }
+  return producingSlots_->slots;
 }
 
-bool ControlQueue::Producer::enqueue(std::shared_ptr<Mapping>& mapping, const SourceValue& value) {
+bool ControlQueue::Producer::hasRoom() {
+  Ring& ring = producingRing();
+  return ring.inUse() < ring.pairs.size();
+}
+
+ControlQueue::Producer::Outcome ControlQueue::Producer::enqueue(const ControlRoute& route, const SourceValue& value) {
+  const std::uint64_t sequence = sequence_++;
   Ring& ring = producingRing();
   const std::size_t tail = ring.tail.load(std::memory_order_relaxed);
-  if (tail - ring.head.load(std::memory_order_acquire) >= ring.slots.size()) {
-    countDrop();
-    return false;
+  if (tail - ring.head.load(std::memory_order_acquire) >= ring.pairs.size()) {
+    return keep(route, value, sequence);
+  }
+  std::shared_ptr<Mapping> mapping = route.mapping.lock();
+  if (!mapping) {
+    return Outcome::MappingGone;
   }
   // The main thread left the slot empty: assigning releases nothing here.
-  Pair& slot = ring.slots[tail % ring.slots.size()];
-  slot.first = std::move(mapping);
-  slot.second = value;
+  Ring::Queued& slot = ring.pairs[tail % ring.pairs.size()];
+  slot.mapping = std::move(mapping);
+  slot.value = value;
+  slot.sequence = sequence;
   ring.tail.store(tail + 1, std::memory_order_release);
-  return true;
+  return Outcome::Queued;
 }
+
+ControlQueue::Producer::Outcome ControlQueue::Producer::keep(const ControlRoute& route, const SourceValue& value,
+                                                             std::uint64_t sequence) {
+  if (route.mapping.expired()) {
+    return Outcome::MappingGone;
+  }
+  // Of a press or release only the value itself counts: there is nothing to keep instead of it.
+  const bool keepable = route.source->emitsIncrements() || route.source->getCharacter() == SourceCharacter::KnobOrFader;
+  if (keepable && producingSlots().keep(route, value, sequence)) {
+    return Outcome::Kept;
+  }
+  dropped_.fetch_add(1, std::memory_order_relaxed);
+  return Outcome::Dropped;
+}
+
+ControlQueue::ControlQueue() : backlog_(maxPairsPerTick, maxCapacity) {}
 
 ControlQueue::~ControlQueue() = default;
 
@@ -81,19 +133,39 @@ ControlQueue::Producer& ControlQueue::addProducer() {
 }
 
 std::int64_t ControlQueue::droppedValues() const {
-  std::int64_t dropped = 0;
+  std::int64_t dropped = backlog_.droppedValues();
   for (const std::unique_ptr<Producer>& producer : producers_) {
     dropped += producer->dropped_.load(std::memory_order_relaxed);
   }
   return dropped;
 }
 
-void ControlQueue::drain(Producer& producer) {
+void ControlQueue::drain(std::size_t road, Producer& producer) {
   using Ring = Producer::Ring;
+  using Slots = Producer::Slots;
+  // First the slots: every pair the road queued before a value it kept is on the ring by then.
+  while (true) {
+    Slots& slots = *producer.oldestSlots_;
+    // Read before taking: once abandoned, the take sees the table's last values.
+    const bool abandoned = slots.abandoned.load(std::memory_order_acquire);
+    if (!slots.slots.takeInto(kept_) || !abandoned) {
+      break;
+    }
+    producer.oldestSlots_ = std::move(slots.ownedNext);
+  }
+  std::sort(kept_.begin(), kept_.end(), [](const LatestValueSlots::Taken& one, const LatestValueSlots::Taken& other) {
+    return one.sequence < other.sequence;
+  });
+  auto nextKept = kept_.begin();
+  const auto addKeptBefore = [&](std::uint64_t sequence) {
+    for (; nextKept != kept_.end() && nextKept->sequence < sequence; ++nextKept) {
+      backlog_.addKept(road, std::move(*nextKept));
+    }
+  };
   // More than half in use: the road gets a ring twice as large, made here rather than on its thread.
   Ring& newest = *producer.newest_;
-  if (newest.inUse() * 2 > newest.slots.size()) {
-    newest.ownedNext = std::make_unique<Ring>(newest.slots.size() * 2);
+  if (newest.inUse() * 2 > newest.pairs.size() && newest.pairs.size() < maxCapacity) {
+    newest.ownedNext = std::make_unique<Ring>(newest.pairs.size() * 2);
     producer.newest_ = newest.ownedNext.get();
     newest.next.store(producer.newest_, std::memory_order_release);
   }
@@ -104,51 +176,83 @@ void ControlQueue::drain(Producer& producer) {
     const std::size_t tail = ring.tail.load(std::memory_order_acquire);
     std::size_t head = ring.head.load(std::memory_order_relaxed);
     for (; head != tail; ++head) {
-      Pair& slot = ring.slots[head % ring.slots.size()];
-      waiting_.push_back(std::move(slot));
-      slot.first.reset();
+      Ring::Queued& slot = ring.pairs[head % ring.pairs.size()];
+      addKeptBefore(slot.sequence);
+      backlog_.add(road, std::move(slot.mapping), slot.value);
+      slot.mapping.reset();
     }
     ring.head.store(head, std::memory_order_release);
     if (!abandoned) {
-      return;
+      break;
     }
     producer.oldest_ = std::move(ring.ownedNext);
   }
+  addKeptBefore(UINT64_MAX);
+  kept_.clear();
+  renewSlots(producer);
 }
 
-void ControlQueue::keepNewestContinuousValues() {
-  std::unordered_set<const Mapping*> newestSeen;
-  std::deque<Pair> kept;
-  for (auto pair = waiting_.rbegin(); pair != waiting_.rend(); ++pair) {
-    if (isContinuousControl(*pair->first) && !newestSeen.insert(pair->first.get()).second) {
-      continue;
-    }
-    kept.push_front(std::move(*pair));
+void ControlQueue::reserveSlots(std::size_t mappings) {
+  mappingCount_ = mappings;
+  for (const std::unique_ptr<Producer>& producer : producers_) {
+    renewSlots(*producer);
   }
-  waiting_.swap(kept);
+}
+
+void ControlQueue::renewSlots(Producer& producer) {
+  using Slots = Producer::Slots;
+  // A table half claimed (mostly by mappings gone or changed since) gives way to one sized for the live mappings.
+  Slots& newest = *producer.newestSlots_;
+  const bool halfClaimed = newest.slots.claimed() * 2 > newest.slots.capacity();
+  if (!halfClaimed && newest.slots.capacity() >= 2 * mappingCount_) {
+    return;
+  }
+  newest.ownedNext = std::make_unique<Slots>(slotCountFor(std::max(newest.slots.liveClaims(), mappingCount_)));
+  producer.newestSlots_ = newest.ownedNext.get();
+  newest.next.store(producer.newestSlots_, std::memory_order_release);
+}
+
+void ControlQueue::applyOne(const FailureReport& report) {
+  // The entry holds the mapping (and its target) until the apply has returned, whatever the apply closes.
+  const ControlBacklog::Entry entry = backlog_.takeOldest();
+  Mapping& mapping = *entry.mapping;
+  // An unwired mapping has left its instance: nothing is sent from it any more.
+  if (!mapping.wired()) {
+    return;
+  }
+  try {
+    // The source may have been replaced or reconfigured since the value was queued; a value it does not match
+    // means nothing to it (and may not even be of its kind).
+    const std::unique_ptr<Source>& source = mapping.source.get();
+    if (!source || !source->matches(entry.value)) {
+      return;
+    }
+    if (!entry.isSum) {
+      mapping.processSourceValue(entry.value);
+    } else if (source->emitsIncrements()) {
+      // A sum beyond what one message of the source can carry would fall outside the mode's source range and be
+      // ignored: the fastest spin during a stall would move nothing. As one message's largest increment, the mode's
+      // step limits apply to it.
+      const double largest = source->getMaxIncrementCount();
+      mapping.processControlValue(std::max(-largest, std::min(entry.incrementSum, largest)));
+    }
+  } catch (...) {
+    report(kestrum::describeFailure("Tessaron could not apply a MIDI value to mapping \"" + mapping.name.get() + "\"",
+                                    std::current_exception()));
+  }
 }
 
 std::size_t ControlQueue::processControlQueue(const FailureReport& report) {
-  for (const std::unique_ptr<Producer>& producer : producers_) {
-    drain(*producer);
+  for (std::size_t road = 0; road < producers_.size(); ++road) {
+    drain(road, *producers_[road]);
   }
-  if (waiting_.size() > maxPairsPerTick) {
-    keepNewestContinuousValues();
-  }
-  const std::size_t count = std::min(waiting_.size(), maxPairsPerTick);
+  backlog_.combineUnderOverload();
+  const std::size_t count = std::min(backlog_.size(), maxPairsPerTick);
   for (std::size_t i = 0; i < count; ++i) {
-    const Pair pair = std::move(waiting_.front());
-    waiting_.pop_front();
-    try {
-      // The source may have been replaced or reconfigured since the value was queued; a value it does not match
-      // means nothing to it (and may not even be of its kind).
-      const std::unique_ptr<Source>& source = pair.first->source.get();
-      if (source && source->matches(pair.second)) {
-        pair.first->processSourceValue(pair.second);
-      }
-    } catch (...) {
-      report(kestrum::describeFailure(
-          "Tessaron could not apply a MIDI value to mapping \"" + pair.first->name.get() + "\"", std::current_exception()));
+    const AliveToken queue = alive_.acquire();
+    applyOne(report);
+    if (!queue.isAlive()) {
+      return i + 1;
     }
   }
   if (!dropReported_ && droppedValues() > 0) {

@@ -3,15 +3,17 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "tessaron/model/AliveToken.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/model/SourceValue.h"
+#include "tessaron/plugin/ControlBacklog.h"
+#include "tessaron/plugin/ControlRoute.h"
+#include "tessaron/plugin/LatestValueSlots.h"
 
 namespace tessaron {
 
@@ -21,26 +23,33 @@ namespace tessaron {
 // Each road has its own producer, made at construction: a chain of fixed rings with one writer (the road; one
 // thread at a time, whichever it is) and one reader (the main thread), so a road never allocates, frees or waits,
 // and the pairs of one road come out in the order they went in. The first ring holds 8192 pairs; when the main
-// thread finds more than half of a producer's ring in use, it adds a ring twice as large, which the road moves on to
-// once it has seen it. A value that still finds no room is dropped and counted; the main thread reports the first
-// drop of the instance on the console.
+// thread finds more than half of a producer's ring in use, it adds a ring twice as large (up to maxCapacity), which
+// the road moves on to once it has seen it. A value that finds the ring full goes to its mapping's latest-value slot
+// instead (LatestValueSlots), which keeps a knob's or fader's newest value and the sum of an encoder's increments, so
+// that the newest value always arrives; a press or release that finds no room is dropped and counted, and the main
+// thread reports the first drop of the instance on the console.
 //
-// At most 100 pairs are applied per main-loop tick, so a burst of MIDI cannot stall the main thread; the rest waits
-// for the next ticks. Under overload (more pairs waiting than one tick applies), the newest value of a continuous
-// control (absolute mode, knob or fader) replaces that mapping's older waiting values; every other value still
-// applies, in order. So memory and lag stay bounded by the number of mappings. A pair releases its mapping once
-// applied, on the main thread: a mapping removed meanwhile is applied once and then dies there.
+// Each tick the main thread takes everything the roads queued or kept into the backlog (ControlBacklog), in the
+// roads' order, and applies at most 100 values, so a burst of MIDI cannot stall it; the rest waits for the next ticks.
+// Under overload (more waiting than one tick applies) the backlog keeps a continuous control's newest value and sums
+// an encoder's increments into one value applied once through the mode; presses and releases still apply in order.
+// So memory and each tick's work stay bounded by the number of mappings, whatever the rate. A pair releases its
+// mapping once applied, on the main thread: a mapping removed meanwhile is applied once and then dies there; a
+// mapping that was unwired meanwhile (its list was replaced, or the instance is going) is skipped.
 class ControlQueue {
  public:
   static constexpr std::size_t maxPairsPerTick = 100;
   static constexpr std::size_t initialCapacity = 8192;
+  // The largest ring a road gets, and the most presses and releases that wait on the main thread.
+  static constexpr std::size_t maxCapacity = 65536;
+  // The latest-value slots of a road at first; a half-claimed table is replaced by one sized for the live mappings.
+  static constexpr std::size_t initialSlotCount = 64;
   // Receives one line for REAPER's console.
   using FailureReport = std::function<void(const std::string& text)>;
-  using Pair = std::pair<std::shared_ptr<Mapping>, SourceValue>;
 
   class Producer;
 
-  ControlQueue() = default;
+  ControlQueue();
   ControlQueue(const ControlQueue&) = delete;
   ControlQueue& operator=(const ControlQueue&) = delete;
   ~ControlQueue();
@@ -48,52 +57,90 @@ class ControlQueue {
   // A new road into the queue. Construction only (main thread), before any road produces.
   Producer& addProducer();
 
-  // Drains every producer, thins out continuous values when more wait than one tick applies, then lets at most 100
-  // mappings process their value, in order. A mapping whose control was disabled meanwhile ignores it, and so does a
-  // mapping whose source no longer matches the value (replaced or reconfigured since). A pair that fails is reported
-  // and the others still apply. Returns the number of pairs applied. Main thread.
+  // Takes what every producer queued or kept, then lets at most 100 mappings process their value, in order. A
+  // mapping whose control was disabled meanwhile ignores it, and so does a mapping whose source no longer matches
+  // the value (replaced or reconfigured since) and a mapping that is no longer wired. A pair that fails is reported
+  // and the others still apply. Returns the number of pairs applied. A value's apply can close the instance, and
+  // with it this queue (an action that removes the own track): the drain then stops at once, touching nothing of
+  // the queue, and the values not applied yet are gone with it. Main thread.
   std::size_t processControlQueue(const FailureReport& report);
+  // A holder share of the queue's alive token: the caller of processControlQueue tests it afterwards. Main thread.
+  AliveToken acquireAliveToken() const { return alive_.acquire(); }
 
+  // Gives every road latest-value slots enough for this many mappings (the instance's routes), so that a stalled main
+  // loop finds none missing. Main thread.
+  void reserveSlots(std::size_t mappings);
+
+  // Values taken from the roads and not applied yet. Main thread.
+  std::size_t waitingValues() const { return backlog_.size(); }
   // Values dropped for want of room, since construction. Any thread.
   std::int64_t droppedValues() const;
 
  private:
-  void drain(Producer& producer);
-  void keepNewestContinuousValues();
+  // Takes the road's kept values and queued pairs into the backlog, merged in the road's order, and sizes its ring
+  // and slots for what comes next.
+  void drain(std::size_t road, Producer& producer);
+  void applyOne(const FailureReport& report);
+  // Replaces the road's newest slot table when it is half claimed or too small for the mappings.
+  void renewSlots(Producer& producer);
 
   std::vector<std::unique_ptr<Producer>> producers_;
-  // Main thread: the pairs taken from the rings and not applied yet.
-  std::deque<Pair> waiting_;
+  ControlBacklog backlog_;
+  // Reused by every drain.
+  std::vector<LatestValueSlots::Taken> kept_;
+  // The number of mappings the slots are sized for.
+  std::size_t mappingCount_ = 0;
   bool dropReported_ = false;
+  // Gone with the queue; the drain tests a share after every apply.
+  AliveToken alive_;
 };
 
 class ControlQueue::Producer {
  public:
+  enum class Outcome {
+    // On the ring.
+    Queued,
+    // In the mapping's latest-value slot.
+    Kept,
+    // No room for it: counted.
+    Dropped,
+    // The route's mapping no longer exists.
+    MappingGone,
+  };
+
   Producer();
   ~Producer();
   Producer(const Producer&) = delete;
   Producer& operator=(const Producer&) = delete;
 
-  // Whether one more pair fits now. The road's thread.
+  // Whether one more pair fits on the ring now. The road's thread.
   bool hasRoom();
-  // Queues the pair when it fits; otherwise counts the value as dropped and returns false (the mapping handle then
-  // goes back to the caller untouched, so that it is not released here). Allocates and frees nothing. The road's
-  // thread.
-  bool enqueue(std::shared_ptr<Mapping>& mapping, const SourceValue& value);
-  // Counts a value that found no room. The road's thread.
-  void countDrop() { dropped_.fetch_add(1, std::memory_order_relaxed); }
+  // Queues the value, which the route's source matched, for the route's mapping: on the ring when it fits,
+  // otherwise in the mapping's latest-value slot when its source is a knob, fader or encoder; otherwise counts it as
+  // dropped. The mapping is locked only when it goes on the ring, so the road never holds its last share. Allocates
+  // and frees nothing. The road's thread.
+  Outcome enqueue(const ControlRoute& route, const SourceValue& value);
 
  private:
   friend class ControlQueue;
   struct Ring;
+  struct Slots;
 
-  // The ring the road writes to, after moving on to a newer one when the main thread added it.
+  // The ring (and slots) the road writes to, after moving on to newer ones when the main thread added them.
   Ring& producingRing();
+  LatestValueSlots& producingSlots();
+  Outcome keep(const ControlRoute& route, const SourceValue& value, std::uint64_t sequence);
 
   // The oldest ring still read (main thread); each ring owns the next. producing_ is the road's.
   std::unique_ptr<Ring> oldest_;
   Ring* newest_;
   Ring* producing_;
+  // The same for the slot tables.
+  std::unique_ptr<Slots> oldestSlots_;
+  Slots* newestSlots_;
+  Slots* producingSlots_;
+  // The place of the next value in the road's order. The road's thread.
+  std::uint64_t sequence_ = 0;
   std::atomic<std::int64_t> dropped_{0};
 };
 

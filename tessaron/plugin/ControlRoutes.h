@@ -48,15 +48,15 @@ class ControlRoutes {
   // Allocates nothing.
   bool isConsumedByAnyMapping(const IMidiMsg& message) const;
 
-  // Calls found(const std::weak_ptr<Mapping>&) for every control-enabled mapping of the list, in list order, whose
-  // source matches the value; found answers whether the mapping still exists. Returns whether one did. Allocates
+  // Calls found(const ControlRoute&) for every control-enabled mapping of the list, in list order, whose source
+  // matches the value; found answers whether the route's mapping still exists. Returns whether one did. Allocates
   // nothing itself.
   template <class F>
   bool forEachMatchingMapping(const SourceValue& value, F found) const {
     bool matched = false;
     matchIndex_.forEachCandidate(matchKeyOfValue(value), [&](std::uint32_t position) {
       const ControlRoute& route = *listRoutes_[position];
-      if (route.source->matches(value) && found(route.mapping)) {
+      if (route.source->matches(value) && found(route)) {
         matched = true;
       }
       return true;
@@ -68,7 +68,7 @@ class ControlRoutes {
   bool forEachMatchingGlobalSourceMapping(const SourceValue& value, F found) const {
     bool matched = false;
     for (const std::shared_ptr<const ControlRoute>& route : globalSourceRoutes_) {
-      if (route->source->matches(value) && found(route->mapping)) {
+      if (route->source->matches(value) && found(*route)) {
         matched = true;
       }
     }

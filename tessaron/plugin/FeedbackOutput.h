@@ -15,9 +15,9 @@ namespace tessaron {
 
 // The feedback road of one plug-in instance, from the sources that want to show a value on the controller to the
 // chosen MIDI output device: the sources' messages are batched for 10 ms (at most 1000) on the main thread, each
-// batch is thinned out to the newest message per source and queued for the device chosen then, and the audio block
-// sends at most 2 queued items. Whether feedback is allowed at all is the instance's rule, asked before a mapping
-// sends; this road only needs a device.
+// batch is thinned out to the newest message per source and queued for the device chosen then (replacing the item of
+// a source that still waits), and the audio block sends at most 2 queued items. Whether feedback is allowed at all is
+// the instance's rule, asked before a mapping sends; this road only needs a device.
 class FeedbackOutput {
  public:
   // A burst of target changes within this time leaves as one batch, thinned out to the newest message per source.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kestrum/Reaper.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/targets/FXParameterTarget.h"
 #include "tessaron/targets/FxEnableTarget.h"
 #include "tessaron/targets/PlayrateTarget.h"
@@ -37,6 +38,10 @@ rx::Observable<TargetHandle> targetsFrom(rx::Observable<Item> events, const Aliv
                 dest.onNext(nullptr);
                 return;
               }
+              // REAPER reporting a change the plug-in is making itself: the user touched nothing.
+              if (OwnChangeScope::isOpen()) {
+                return;
+              }
               TargetHandle target;
               try {
                 target = build(item);
@@ -51,10 +56,19 @@ rx::Observable<TargetHandle> targetsFrom(rx::Observable<Item> events, const Aliv
       });
 }
 
+// The instance's state names tracks of its own project only (a saved track is looked for there), so a touch of a
+// track, or of a send or FX on one, in another project tab is as if nothing was touched.
+bool isInOwnProject(const kestrum::Track& track, const TargetContext& context) {
+  return track.projectUnchecked() == context.project;
+}
+
 template <class T>
 rx::Observable<TargetHandle> trackTargets(rx::Observable<kestrum::Track> events, const AliveToken& token,
                                           const TargetContext& context) {
-  return targetsFrom(std::move(events), token, [context](const kestrum::Track& track) {
+  return targetsFrom(std::move(events), token, [context](const kestrum::Track& track) -> TargetHandle {
+    if (!isInOwnProject(track, context)) {
+      return nullptr;
+    }
     auto target = std::make_shared<T>(context.containingTrack, context.project);
     target->setTrack(track);
     return target;
@@ -64,7 +78,10 @@ rx::Observable<TargetHandle> trackTargets(rx::Observable<kestrum::Track> events,
 template <class T>
 rx::Observable<TargetHandle> sendTargets(rx::Observable<kestrum::TrackSend> events, const AliveToken& token,
                                          const TargetContext& context) {
-  return targetsFrom(std::move(events), token, [context](const kestrum::TrackSend& send) {
+  return targetsFrom(std::move(events), token, [context](const kestrum::TrackSend& send) -> TargetHandle {
+    if (!isInOwnProject(send.sourceTrack(), context)) {
+      return nullptr;
+    }
     auto target = std::make_shared<T>(context.containingTrack, context.project);
     target->setTrackSend(send);
     return target;
@@ -92,13 +109,19 @@ rx::Observable<std::shared_ptr<Target>> touchedTargets(const AliveToken& instanc
       sendTargets<TrackSendVolumeTarget>(reaper.trackSendVolumeTouched(), token, context),
       sendTargets<TrackSendPanTarget>(reaper.trackSendPanTouched(), token, context),
       targetsFrom(reaper.fxEnabledChanged(), token,
-                  [context](const kestrum::Fx& fx) {
+                  [context](const kestrum::Fx& fx) -> TargetHandle {
+                    if (!isInOwnProject(fx.track(), context)) {
+                      return nullptr;
+                    }
                     auto target = std::make_shared<FxEnableTarget>(context.containingTrack, context.project);
                     target->setFx(fx);
                     return target;
                   }),
       targetsFrom(reaper.fxParameterTouched(), token,
-                  [context](const kestrum::FxParameter& parameter) {
+                  [context](const kestrum::FxParameter& parameter) -> TargetHandle {
+                    if (!isInOwnProject(parameter.fx().track(), context)) {
+                      return nullptr;
+                    }
                     auto target = std::make_shared<FXParameterTarget>(context.containingTrack, context.project);
                     target->setFxParameter(parameter);
                     return target;

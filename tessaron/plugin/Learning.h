@@ -57,8 +57,9 @@ class Learning {
   // completes. Detection runs where the MIDI arrives. Subscribing: main thread.
   rx::Observable<std::shared_ptr<Source>> learnableSources();
   // A new target for every object the user touches in REAPER and every action REAPER runs, synchronously on the
-  // main thread; items whose target cannot be built are skipped; null once the instance is gone. Ends when the
-  // instance is destroyed.
+  // main thread; what REAPER reports of the plug-in's own changes, touches in other projects and items whose target
+  // cannot be built are skipped (touchedTargets); null once the instance is gone. Ends when the instance is
+  // destroyed.
   rx::Observable<std::shared_ptr<Target>> learnableTargets();
   // The header's learn filters: the first learned source (target) until `until` emits. Learning a source takes the
   // control input over and gives it back when it ends; learning a target takes the slot of a mapping's target

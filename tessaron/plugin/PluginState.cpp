@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "kestrum/FailureReporting.h"
@@ -213,7 +214,10 @@ void rollBack(const StateChange& before, const std::vector<std::shared_ptr<Mappi
 
 }  // namespace
 
-picojson::object writeState(const StateAccess& access) {
+namespace {
+
+// Every key of the state object but "mappings".
+picojson::object writeSettings(const StateAccess& access) {
   picojson::object state;
   state["alwaysAutoDetectMode"] = picojson::value(access.alwaysAutoDetectMode.get());
   if (const boost::optional<kestrum::MidiInputDevice>& device = access.controlDevice.get()) {
@@ -224,13 +228,44 @@ picojson::object writeState(const StateAccess& access) {
   }
   state["letMatchedEventsThrough"] = picojson::value(access.letMatchedEventsThrough.get());
   state["letUnmatchedEventsThrough"] = picojson::value(access.letUnmatchedEventsThrough.get());
-  state["mappings"] = picojson::value(mappingsAsJson(access.mappingList));
   state["sendFeedbackOnlyIfArmed"] = picojson::value(access.sendFeedbackOnlyIfArmed.get());
+  return state;
+}
+
+}  // namespace
+
+picojson::object writeState(const StateAccess& access) {
+  picojson::object state = writeSettings(access);
+  state["mappings"] = picojson::value(mappingsAsJson(access.mappingList));
   return state;
 }
 
 std::string stateAsText(const StateAccess& access, bool pretty) {
   return picojson::value(writeState(access)).serialize(pretty);
+}
+
+std::string stateAsText(const StateAccess& access, const std::vector<const std::string*>& mappingTexts) {
+  // The frame is the state with an empty list, written as the whole state is; the texts go between its brackets.
+  picojson::object state = writeSettings(access);
+  state["mappings"] = picojson::value(picojson::array());
+  const std::string frame = picojson::value(state).serialize();
+  constexpr std::string_view emptyList = "\"mappings\":[]";
+  const std::size_t closingBracket = frame.find(emptyList) + emptyList.size() - 1;
+  std::size_t size = frame.size() + mappingTexts.size();
+  for (const std::string* text : mappingTexts) {
+    size += text->size();
+  }
+  std::string text;
+  text.reserve(size);
+  text.append(frame, 0, closingBracket);
+  for (std::size_t i = 0; i < mappingTexts.size(); ++i) {
+    if (i > 0) {
+      text += ',';
+    }
+    text += *mappingTexts[i];
+  }
+  text.append(frame, closingBracket, std::string::npos);
+  return text;
 }
 
 picojson::value parseStateText(std::string_view text) {

@@ -69,6 +69,9 @@ picojson::object writeState(const StateAccess& access);
 // The state as JSON text: compact (no white space) for the project, pretty (two-space indent, line break at the end)
 // for the clipboard.
 std::string stateAsText(const StateAccess& access, bool pretty);
+// The compact text of the state with the mappings' texts given, in list order, in place of serialising the list:
+// the text stateAsText(access, false) gives when each is the compact text of its mapping's toJson.
+std::string stateAsText(const StateAccess& access, const std::vector<const std::string*>& mappingTexts);
 
 // Parses JSON text; a syntax error throws std::runtime_error with picojson's message ("syntax error at line N near:
 // ..."), an empty text being one. Text after the first complete value is ignored. Any thread.

@@ -19,18 +19,37 @@ StateStore::StateStore(Instance instance) : instance_(std::move(instance)) {
 }
 
 StateStore::~StateStore() {
-  freeingOnTicks_.unsubscribe();
-  handOverTask_.unsubscribe();
+  subscriptions_.unsubscribeAll();
   loadingEnd_.unsubscribe();
 }
 
-void StateStore::start(rx::Observable<bool> mainLoopTick) {
+void StateStore::start(rx::Observable<bool> mainLoopTick, rx::Observable<kestrum::Track> tracksRenamedOrRemoved) {
+  kestrum::expectMainThread("StateStore::start");
   clearLoadingFlagWhenTrackFound();
-  freeingOnTicks_ = mainLoopTick.subscribe([this](bool) {
-    if (!retiredMappings_.empty()) {
-      freeRetiredMappings(freeingSlice);
-    }
-  });
+  followSavedContent(tracksRenamedOrRemoved);
+  savedText_.update();
+  subscriptions_.add(mainLoopTick.subscribe([this](bool) { onTick(); }));
+}
+
+void StateStore::followSavedContent(const rx::Observable<kestrum::Track>& tracksRenamedOrRemoved) {
+  StateAccess& access = instance_.access;
+  subscriptions_.add(access.mappingList.mappingsChanged().subscribe([this](bool) { savedText_.listChanged(); }));
+  subscriptions_.add(rx::merge(access.letMatchedEventsThrough.changed(), access.letUnmatchedEventsThrough.changed(),
+                               access.alwaysAutoDetectMode.changed(), access.sendFeedbackOnlyIfArmed.changed(),
+                               access.controlDevice.changed(), access.feedbackDevice.changed())
+                         .subscribe([this](bool) { savedText_.settingsChanged(); }));
+  subscriptions_.add(
+      tracksRenamedOrRemoved.subscribe([this](const kestrum::Track& track) { savedText_.trackChanged(track); }));
+}
+
+void StateStore::onTick() {
+  if (handOverToSettle_.exchange(false)) {
+    settleHandedOver();
+  }
+  if (!retiredMappings_.empty()) {
+    freeRetiredMappings(freeingSlice);
+  }
+  savedText_.update();
 }
 
 void StateStore::forgetUnreadState() {
@@ -39,6 +58,7 @@ void StateStore::forgetUnreadState() {
 }
 
 std::string StateStore::stateAsText(bool pretty) {
+  kestrum::expectMainThread("StateStore::stateAsText");
   std::lock_guard<RecursiveMutex> lock(instance_.mutex);
   return tessaron::stateAsText(instance_.access, pretty);
 }
@@ -50,8 +70,10 @@ bool StateStore::save(ByteChunk& chunk) {
   if (kept) {
     chunk.clear();
     chunk.putBytes(kept->data(), static_cast<int>(kept->size()));
-  } else {
+  } else if (kestrum::isMainThread()) {
     writeStateTextToChunk(chunk, stateAsText(false));
+  } else {
+    writeStateTextToChunk(chunk, *savedText_.text());
   }
   return chunk.size() > 0;
 }
@@ -101,21 +123,21 @@ void StateStore::handOver(const ByteChunk& chunk, int startPos) {
     kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
                            kestrum::failureDiagnostic(std::current_exception()));
     keepUnread(bytesOfChunk(chunk));
+    // A readable state handed over before it started a load: the tick ends that load.
+    handOverToSettle_.store(true);
     return;
   }
   isLoadingState_.store(true);
   handedOver_ = HandedOver{bytesOfChunk(chunk), std::move(state)};
-  if (!handOverPosted_) {
-    handOverPosted_ = true;
-    handOverTask_ = instance_.executeLaterInMainThread([this] { applyHandedOver(); });
-  }
+  handOverToSettle_.store(true);
 }
 
-void StateStore::applyHandedOver() {
-  kestrum::expectMainThread("StateStore::applyHandedOver");
+void StateStore::settleHandedOver() {
+  kestrum::expectMainThread("StateStore::settleHandedOver");
   std::lock_guard<RecursiveMutex> lock(instance_.mutex);
-  handOverPosted_ = false;
   if (!handedOver_) {
+    // The last state handed over could not be read and is kept as it is: the instance keeps its mappings.
+    clearLoadingFlagWhenTrackFound();
     return;
   }
   HandedOver handedOver = std::move(*handedOver_);
@@ -147,13 +169,20 @@ bool StateStore::loadWith(const std::function<bool()>& loadIntoInstance) {
   }
   // Changes made while loading mark nothing dirty until the targets have seen the track (at once if known).
   clearLoadingFlagWhenTrackFound();
+  savedText_.update();
   return loaded;
 }
 
 void StateStore::clearLoadingFlagWhenTrackFound() {
   // Before the flag can clear: the containing track may be known already, and the replay then clears it at once.
   loadingEnd_.unsubscribe();
-  loadingEnd_ = instance_.containingTrackFound.take(1).subscribe([this](bool) { isLoadingState_.store(false); });
+  loadingEnd_ = instance_.containingTrackFound.take(1).subscribe([this](bool) {
+    // A state handed over meanwhile keeps the instance loading until a tick applies it.
+    std::lock_guard<RecursiveMutex> lock(instance_.mutex);
+    if (!handedOver_) {
+      isLoadingState_.store(false);
+    }
+  });
 }
 
 void StateStore::exportToClipboard(HWND owner) {

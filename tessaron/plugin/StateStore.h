@@ -14,12 +14,14 @@
 
 #include <picojson.h>
 
+#include "kestrum/Track.h"
 #include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/RecursiveMutex.h"
 #include "platform/rx/rx.h"
 #include "platform/win32/win32.h"
 #include "tessaron/model/Mapping.h"
 #include "tessaron/plugin/PluginState.h"
+#include "tessaron/plugin/SavedStateText.h"
 
 namespace tessaron {
 
@@ -29,13 +31,18 @@ namespace tessaron {
 //
 // A load changes nothing until it commits (see commitState): a rejected state sends nothing and changes nothing.
 // A state the host hands over on REAPER's main thread is loaded at once. One handed over on another thread is
-// parsed and checked there (checkState) and applied on the main thread in the next main-loop tick: building
+// parsed and checked there (checkState) and settled on the main thread in the next main-loop tick: building
 // mappings meets REAPER and the objects the main thread uses, which no other thread may touch; until then a save
-// gives the chunk handed over. The mappings a state replaced are unwired at commit and freed on the main thread, a
-// few at a time on each main-loop tick, so that no tick spends more than about 5 ms on them.
+// gives the chunk handed over. Of several states handed over before a tick the last one counts: the tick applies
+// it, or, when it could not be read, keeps it as unread and ends the loading all the same.
+//
+// A save on the main thread writes the state at once. A save on another thread calls no REAPER function and reads
+// nothing the main thread changes: it gives the text the main thread keeps current on each tick (SavedStateText).
+// The mappings a state replaced are unwired at commit and freed on the main thread, a few at a time on each
+// main-loop tick, so that no tick spends more than about 5 ms on them.
 //
 // Threads: as each operation says. The framework mutex serialises the host's state calls with the clipboard and
-// with the commit of a handed-over state; the audio thread never takes it.
+// with the settling of handed-over states; the audio thread never takes it.
 class StateStore {
  public:
   // What the store needs of its instance besides the state itself.
@@ -44,8 +51,6 @@ class StateStore {
     RecursiveMutex& mutex;
     // Emits true once the containing track is known, and replays it (the load ends there).
     rx::Observable<bool> containingTrackFound;
-    // Runs the task in a later main-loop tick while the instance lives. Any thread.
-    std::function<rx::Subscription(std::function<void()>)> executeLaterInMainThread;
   };
   // Time after which a main-loop tick starts no further freeing of replaced mappings. A tick should spend at most
   // 5 ms, but the one free that started in time may take much longer than the average (about 8 us a mapping): when
@@ -60,19 +65,24 @@ class StateStore {
   ~StateStore();
 
   // Construction steps inside REAPER: isLoadingState ends once the containing track is known (a freshly inserted
-  // instance gets no state load); replaced mappings are freed on main-loop ticks. Main thread.
-  void start(rx::Observable<bool> mainLoopTick);
+  // instance gets no state load); each main-loop tick settles the states handed over, frees replaced mappings and
+  // brings the saved text up to date, which follows the settings, the list and the tracks renamed or removed (the
+  // mappings report their own changes through mappingContentChanged). Main thread.
+  void start(rx::Observable<bool> mainLoopTick, rx::Observable<kestrum::Track> tracksRenamedOrRemoved);
 
   // Whether a state is being loaded (or the instance is still starting): nothing flags the project then. Any thread.
   bool isLoadingState() const { return isLoadingState_.load(); }
   // A change of the settings or the mappings supersedes a saved state that could not be read. Main thread.
   void forgetUnreadState();
+  // A mapping of the list changed what it saves. Main thread.
+  void mappingContentChanged(const Mapping& mapping) { savedText_.mappingChanged(mapping); }
 
-  // The state as JSON text: compact for the project, pretty for the clipboard. Takes the mutex. The host's state
-  // thread or the main thread.
+  // The state as JSON text, written now: compact for the project, pretty for the clipboard. Takes the mutex. Main
+  // thread.
   std::string stateAsText(bool pretty);
-  // The host's state-save call: the plug-in's part of the chunk, or a state not applied yet, or one that could not
-  // be read, exactly as handed over. Returns whether the chunk is non-empty. The host's state thread (any thread).
+  // The host's state-save call: a state not applied yet, or one that could not be read, exactly as handed over;
+  // else the plug-in's part of the chunk, written now on the main thread and as the last main-loop tick left it on
+  // another thread. Returns whether the chunk is non-empty. The host's state thread (any thread).
   bool save(ByteChunk& chunk);
   // The host's state-load call (the plug-in's part starts at startPos). A state that cannot be read is reported on
   // the console and kept for the next save. The host's state thread (any thread).
@@ -103,11 +113,17 @@ class StateStore {
   void handOver(const ByteChunk& chunk, int startPos);
   // load's frame around loading the state into the instance (which reports its own failure). Main thread.
   bool loadWith(const std::function<bool()>& loadIntoInstance);
-  // The next main-loop tick's part of handOver. Main thread.
-  void applyHandedOver();
+  // The next main-loop tick's part of handOver: applies the last state handed over, or ends the loading that an
+  // earlier one started when the last could not be read. Main thread.
+  void settleHandedOver();
   // Remembers a saved state that could not be read, whole, and says so on the console. The mutex is held.
   void keepUnread(std::vector<std::uint8_t> chunk);
+  // Ends isLoadingState once the containing track is known, unless a state handed over waits by then. Main thread.
   void clearLoadingFlagWhenTrackFound();
+  // Settles the states handed over, frees replaced mappings, brings the saved text up to date. Main thread.
+  void onTick();
+  // Tells the saved text of the changes the mappings do not report themselves. Main thread.
+  void followSavedContent(const rx::Observable<kestrum::Track>& tracksRenamedOrRemoved);
   void retire(std::vector<std::shared_ptr<Mapping>> mappings);
 
   Instance instance_;
@@ -116,11 +132,13 @@ class StateStore {
   // Guarded by the mutex.
   boost::optional<std::vector<std::uint8_t>> unreadState_;
   boost::optional<HandedOver> handedOver_;
-  rx::Subscription handOverTask_;
-  bool handOverPosted_ = false;
+  // Set with each state handed over, taken by the next tick.
+  std::atomic<bool> handOverToSettle_{false};
   // Main thread.
   std::deque<std::shared_ptr<Mapping>> retiredMappings_;
-  rx::Subscription freeingOnTicks_;
+  // Published for saves on other threads.
+  SavedStateText savedText_{instance_.access};
+  rx::SubscriptionBag subscriptions_;
 };
 
 }  // namespace tessaron

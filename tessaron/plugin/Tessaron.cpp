@@ -38,7 +38,8 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   mirrorTargetFilter();
   targetEvents_.start();
   scheduleContainingTrackLookup(0);
-  store_.start(kestrum::Reaper::instance().mainLoopTick());
+  store_.start(kestrum::Reaper::instance().mainLoopTick(),
+               rx::merge(kestrum::Reaper::instance().trackNameChanged(), kestrum::Reaper::instance().trackRemoved()));
   // Inside REAPER the framework's one preset slot holds the state as saved now; it never says "Empty".
   makePresetFromCurrentState("-");
   subscribeToMidi();
@@ -52,6 +53,9 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
 }
 
 Tessaron::~Tessaron() {
+  // Before anything of the instance goes: a field of an open mapping editor that loses the focus while its window
+  // closes would otherwise commit into the closing instance (a target moved, the project flagged).
+  ui_->closeMappingEditorsWithoutCommitting();
   destroyed_.onNext(true);
   // A host may destroy the instance with its editor open: the dialogs let go of the instance while it is whole.
   pendingReopen_.unsubscribe();
@@ -219,6 +223,8 @@ void Tessaron::controlSettingsChanged(const Mapping& mapping, bool sourceWasRepl
   controlInput_.controlSettingsChanged(mapping, sourceWasReplaced);
 }
 
+void Tessaron::mappingContentChanged(const Mapping& mapping) { store_.mappingContentChanged(mapping); }
+
 // --- Feedback ---
 
 void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& message) {
@@ -361,8 +367,7 @@ StateStore::Instance Tessaron::stateStoreInstance() {
   return StateStore::Instance{
       StateAccess{letMatchedEventsThrough, letUnmatchedEventsThrough, alwaysAutoDetectMode, sendFeedbackOnlyIfArmed,
                   controlDevice, feedbackDevice, mappings_, *this, [this] { subscribeToDeviceMidi(); }, {}},
-      mutex(), containingTrackFound_.observable(),
-      [this](std::function<void()> task) { return executeLaterInMainThread(std::move(task)); }};
+      mutex(), containingTrackFound_.observable()};
 }
 
 std::string Tessaron::stateAsText(bool pretty) { return store_.stateAsText(pretty); }

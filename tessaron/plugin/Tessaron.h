@@ -111,8 +111,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void markProjectDirtyUnlessLoading();
 
   // --- State and clipboard (the state store's) ---
-  // The state as JSON text: compact for the project, pretty for the clipboard. The host's state thread (project
-  // save) or the main thread (clipboard export); takes mutex().
+  // The state as JSON text, written now: compact for the project, pretty for the clipboard. Takes mutex(). Main
+  // thread.
   std::string stateAsText(bool pretty);
   // Applies a whole state, all or nothing, under mutex(); a failure is reported on REAPER's console and changes
   // nothing. isLoadingState holds until the containing track is known. Returns whether it applied. Main thread;
@@ -149,6 +149,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   void hookUpMapping(const std::shared_ptr<Mapping>& mapping) override;
   void removeFromGlobalSourceMappings(const std::shared_ptr<Mapping>& mapping) override;
   void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) override;
+  void mappingContentChanged(const Mapping& mapping) override;
 
   // Feedback wanted by the sources, as handed to sendFeedback. Any thread.
   rx::Observable<FeedbackMessageFromSource> feedbackMessages() const { return feedbackOutput_.messages(); }
@@ -164,7 +165,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // Main thread or a host call.
   void subscribeToMidi() { controlInput_.subscribeToMidi(); }
   // (Re)subscribes to REAPER's device MIDI when a control device is chosen or a mapping reads a device itself, and
-  // the own FX is enabled. Main thread or a host call.
+  // the own FX is enabled. Main thread.
   void subscribeToDeviceMidi() { controlInput_.subscribeToDeviceMidi(); }
   // Whether REAPER's device MIDI reaches the instance now. Any thread.
   bool receivesDeviceMidi() const { return controlInput_.receivesDeviceMidi(); }

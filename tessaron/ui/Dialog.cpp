@@ -67,6 +67,16 @@ std::string decimalNumberPrefix(const std::string& text) {
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 
+// The report of a failure that reached the dialog procedure. Describing it allocates; when that fails too, a fixed
+// text is counted instead, which the next main-loop tick shows.
+void reportEditorFailure(std::exception_ptr failure) noexcept {
+  try {
+    kestrum::reportFailure("Editor", std::move(failure));
+  } catch (...) {
+    kestrum::countRealTimeFailure("Editor: a failure could not be described");
+  }
+}
+
 }  // namespace
 
 // --- Map and procedure ---
@@ -77,18 +87,23 @@ std::unordered_map<HWND, Dialog*>& Dialog::dialogsByWindow() {
 }
 
 INT_PTR CALLBACK Dialog::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::unordered_map<HWND, Dialog*>& map = dialogsByWindow();
-  if (message == WM_INITDIALOG) {
-    map.emplace(window, reinterpret_cast<Dialog*>(lParam));
-  }
-  const auto entry = map.find(window);
-  if (entry == map.end()) {
-    return 0;
-  }
+  // Windows calls this: nothing may leave it, not even the failure to enter a new window into the map.
   try {
+    std::unordered_map<HWND, Dialog*>& map = dialogsByWindow();
+    if (message == WM_INITDIALOG) {
+      map.emplace(window, reinterpret_cast<Dialog*>(lParam));
+    }
+    const auto entry = map.find(window);
+    if (entry == map.end()) {
+      return 0;
+    }
     return entry->second->processMessage(window, message, wParam, lParam);
   } catch (...) {
-    kestrum::reportFailure("Editor", std::current_exception());
+    reportEditorFailure(std::current_exception());
+    if (message == WM_INITDIALOG && dialogsByWindow().count(window) == 0) {
+      // Its object never learnt of it, so nothing could ever close it: a dead window is not left on the screen.
+      DestroyWindow(window);
+    }
     return 0;
   }
 }
@@ -127,6 +142,10 @@ void Dialog::close() {
 }
 
 void Dialog::createDialog(HINSTANCE module, int resourceId, HWND parent) {
+  // The editor's track bars are a common control, whose class a host need not have registered: the module does it
+  // itself before any of its dialogs is made (a class already registered is left as it is).
+  INITCOMMONCONTROLSEX commonControls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&commonControls);
   CreateDialogParamA(module, MAKEINTRESOURCEA(resourceId), parent, &Dialog::dialogProc,
                      reinterpret_cast<LPARAM>(this));
 }
@@ -148,6 +167,12 @@ void Dialog::hide(HWND window) { ShowWindow(window, SW_HIDE); }
 void Dialog::setShown(HWND window, bool shown) { ShowWindow(window, shown ? SW_SHOW : SW_HIDE); }
 
 void Dialog::moveTo(HWND window, int x, int y) { SetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_NOSIZE); }
+
+void Dialog::setWidth(HWND window, int width) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  SetWindowPos(window, nullptr, 0, 0, width, bounds.bottom - bounds.top, SWP_NOMOVE | SWP_NOZORDER);
+}
 
 bool Dialog::isChecked(HWND control) { return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

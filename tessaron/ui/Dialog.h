@@ -23,8 +23,9 @@ class Dialog {
 
   // The dialog procedure of all dialogs: WM_INITDIALOG enters the window and the object in lParam into the map;
   // a window without an entry gets 0 (messages before WM_INITDIALOG and after WM_DESTROY); otherwise the object's
-  // processMessage answers. Nothing thrown by a dialog's handling leaves it: the failure goes to REAPER's console
-  // and the message gets 0.
+  // processMessage answers. Nothing thrown leaves it, neither by a dialog's handling nor by the map: the failure
+  // goes to REAPER's console (a fixed text when describing it fails too) and the message gets 0; a window that could
+  // not be entered into the map at WM_INITDIALOG is destroyed, as no object could ever close it.
   static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Window -> object, not owning.
   static std::unordered_map<HWND, Dialog*>& dialogsByWindow();
@@ -51,6 +52,8 @@ class Dialog {
   static void setShown(HWND window, bool shown);
   // Places the window in its parent's client coordinates, size kept.
   static void moveTo(HWND window, int x, int y);
+  // Gives the window a width in pixels, its place and height kept.
+  static void setWidth(HWND window, int width);
   static bool isChecked(HWND control);
   static void setChecked(HWND control, bool checked);
   static void setText(HWND control, const std::string& text);
@@ -95,7 +98,8 @@ class Dialog {
   // work to do at WM_DESTROY closes the window itself.
   ~Dialog();
 
-  // Creates the window from template `resourceId` of the module (the object learns its window at WM_INITDIALOG).
+  // Creates the window from template `resourceId` of the module (the object learns its window at WM_INITDIALOG),
+  // after registering the common-control classes the templates use (the track bars).
   void createDialog(HINSTANCE module, int resourceId, HWND parent);
 
   // The dialog's window; null from construction to WM_INITDIALOG and again after WM_DESTROY.

@@ -9,9 +9,10 @@ namespace tessaron {
 FinalChoice::Outcome FinalChoice::onNotification(int notification, int selection) {
   switch (notification) {
     case CBN_SELCHANGE:
-      if (std::exchange(justApplied, false) && selection == appliedSelection) {
+      if (std::exchange(lateSelectionChangeDue, false) && selection == appliedSelection) {
         return Outcome::None;
       }
+      toldSelection = selection;
       pending = true;
       return Outcome::None;
     case CBN_SELENDOK:
@@ -25,18 +26,23 @@ FinalChoice::Outcome FinalChoice::onNotification(int notification, int selection
       return Outcome::None;
     case CBN_DROPDOWN:
       listOpen = true;
-      justApplied = false;
+      lateSelectionChangeDue = false;
+      toldSelection = -1;
       return Outcome::None;
     case CBN_CLOSEUP:
       listOpen = false;
       [[fallthrough]];
-    case CBN_KILLFOCUS:
+    case CBN_KILLFOCUS: {
+      const int told = std::exchange(toldSelection, -1);
       if (!std::exchange(pending, false)) {
         return Outcome::ShowCurrent;
       }
-      justApplied = true;
+      // A selection change already told of this choice: a later one, even of the same item (the box may have been
+      // set to another type meanwhile without a notification), is the user's next choice.
+      lateSelectionChangeDue = selection != told;
       appliedSelection = selection;
       return Outcome::Apply;
+    }
     default:
       return Outcome::None;
   }

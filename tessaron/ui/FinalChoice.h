@@ -27,8 +27,11 @@ class FinalChoice {
   bool pending = false;
   // Between CBN_DROPDOWN and CBN_CLOSEUP.
   bool listOpen = false;
-  // Windows may tell of a pick's CBN_SELCHANGE after its CBN_CLOSEUP: that late one is not a new choice.
-  bool justApplied = false;
+  // The selection the last CBN_SELCHANGE told of since the last choice ended (-1: none).
+  int toldSelection = -1;
+  // Windows tells of a pick's selection change before its CBN_CLOSEUP or after it. After it, that late
+  // CBN_SELCHANGE is not a new choice; it is awaited only when none told of the pick before.
+  bool lateSelectionChangeDue = false;
   int appliedSelection = -1;
 };
 

@@ -1,14 +1,15 @@
 #include "tessaron/ui/MainThreadRefresh.h"
 
+#include "kestrum/MainThread.h"
 #include "kestrum/Reaper.h"
 
 namespace tessaron {
 
 MainThreadRefresh::MainThreadRefresh(std::function<void()> refreshAll) : refreshAll_(std::move(refreshAll)) {}
 
-bool MainThreadRefresh::onMainThread() {
-  return GetCurrentThreadId() == kestrum::Reaper::instance().mainThreadId();
-}
+// The recorded main thread, not the wrapper singleton's: asking the singleton from another thread would create it
+// there when it is missing.
+bool MainThreadRefresh::onMainThread() { return kestrum::isMainThread(); }
 
 void MainThreadRefresh::run(const AliveToken& dialogAlive, const std::function<void()>& refresh) {
   if (onMainThread()) {

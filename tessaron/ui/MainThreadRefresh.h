@@ -8,10 +8,11 @@
 
 namespace tessaron {
 
-// Keeps a dialog's window updates on REAPER's main thread. A change seen on the main thread refreshes at once; a
-// change seen on another thread (state loads apply on the main thread, but a host may call the instance from any
-// thread) posts the dialog's whole refresh to the main thread, once: further changes before it runs ride on the same post. The post does nothing once the dialog is
-// gone (its alive token).
+// Keeps a dialog's window updates on REAPER's main thread. A change seen on the main thread refreshes at once. The
+// model changes on the main thread only (the host's state thread hands states over to it and changes nothing
+// itself), but should a change be seen on another thread all the same, the dialog's whole refresh is posted to the
+// main thread, once: further changes before it runs ride on the same post. The post does nothing once the dialog
+// is gone (its alive token).
 class MainThreadRefresh {
  public:
   // refreshAll: what a posted refresh does. Main thread.
@@ -22,7 +23,7 @@ class MainThreadRefresh {
   // Runs `refresh` now when called on the main thread, else posts refreshAll. Any thread (inside REAPER).
   void run(const AliveToken& dialogAlive, const std::function<void()>& refresh);
 
-  // Whether the calling thread is REAPER's main thread. Any thread (inside REAPER).
+  // Whether the calling thread is REAPER's main thread (as kestrum/MainThread.h recorded it). Any thread.
   static bool onMainThread();
 
  private:

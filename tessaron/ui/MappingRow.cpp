@@ -32,7 +32,9 @@ INT_PTR MappingRow::processMessage(HWND window, UINT message, WPARAM wParam, LPA
       moveTo(hwnd, 0, top);
       updateAll();
       subscribeToMapping();
-      return 1;
+      // A row is a child dialog made after the header: taking the focus here would leave it on the last row's
+      // "Up" rather than on the header's first control, where the plug-in window opens with it.
+      return 0;
     case WM_DESTROY:
       unsubscribeAll();
       return 0;

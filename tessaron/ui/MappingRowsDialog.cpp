@@ -34,7 +34,12 @@ MappingRowsDialog::~MappingRowsDialog() {
   mappingsChangedSubscription.unsubscribe();
   filterMirrors.unsubscribeAll();
   close();
+  closeEditorsWithoutCommitting();
+}
+
+void MappingRowsDialog::closeEditorsWithoutCommitting() {
   for (auto& entry : editors) {
+    entry.second.forgetMapping();
     entry.second.close();
   }
 }
@@ -46,7 +51,8 @@ INT_PTR MappingRowsDialog::processMessage(HWND window, UINT message, WPARAM wPar
   switch (message) {
     case WM_INITDIALOG:
       onInitDialog();
-      return 1;
+      // A child dialog made after the header, like its rows: the focus stays on the header's first control.
+      return 0;
     case WM_DESTROY:
       onDestroy();
       return 0;

@@ -43,6 +43,9 @@ class MappingRowsDialog : public Dialog {
   const std::vector<std::unique_ptr<MappingRow>>& getRows() const { return rows; }
   // The editor kept for the mapping; null when it was never opened (or was closed with its mapping's removal).
   MappingDialog* editorOf(const std::shared_ptr<Mapping>& mapping);
+  // Closes every mapping editor without writing what a field still holds into its mapping: the instance is going
+  // away, which is not the user closing an editor.
+  void closeEditorsWithoutCommitting();
 
  private:
   void onInitDialog();

@@ -23,6 +23,12 @@ namespace source_section_detail {
 // The largest (N)RPN number a message can carry: 14 bits.
 constexpr int maxParameterNumber = 16383;
 
+// The number label's widths in dialog units. The template's reaches the "RPN" box, which only parameter messages
+// show (their label reads "Number"); the other types' labels ("CC number", "Note number") need more room and take
+// the box's place, free while it is hidden, up to the number combo box.
+constexpr int numberLabelWidthBesideRpn = 36;
+constexpr int numberLabelWidthAlone = 72;
+
 Source& sourceOf(const MappingDialog& editor) { return *editor.getMapping()->source.get(); }
 
 // The source's number setting when the number combo box shows it (CC value, note velocity, poly after touch).
@@ -181,6 +187,9 @@ void SourceSection::updateNumberRow() {
     default:
       break;
   }
+  const bool besideRpn = source.getType() == SourceType::ParameterMessage;
+  Dialog::setWidth(label, dialogUnitsToPixelsX(besideRpn ? numberLabelWidthBesideRpn : numberLabelWidthAlone,
+                                               editor.getWindow()));
   if (const Property<int>* number = comboNumberOf(source)) {
     Dialog::show(label);
     Dialog::show(box);

@@ -6,6 +6,7 @@
 
 #include "kestrum/FailureReporting.h"
 #include "kestrum/Reaper.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tessaron/targets/ActionTarget.h"
 #include "tessaron/targets/FXParameterTarget.h"
@@ -330,7 +331,10 @@ bool TargetSection::onCommand(int id, int notification) {
         editor.editTexts().leave(
             editor.getControl(id),
             [&fields, &target](const std::string& text) {
-              fields.commitTargetValue(text, [&target](double value) { target.setValue(value, false); });
+              fields.commitTargetValue(text, [&target](double value) {
+                const OwnChangeScope ownChange;  // the target outlives the set
+                target.setValue(value, false);
+              });
             },
             [this] { updateValueRow(); });
       }
@@ -350,6 +354,7 @@ bool TargetSection::onSlider(int id) {
   if (id != IDC_EDITOR_VALUE_SLIDER) {
     return false;
   }
+  const OwnChangeScope ownChange;  // the target outlives the set
   targetOf(editor).setValue(Dialog::getSliderValue(editor.getControl(id)), false);
   return true;
 }

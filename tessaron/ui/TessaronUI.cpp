@@ -48,7 +48,9 @@ INT_PTR TessaronUI::processMessage(HWND window, UINT message, WPARAM wParam, LPA
     return result;
   }
   onInitDialog();
-  return 1;
+  // The header took the focus for its first control when it was made; a default focus given here would pass it on
+  // to the last shown row's first button (the system looks into the child dialogs for one).
+  return 0;
 }
 
 void TessaronUI::onInitDialog() {

@@ -37,6 +37,8 @@ class TessaronUI : public Dialog {
   void reopen();
 
   void openMapping(const std::shared_ptr<Mapping>& mapping);
+  // The instance is going away: its mapping editors close without committing what their fields hold.
+  void closeMappingEditorsWithoutCommitting() { list.closeEditorsWithoutCommitting(); }
   // Opens the editor in REAPER's floating FX window first when it is closed.
   void findMappingInList(const std::shared_ptr<Mapping>& mapping);
 

@@ -1,9 +1,12 @@
 // Nothing the module does wrong reaches the host: a construction that fails at any step gives no effect, says why
-// and leaves nothing registered, so the next instance starts cleanly; a failing teardown does not end the process.
-// REAPER's calls fail on request of the simulated REAPER (each step of a construction calls REAPER).
+// and leaves nothing registered, so the next instance starts cleanly (a failing tear-down: SharedSetUpTest).
+// The simulated REAPER fails one of the plug-in's calls as REAPER fails a call: it answers with the function's
+// failure value (0, false, null, an empty text) and does nothing; it never throws into the module. Each step of a
+// construction calls REAPER; where the module cannot go on, its own code raises the failure.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/ModuleInReaper.h"
 
@@ -14,40 +17,44 @@ class HostBoundaryTest : public ModuleInReaper {
   static int learnAction() { return NamedCommandLookup("_tessaronLearnSourceForLastTouchedTarget"); }
   int learnActionRegistrations() { return learnAction() ? reaper.acceleratorRegistrations(learnAction()) : 0; }
 
-  // How many of REAPER's functions a construction calls when nothing fails.
-  int callsOfAConstruction() {
+  // REAPER's functions a construction calls when nothing fails, in call order.
+  std::vector<std::string> callsOfAConstruction() {
     reaper.clearCallLog();
     AEffect* effect = host->createInstance();
-    const int calls = static_cast<int>(reaper.calls().size());
+    std::vector<std::string> calls;
+    for (const sim::ApiCall& call : reaper.calls()) calls.push_back(call.function);
     host->closeInstance(effect);
     return calls;
   }
+
+  void expectNothingRegistered() {
+    EXPECT_EQ(reaper.surfaceCount(), 0);
+    EXPECT_EQ(reaper.registeredHookCount(), 0);
+    EXPECT_EQ(reaper.audioHookCount(), 0);
+    EXPECT_EQ(learnActionRegistrations(), 0);
+  }
 };
 
-TEST_F(HostBoundaryTest, AConstructionFailingAtAnyStepGivesNoEffectAndLeavesNothingRegistered) {
+TEST_F(HostBoundaryTest, AConstructionWhoseCallFailsAtAnyStepFailsCleanlyOrCarriesOn) {
   reaper.addTrack();
-  const int steps = callsOfAConstruction();
-  ASSERT_GT(steps, 10);
+  const std::vector<std::string> calls = callsOfAConstruction();
+  ASSERT_GT(calls.size(), 10u);
   int failedConstructions = 0;
-  for (int step = 0; step < steps; ++step) {
-    SCOPED_TRACE("REAPER's call " + std::to_string(step + 1) + " fails");
-    reaper.failApiCallAfter(step);
+  for (size_t step = 0; step < calls.size(); ++step) {
+    SCOPED_TRACE("REAPER's call " + std::to_string(step + 1) + " (" + calls[step] + ") fails");
+    reaper.failApiCallAfter(static_cast<int>(step));
     testing::internal::CaptureStderr();
     AEffect* effect = host->createInstance();
     const std::string told = testing::internal::GetCapturedStderr();
     reaper.failApiCallAfter(-1);
     if (effect) {
-      // The plug-in handled that failure itself and carried on.
+      // The plug-in handled that failure itself and carried on; closed, it leaves nothing behind either.
       host->closeInstance(effect);
-      continue;
+    } else {
+      ++failedConstructions;
+      EXPECT_NE(told.find("Tessaron: the plug-in could not be created: "), std::string::npos) << told;
     }
-    ++failedConstructions;
-    EXPECT_NE(told.find("Tessaron: the plug-in could not be created: simulated failure in "), std::string::npos)
-        << told;
-    EXPECT_EQ(reaper.surfaceCount(), 0);
-    EXPECT_EQ(reaper.registeredHookCount(), 0);
-    EXPECT_EQ(reaper.audioHookCount(), 0);
-    EXPECT_EQ(learnActionRegistrations(), 0);
+    expectNothingRegistered();
   }
   EXPECT_GT(failedConstructions, 0);
 
@@ -57,27 +64,7 @@ TEST_F(HostBoundaryTest, AConstructionFailingAtAnyStepGivesNoEffectAndLeavesNoth
   EXPECT_EQ(reaper.surfaceCount(), 1);
   EXPECT_EQ(learnActionRegistrations(), 1);
   host->closeInstance(effect);
-  EXPECT_EQ(reaper.surfaceCount(), 0);
-  EXPECT_EQ(learnActionRegistrations(), 0);
-}
-
-TEST_F(HostBoundaryTest, AFailingTeardownDoesNotEndTheProcess) {
-  MediaTrack* track = reaper.addTrack();
-  ASSERT_GE(host->addInstance(track), 0);
-  AEffect* effect = host->instanceAt(track, 0);
-  // The first of REAPER's calls in the teardown (taking back the learn action) fails.
-  reaper.failApiCallAfter(0);
-  testing::internal::CaptureStderr();
-  host->closeInstance(effect);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error in the process-wide tear-down: simulated failure in "),
-            std::string::npos);
-  reaper.failApiCallAfter(-1);
-  // The next instance sets up again: the failed teardown left no half-gone set-up behind.
-  ASSERT_GE(host->addInstance(track), 0);
-  EXPECT_EQ(reaper.surfaceCount(), 1);
-  EXPECT_EQ(reaper.audioHookCount(), 1);
-  host->closeAll();
-  EXPECT_EQ(reaper.surfaceCount(), 0);
+  expectNothingRegistered();
 }
 
 TEST_F(HostBoundaryTest, OutsideReaperTheNoticeGoesToTheTerminalOncePerProcess) {

@@ -18,7 +18,7 @@ class CommandRegistrationTest : public WrapperSingletons {
   }
 
   std::string descriptionInReaper(const RegisteredAction& action) {
-    return kbd_getTextFromCmd(static_cast<DWORD>(action.commandIndex()), SectionFromUniqueID(0));
+    return kbd_getTextFromCmd(action.commandIndex(), SectionFromUniqueID(0));
   }
 
   // Whether REAPER's command hooks took the last action run.

@@ -93,7 +93,7 @@ TEST_F(FailureReportingTest, aFailingSurfaceCallbackIsReported) {
   reaper.failApiCallAfter(0);
   reaper.addTrack();  // the surface's first call of REAPER while it hears of the new track fails
   reaper.failApiCallAfter(-1);
-  EXPECT_TRUE(consoleShows("Error in the control surface's SetTrackListChange: simulated failure in "))
+  EXPECT_TRUE(consoleShows("Error in the control surface's SetTrackListChange: Project not available"))
       << reaper.consoleText();
   EXPECT_EQ(1, reaper.surfaceCount());
 }

@@ -3,8 +3,10 @@
 // values and while the main thread publishes new routes between blocks. The values must still arrive.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kestrum/MidiInputDevice.h"
@@ -76,7 +78,11 @@ class AudioThreadRoadTest : public PluginInReaper {
 
   // A mapping with a recording target; the target lives as long as the mapping.
   const tessaron::FakeTarget& addMapping(std::unique_ptr<tessaron::Source> source) {
-    std::shared_ptr<Mapping> mapping = instance().mappingList().addMapping();
+    return addMapping(instance(), std::move(source));
+  }
+
+  const tessaron::FakeTarget& addMapping(Tessaron& owner, std::unique_ptr<tessaron::Source> source) {
+    std::shared_ptr<Mapping> mapping = owner.mappingList().addMapping();
     auto target = std::make_unique<tessaron::FakeTarget>();
     const tessaron::FakeTarget* fake = target.get();
     mapping->source.set(std::move(source));
@@ -204,6 +210,86 @@ TEST_F(AudioThreadRoadTest, ReapersAudioHookWithDeviceMidiAndClockNeitherAllocat
   EXPECT_FALSE(plain.getSetValueCalls().empty());
   EXPECT_FALSE(tempo.getSetValueCalls().empty());
   EXPECT_FALSE(transport.getSetValueCalls().empty());
+}
+
+// A template of many instances, each listening to the controller: however many there are, a message reaches them all,
+// and while their number grows past any table size, with the controller's messages flowing, the audio thread neither
+// allocates nor frees nor locks.
+TEST_F(AudioThreadRoadTest, DeviceMidiReachesEveryListeningInstanceWhileTheirNumberGrows) {
+  constexpr int instanceCount = 300;
+  std::vector<const tessaron::FakeTarget*> targets;
+  reaper.runAudioBlock(64);
+
+  AudioThreadAudit audit;
+  // Twenty on each track: REAPER's FX chains stay short and the simulation quick.
+  constexpr int instancesPerChain = 20;
+  for (int first = 0; first < instanceCount; first += instancesPerChain) {
+    std::vector<Tessaron*> added;
+    MediaTrack* chain = reaper.addTrack();
+    for (int i = 0; i < instancesPerChain; ++i) added.push_back(&plugin(addInstance(chain)));
+    // The instances find themselves in REAPER within the next main-loop ticks (each runs what fits its time budget).
+    for (Tessaron* listening : added) {
+      for (int tick = 0; !listening->containingTrack().value() && tick < 1000; ++tick) reaper.runMainLoopCycle();
+    }
+    for (Tessaron* listening : added) {
+      listening->controlDevice.set(kestrum::MidiInputDevice(controllerDevice));
+      targets.push_back(&addMapping(*listening, std::make_unique<tessaron::CCValueSource>(*listening, 0, 1)));
+      ASSERT_TRUE(listening->receivesDeviceMidi()) << "instance " << targets.size();
+      reaper.injectMidi(controllerDevice, {0xB0, 1, static_cast<unsigned char>(targets.size() % 128)});
+      reaper.runAudioBlock(64);
+    }
+  }
+  expectNothingOnTheAudioThread(audit);
+
+  reaper.runMainLoopCycles(10);
+  std::vector<std::size_t> callsBefore;
+  for (const tessaron::FakeTarget* target : targets) callsBefore.push_back(target->getSetValueCalls().size());
+  reaper.injectMidi(controllerDevice, {0xB0, 1, 127});
+  reaper.runAudioBlock(64);
+  reaper.runMainLoopCycle();
+  for (int i = 0; i < instanceCount; ++i) {
+    EXPECT_EQ(targets[i]->getSetValueCalls().size(), callsBefore[i] + 1) << "instance " << i;
+  }
+}
+
+TEST_F(AudioThreadRoadTest, AFullRingOnAStalledMainLoopKeepsTheNewestValuesWithoutAllocatingFreeingOrLocking) {
+  std::vector<const tessaron::FakeTarget*> faders;
+  for (int number = 20; number < 28; ++number) {
+    faders.push_back(&addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number)));
+  }
+  for (int number = 40; number < 48; ++number) {
+    addMapping(std::make_unique<tessaron::CCValueSource>(instance(), 0, number, SourceCharacter::Encoder1));
+  }
+  EventList events;
+  runHostBlock(effect, {});
+  reaper.runMainLoopCycle();
+
+  // The main loop stands still while 30,000 values arrive, far more than the ring holds: the rest goes to the
+  // mappings' latest-value slots, claimed on the audio thread.
+  constexpr int stalledBlocks = 10;
+  AudioThreadAudit audit;
+  for (int block = 0; block < stalledBlocks; ++block) {
+    events.clear();
+    for (int n = 0; n < burstSize; ++n) {
+      const bool encoder = n % 2 == 1;
+      events.add(0xB0, static_cast<unsigned char>((encoder ? 40 : 20) + n / 2 % 8),
+                 encoder ? 1 : static_cast<unsigned char>((block * burstSize + n) % 128));
+    }
+    const rt::AudioThreadScope audioThread;
+    effect->dispatcher(effect, effProcessEvents, 0, 0, events.list(), 0.0f);
+    effect->processReplacing(effect, nullptr, nullptr, 64);
+  }
+
+  expectNothingOnTheAudioThread(audit);
+  reaper.runMainLoopCycle();
+  for (std::size_t fader = 0; fader < faders.size(); ++fader) {
+    // The last value of the fader went out as message n = 2k of the last block, k its last pair.
+    const int lastPair = burstSize / 2 - 1;
+    const int n = 2 * (lastPair - (lastPair - static_cast<int>(fader)) % 8);
+    ASSERT_FALSE(faders[fader]->getSetValues().empty());
+    EXPECT_DOUBLE_EQ(faders[fader]->getSetValues().back(), ((stalledBlocks - 1) * burstSize + n) % 128 / 127.0);
+  }
+  EXPECT_EQ(reaper.consoleText(), "");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The control road's hand-overs between a road's thread and the main thread, under load (run under
-// ThreadSanitizer): the queue's rings, which the main thread grows while a road writes, and the published routes,
-// which the main thread replaces and frees while a road reads them.
+// ThreadSanitizer): the queue's rings, which the main thread grows while a road writes, its latest-value slots,
+// which the main thread takes while a road writes them, and the published routes, which the main thread replaces
+// and frees while a road reads them.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@
 namespace {
 
 using tessaron::ControlQueue;
+using tessaron::ControlRoute;
 using tessaron::Mapping;
 using tessaron::SourceCharacter;
 
@@ -34,10 +38,12 @@ class ControlRoadThreadedTest : public PluginInReaper {
     auto target = std::make_unique<tessaron::FakeTarget>();
     fake = target.get();
     mapping->target.set(std::move(target));
+    route = std::make_unique<tessaron::ControlRoute>(mapping, *mapping->source.get());
   }
 
   AEffect* effect = nullptr;
   std::shared_ptr<Mapping> mapping;
+  std::unique_ptr<tessaron::ControlRoute> route;
   const tessaron::FakeTarget* fake = nullptr;
 };
 
@@ -51,8 +57,7 @@ TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQu
     for (int n = 0; n < values; ++n) {
       // The test's road waits for room (a real one drops instead), so that every value must arrive.
       while (!producer.hasRoom()) std::this_thread::yield();
-      std::shared_ptr<Mapping> queued = mapping;
-      producer.enqueue(queued, press);
+      producer.enqueue(*route, press);
       // Bursts of 3000 values with pauses, as a controller's busiest moments come.
       if (n % 3000 == 2999) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -70,6 +75,35 @@ TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQu
   EXPECT_EQ(fake->getSetValueCalls().size(), static_cast<std::size_t>(values));
 }
 
+TEST_F(ControlRoadThreadedTest, ARoadOverflowingItsRingIntoTheLatestValueSlotsWhileTheMainThreadTakesThem) {
+  mapping->source.set(std::make_unique<tessaron::CCValueSource>(plugin(effect), 0, 7, SourceCharacter::KnobOrFader));
+  const ControlRoute faderRoute(mapping, *mapping->source.get());
+  ControlQueue queue;
+  ControlQueue::Producer& producer = queue.addProducer();
+  queue.reserveSlots(1);
+  constexpr int values = 200000;
+  std::atomic<bool> done{false};
+  std::thread road([&] {
+    // A real road's pace: it never waits, so most values find the ring full and go to the fader's slot.
+    for (int n = 0; n < values; ++n) {
+      producer.enqueue(faderRoute, IMidiMsg{0, 0xB0, 7, static_cast<unsigned char>(n % 128)});
+    }
+    done.store(true);
+  });
+  const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
+  while (!done.load()) {
+    queue.processControlQueue(report);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  road.join();
+  while (queue.processControlQueue(report) > 0) {
+  }
+
+  EXPECT_EQ(queue.droppedValues(), 0);
+  ASSERT_FALSE(fake->getSetValues().empty());
+  EXPECT_DOUBLE_EQ(fake->getSetValues().back(), ((values - 1) % 128) / 127.0);
+}
+
 TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) {
   tessaron::PublishedControlRoutes routes;
   const IMidiMsg press{0, 0xB0, 7, 127};
@@ -78,7 +112,7 @@ TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) 
   std::thread road([&] {
     while (!stop.load()) {
       const tessaron::PublishedControlRoutes::Reading reading(routes, 0);
-      if (reading->forEachMatchingMapping(press, [](const std::weak_ptr<Mapping>&) { return true; })) {
+      if (reading->forEachMatchingMapping(press, [](const tessaron::ControlRoute&) { return true; })) {
         ++matches;
       }
     }

@@ -115,8 +115,8 @@ class ControlRoutesTest : public SimulatedReaper {
         if (mapping->controlIsEnabled.get() && mapping->source.get()->matches(value)) walked.push_back(mapping.get());
       }
       std::vector<const Mapping*> found;
-      routes.forEachMatchingMapping(value, [&](const std::weak_ptr<Mapping>& mapping) {
-        found.push_back(mapping.lock().get());
+      routes.forEachMatchingMapping(value, [&](const tessaron::ControlRoute& route) {
+        found.push_back(route.mapping.lock().get());
         return true;
       });
       EXPECT_EQ(found, walked) << "value type " << value.getType();

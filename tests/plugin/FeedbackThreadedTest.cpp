@@ -1,7 +1,9 @@
 // Feedback crosses from REAPER's main thread, which batches and queues it, to the audio thread, which sends it: with
-// both running at once, every queued item arrives, in order, and nothing races.
+// both running at once, the items arrive in order (a newer value of a source may replace one that still waits, never
+// the other way round), the last value arrives last, and nothing races.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -56,7 +58,7 @@ class FeedbackThreadedTest : public PluginInReaper {
   std::thread audio;
 };
 
-TEST_F(FeedbackThreadedTest, EveryBatchArrivesInOrderWhileTheAudioThreadSends) {
+TEST_F(FeedbackThreadedTest, ValuesArriveInOrderAndTheLastOneLastWhileTheAudioThreadSends) {
   MediaTrack* track = reaper.addTrack("Synth");
   Tessaron& instance = plugin(addInstance(track));
   ASSERT_TRUE(instance.loadState(tessaron::parseStateText(
@@ -82,16 +84,30 @@ TEST_F(FeedbackThreadedTest, EveryBatchArrivesInOrderWhileTheAudioThreadSends) {
     now += milliseconds(11);
     reaper.runMainLoopCycle();
   }
+  const auto lastSent = [this] {
+    const std::vector<sim::SentMidiMessage> sent = reaper.sentMidi(controller);
+    return sent.empty() ? std::vector<unsigned char>{} : sent.back().bytes;
+  };
+  ASSERT_EQ(expected.size(), 200u);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (reaper.sentMidi(controller).size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+  while (lastSent() != expected.back() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(1));
   }
   stopAudio();
+  // Whatever still waited leaves now.
+  for (int i = 0; i < 20; ++i) host.runAudioBlock();
 
-  ASSERT_EQ(expected.size(), 200u);
   std::vector<std::vector<unsigned char>> sent;
   for (const sim::SentMidiMessage& message : reaper.sentMidi(controller)) sent.push_back(message.bytes);
-  EXPECT_EQ(sent, expected);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), expected.back());
+  // The values sent are the emitted ones, in their order, some left out.
+  auto next = expected.begin();
+  for (const std::vector<unsigned char>& bytes : sent) {
+    next = std::find(next, expected.end(), bytes);
+    ASSERT_NE(next, expected.end()) << "sent out of order or never emitted: " << int(bytes[2]);
+    ++next;
+  }
 }
 
 }  // namespace

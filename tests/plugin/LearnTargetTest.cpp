@@ -207,6 +207,64 @@ TEST_F(LearnTargetTest, RemovingTheMappingEndsItsLearning) {
   EXPECT_EQ(mapping->target.get().get(), before);
 }
 
+// The instance's state names tracks of its own project only, so what the user touches on a track of another
+// project tab is as if nothing was touched; targets that name no track are learned there as anywhere.
+struct ElsewhereCase {
+  std::string name;
+  std::function<void(sim::Driver&, MediaTrack* track, int send, int fx)> touch;
+};
+
+class LearningInAnotherTab : public LearnTargetTest, public testing::WithParamInterface<ElsewhereCase> {
+ protected:
+  void SetUp() override {
+    LearnTargetTest::SetUp();
+    ReaProject* otherProject = reaper.openProjectTab();
+    elsewhere = reaper.addTrack("elsewhere", otherProject);
+    send = reaper.addSend(elsewhere, reaper.addTrack("send target", otherProject));
+    fx = reaper.addFx(elsewhere, "ReaSynth (Cockos)");
+    ASSERT_GE(fx, 0);
+  }
+
+  MediaTrack* elsewhere = nullptr;
+  int send = -1;
+  int fx = -1;
+};
+
+TEST_P(LearningInAnotherTab, IsAsIfNothingWasTouchedUntilTheOwnTabIsTouched) {
+  const Target* before = mapping->target.get().get();
+  instance().toggleLearnTarget(mapping);
+
+  GetParam().touch(reaper, elsewhere, send, fx);
+
+  EXPECT_EQ(mapping->target.get().get(), before);
+  EXPECT_EQ(instance().mappingList().mappingBeingTargetLearned.get(), mapping);
+  reaper.switchToProjectTab(0);
+  reaper.setTrackMute(otherTrack, true);
+  ASSERT_EQ(target().getType(), TargetType::TrackMute);
+  const std::unique_ptr<Parameter> learned = target().createParameter();
+  ASSERT_NE(learned, nullptr);
+  EXPECT_TRUE(*learned == kestrum::TrackMute(track(otherTrack)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TracksSendsAndFx, LearningInAnotherTab,
+    testing::Values(
+        ElsewhereCase{"volume", [](sim::Driver& r, MediaTrack* t, int, int) { r.setTrackVolume(t, 0.3); }},
+        ElsewhereCase{"mute", [](sim::Driver& r, MediaTrack* t, int, int) { r.setTrackMute(t, true); }},
+        ElsewhereCase{"selection", [](sim::Driver& r, MediaTrack* t, int, int) { r.selectTrack(t, true); }},
+        ElsewhereCase{"sendPan", [](sim::Driver& r, MediaTrack* t, int s, int) { r.setSendPan(t, s, 0.5); }},
+        ElsewhereCase{"fxBypass", [](sim::Driver& r, MediaTrack* t, int, int f) { r.setFxEnabled(t, f, false); }},
+        ElsewhereCase{"fxParameter",
+                      [](sim::Driver& r, MediaTrack* t, int, int f) { r.touchFxParameter(t, f, 2, 0.7); }}),
+    [](const testing::TestParamInfo<ElsewhereCase>& info) { return info.param.name; });
+
+TEST_F(LearnTargetTest, TheTempoOfAnotherTabIsLearnedAsAnywhere) {
+  reaper.openProjectTab();
+  instance().toggleLearnTarget(mapping);
+  reaper.setTempo(140);
+  EXPECT_EQ(target().getType(), TargetType::MasterTempo);
+}
+
 // An instance that does not know its own track yet cannot name a track target: such touches are skipped, and
 // learning goes on.
 class LearnTargetBeforeTrackIsKnownTest : public PluginInReaper {};

@@ -39,7 +39,14 @@ TEST_F(OwnFxAndTrackTest, ThreeInstancesOnTwoTracksFindTheirFxAndTrack) {
   EXPECT_EQ(namedParameter(second, 0x1000000), "2");
 
   for (AEffect* effect : {a, b, c}) EXPECT_FALSE(plugin(effect).containingTrack().value());
-  reaper.runMainLoopCycle();
+  // A cycle runs the due lookups for at most 50 ms of wall time; on a busy machine the last one waits for the next.
+  const auto allFound = [&] {
+    return plugin(a).containingTrack().value() && plugin(b).containingTrack().value() &&
+           plugin(c).containingTrack().value();
+  };
+  for (int cycle = 0; cycle < 10 && !allFound(); ++cycle) {
+    reaper.runMainLoopCycle();
+  }
 
   struct Expected {
     AEffect* effect;

@@ -10,13 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/IPlugVST.h"
 #include "platform/vst/vst.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
+#include "tessaron/plugin/StateChunk.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 #include "tests/support/reaper/TemporaryAppData.h"
+
+// A state's text in a chunk as the host hands it over and gets it back: the framework's header, then the text.
+inline std::vector<unsigned char> stateChunkOf(const std::string& text) {
+  ByteChunk chunk;
+  IPlugVST::putStateChunkHeader(chunk);
+  tessaron::writeStateTextToChunk(chunk, text);
+  return std::vector<unsigned char>(chunk.data(), chunk.data() + chunk.size());
+}
 
 // A three-byte MIDI event as a host hands it to the plug-in's MIDI call.
 inline VstMidiEvent midiEvent(unsigned char status, unsigned char data1, unsigned char data2) {

@@ -2,6 +2,7 @@
 // instance lives, destroyed with the last one and made again by a new first instance.
 #include <gtest/gtest.h>
 
+#include "kestrum/Reaper.h"
 #include "tests/plugin/PluginInReaper.h"
 
 namespace {
@@ -28,6 +29,30 @@ TEST_F(ProcessWideSetUpTest, SingletonsComeWithTheFirstAndGoWithTheLastInstance)
   EXPECT_EQ(plugin(comeback).instanceId(), 0);
   reaper.runMainLoopCycle();
   EXPECT_TRUE(plugin(comeback).containingTrack().value());
+}
+
+// REAPER closes an instance inside the call that removes it, and that call can come from inside one of REAPER's
+// callbacks into the wrapper: the singletons the last instance takes down must outlive the callback.
+TEST_F(ProcessWideSetUpTest, TheLastInstanceClosedInsideACallbackTakesTheSingletonsDownAfterIt) {
+  MediaTrack* track = reaper.addTrack();
+  addInstance(track);
+  bool afterTheClose = false;
+  // The operation lives in the wrapper's command table, which goes with the singletons.
+  const int command = kestrum::Reaper::instance()
+                          .registerAction("TESSARON_TEST_REMOVE_OWN_TRACK", "Remove the own track",
+                                          [this, track, &afterTheClose] {
+                                            reaper.removeTrack(track);
+                                            afterTheClose = true;
+                                          })
+                          .commandIndex();
+
+  reaper.runAction(command);
+
+  EXPECT_TRUE(afterTheClose);
+  EXPECT_EQ(reaper.surfaceCount(), 0);
+  EXPECT_EQ(reaper.audioHookCount(), 0);
+  EXPECT_EQ(reaper.registeredHookCount(), 0);
+  EXPECT_EQ(reaper.consoleText(), "");
 }
 
 TEST_F(ProcessWideSetUpTest, InstanceIdsFollowTheHighestLiveId) {

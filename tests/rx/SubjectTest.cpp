@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,7 +190,7 @@ TEST(Subject, AnObserverLeavingDuringAnEmissionIsReleasedWhenTheEmissionEnds) {
 }
 
 TEST(Subject, ASubscriptionOutlivingItsSubjectEndsQuietly) {
-  std::optional<rx::Subject<int>> subject(std::in_place);
+  auto subject = std::make_unique<rx::Subject<int>>();
   auto held = std::make_shared<int>(0);
   const std::weak_ptr<int> watch = held;
   const rx::Subscription subscription = subject->observable().subscribe([held](int) {});

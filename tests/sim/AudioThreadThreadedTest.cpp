@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "sim/VstHost.h"
+
 namespace {
 void countBlocks(bool isPost, int, double, audio_hook_register_t* reg) {
   if (isPost) static_cast<std::atomic<int>*>(reg->userdata1)->fetch_add(1);
@@ -44,4 +46,26 @@ TEST_F(AudioThreadThreadedTest, messagesInjectedFromTheTestThreadReachTheAudioTh
   reaper.stopAudioThread();
   Audio_RegHardwareHook(false, &reader);
   EXPECT_EQ(50, notes.load());
+}
+
+// A plug-in's time query during its block reads the current project's tempo while the main thread closes and opens
+// tabs: the audio thread never reads the tab list itself.
+TEST_F(AudioThreadThreadedTest, aTimeQueryDuringItsBlockIsSafeWhileTabsCloseAndOpen) {
+  sim::VstHost host([](audioMasterCallback) -> AEffect* { return nullptr; }, "none.so");
+  std::atomic<bool> done{false};
+  std::atomic<int> wrongTempos{0};
+  std::thread audio([&] {
+    while (!done.load()) {
+      const auto* time = reinterpret_cast<const VstTimeInfo*>(
+          sim::VstHost::hostCallback(nullptr, audioMasterGetTime, 0, kVstTempoValid, nullptr, 0.0f));
+      if (time->tempo != 120.0) wrongTempos.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    reaper.openProjectTab();
+    reaper.closeProjectTab(i % 2);
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(wrongTempos.load(), 0);
 }

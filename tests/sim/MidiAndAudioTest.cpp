@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -102,6 +103,43 @@ TEST_F(MidiAndAudioTest, everythingSentToAnOpenOutputIsCapturedInOrder) {
   ASSERT_EQ(2u, reaper.sentMidi(2).size());
   EXPECT_EQ((std::vector<unsigned char>{0xB0, 39, 5}), reaper.sentMidi(2)[1].bytes);
   EXPECT_EQ(10, reaper.sentMidi(2)[1].frameOffset);
+}
+
+// A plug-in may call any of a device's methods; those the simulated devices have no use for leave them as they were.
+TEST_F(MidiAndAudioTest, aDevicesBlockBufferAndDestroyCallsLeaveItSendingAndReading) {
+  reaper.setMidiInput(3, "Controller");
+  reaper.setMidiOutput(2, "Synth");
+  midi_Output* output = GetMidiOutput(2);
+  midi_Input* input = GetMidiInput(3);
+  ASSERT_NE(nullptr, output);
+  ASSERT_NE(nullptr, input);
+
+  output->BeginBlock();
+  output->Send(0x90, 60, 100, 5);
+  // A SysEx message's bytes continue past the event's declared four.
+  int storage[4] = {};
+  auto* sysEx = reinterpret_cast<MIDI_event_t*>(storage);
+  const unsigned char bytes[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+  sysEx->size = sizeof bytes;
+  std::memcpy(reinterpret_cast<unsigned char*>(storage) + offsetof(MIDI_event_t, midi_message), bytes, sizeof bytes);
+  output->SendMsg(sysEx, 7);
+  output->EndBlock(512, 44100.0, 120.0);
+  output->Destroy();
+  input->start();
+  input->SwapBufs(0);
+  input->SwapBufsPrecise(0, 0.0);
+  input->RunPreNoteTracking(1);
+  input->stop();
+  input->Destroy();
+
+  ASSERT_EQ(2u, reaper.sentMidi(2).size());
+  EXPECT_EQ((std::vector<unsigned char>{0x90, 60, 100}), reaper.sentMidi(2)[0].bytes);
+  EXPECT_EQ((std::vector<unsigned char>(bytes, bytes + sizeof bytes)), reaper.sentMidi(2)[1].bytes);
+  EXPECT_EQ(7, reaper.sentMidi(2)[1].frameOffset);
+  EXPECT_EQ(output, GetMidiOutput(2));
+  reaper.injectMidi(3, {0xC0, 5});
+  reaper.runAudioBlock(64);
+  EXPECT_THAT(hook.seen, ElementsAre("pre 64", "dev 3: 2 bytes C0 @0", "post 64"));
 }
 
 TEST_F(MidiAndAudioTest, removedHookIsNotCalledAgain) {

@@ -181,7 +181,7 @@ bool takeLine(const char* line, ProjectStateContext*, bool, project_config_exten
   return true;
 }
 void save(ProjectStateContext* ctx, bool, project_config_extension_t*) {
-  ctx->AddLine("<MYEXT 1");
+  ctx->AddLine("%s", "<MYEXT 1");
 }
 void beginLoad(bool, project_config_extension_t*) {
   configEvents.push_back("begin");

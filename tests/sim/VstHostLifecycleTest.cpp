@@ -1,13 +1,16 @@
 // The simulated REAPER's VST host treats a bare VST 2 effect as REAPER does: readied (sample rate, block size,
-// precision, resume) before its first block and suspended before it is closed; blocks with a valid buffer for every
-// channel of the track or the plug-in, in 64-bit where the plug-in offers it; the time information REAPER fills.
+// precision, resume) before its first block and suspended before it is closed; closed inside the call that removes
+// its FX; blocks with a valid buffer for every channel of the track or the plug-in, in 64-bit where the plug-in
+// offers it; the time information REAPER fills.
 #include "tests/support/reaper/SimulatedReaper.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "sim/Api.h"
 #include "sim/VstHost.h"
 
 namespace {
@@ -130,6 +133,55 @@ TEST_F(VstHostLifecycleTest, TheTimeInformationIsREAPERsWhole) {
                             kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
   EXPECT_EQ(time.flags, expectedFlags);
   host.closeInstance(effect);
+}
+
+TEST_F(VstHostLifecycleTest, AnEffectClosesInsideTheCallThatRemovesItsFxAndOnlyThen) {
+  struct Case {
+    const char* what;
+    std::function<void(MediaTrack* own, int fx)> act;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"DeleteTrack", [](MediaTrack* own, int) { DeleteTrack(own); }, true},
+      {"the user removes the track", [this](MediaTrack* own, int) { reaper.removeTrack(own); }, true},
+      {"Track: Remove tracks", [this](MediaTrack*, int) { reaper.runAction(40005); }, true},
+      {"TrackFX_Delete", [](MediaTrack* own, int fx) { sim::TrackFX_Delete(own, fx); }, true},
+      {"Undo_DoUndo2 of the insertion", [](MediaTrack*, int) { Undo_DoUndo2(nullptr); }, true},
+      {"Edit: Undo", [this](MediaTrack*, int) { reaper.runAction(40029); }, true},
+      {"the user closes the tab", [this](MediaTrack*, int) { reaper.closeProjectTab(1); }, true},
+      {"File: Close current project tab", [this](MediaTrack*, int) { reaper.runAction(40860); }, true},
+      {"File: New project", [this](MediaTrack*, int) { reaper.runAction(40023); }, true},
+      {"switching tabs", [this](MediaTrack*, int) { reaper.switchToProjectTab(0); }, false},
+      {"closing the other tab", [this](MediaTrack*, int) { reaper.closeProjectTab(0); }, false},
+      {"removing another track", [this](MediaTrack*, int) { reaper.removeTrack(GetTrack(nullptr, 0)); }, false},
+      {"deleting another FX", [](MediaTrack* own, int) { sim::TrackFX_Delete(own, 0); }, false},
+      {"undoing another change", [this](MediaTrack*, int) {
+         Undo_BeginBlock2(nullptr);
+         reaper.addTrack("later");
+         Undo_EndBlock2(nullptr, "Add track", -1);
+         Undo_DoUndo2(nullptr);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    reaper.reset();
+    record = Recorder{};
+    sim::VstHost host(entry, "recorder.so");
+    reaper.openProjectTab();
+    reaper.addTrack("other");
+    MediaTrack* own = reaper.addTrack("own");
+    reaper.addFx(own, "phaser");
+    reaper.selectTrack(own, true);
+    Undo_BeginBlock2(nullptr);
+    const int fx = host.addInstance(own);
+    Undo_EndBlock2(nullptr, "Insert FX", -1);
+    record.calls.clear();
+
+    c.act(own, fx);
+
+    const std::vector<std::string> closed{"suspend", "close"};
+    EXPECT_EQ(record.calls, c.closes ? closed : std::vector<std::string>()) << c.what;
+    EXPECT_EQ(host.instances().size(), c.closes ? 0u : 1u) << c.what;
+  }
 }
 
 }  // namespace

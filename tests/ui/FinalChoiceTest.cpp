@@ -1,5 +1,6 @@
 // When a type box's choice is final: after a pick from the list (whichever order Windows tells it in), after keys on
-// the closed box once it loses the focus, never for a cancelled list.
+// the closed box once it loses the focus (also of the item chosen last, once the box was set to another type), never
+// for a cancelled list.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -17,11 +18,17 @@ struct Step {
   int selection;
 };
 
+// Not a notification: the type changed elsewhere (learning, say) and the box was set to show it, which Windows tells
+// nobody. It gives no outcome.
+constexpr Step shownElsewhere{0, 0};
+
 std::vector<Outcome> feed(const std::vector<Step>& steps) {
   tessaron::FinalChoice choice;
   std::vector<Outcome> outcomes;
   for (const Step& step : steps) {
-    outcomes.push_back(choice.onNotification(step.notification, step.selection));
+    if (step.notification != shownElsewhere.notification) {
+      outcomes.push_back(choice.onNotification(step.notification, step.selection));
+    }
   }
   return outcomes;
 }
@@ -53,6 +60,18 @@ TEST(FinalChoiceTest, OnlyAFinalChoiceApplies) {
        {{CBN_DROPDOWN, 0}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, {CBN_SELCHANGE, 2}, {CBN_SELENDCANCEL, 2},
         {CBN_KILLFOCUS, 2}},
        {none, none, apply, none, none, show}},
+      // The same item chosen again after the box was set to another type: a choice like any other.
+      {"a pick told with its selection change first, then keys choosing it again",
+       {{CBN_DROPDOWN, 0}, {CBN_SELCHANGE, 2}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, shownElsewhere, {CBN_SELCHANGE, 2},
+        {CBN_SELENDCANCEL, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, none, apply, none, none, apply}},
+      {"a pick told with its selection change last, then keys choosing it again",
+       {{CBN_DROPDOWN, 0}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, {CBN_SELCHANGE, 2}, shownElsewhere, {CBN_SELCHANGE, 2},
+        {CBN_SELENDCANCEL, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, apply, none, none, none, apply}},
+      {"keys on the closed box, then keys choosing the same item again",
+       {{CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}, shownElsewhere, {CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}},
+       {none, apply, none, apply}},
       {"a cancelled list",
        {{CBN_DROPDOWN, 0}, {CBN_SELCHANGE, 1}, {CBN_SELENDCANCEL, 0}, {CBN_CLOSEUP, 0}},
        {none, none, none, show}},

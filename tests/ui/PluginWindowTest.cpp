@@ -101,6 +101,17 @@ TEST_F(PluginWindowTest, DestroyingTheInstanceWithItsEditorOpenLeavesNoDialogBeh
   EXPECT_TRUE(Headless_Dialogs(IDD_MAPPING_ROW).empty());
 }
 
+TEST_F(PluginWindowTest, TheWindowOpensWithTheFocusOnTheHeadersFirstControl) {
+  // Rows with mappings: a row that took the focus when it was made would hold it on its "Up" button, which Space
+  // or Enter would then press.
+  addMappings(3);
+  openEditor();
+  ASSERT_EQ(shownMappingNames().size(), 3u);
+  EXPECT_EQ(GetFocus(), control(header(), IDC_HEADER_LET_MATCHED_EVENTS_THROUGH));
+  ASSERT_TRUE(Headless_PressKey(VK_TAB));
+  EXPECT_EQ(GetFocus(), control(header(), IDC_HEADER_LET_UNMATCHED_EVENTS_THROUGH));
+}
+
 TEST_F(PluginWindowTest, TabWalksTheHeaderInTheOrderOfItsRows) {
   openEditor();
   ASSERT_TRUE(Headless_Focus(control(header(), IDC_HEADER_LET_MATCHED_EVENTS_THROUGH)));

@@ -59,6 +59,7 @@ class RecordingOwner : public Owner {
   void controlSettingsChanged(const Mapping& mapping, bool sourceWasReplaced) override {
     controlSettingsChanges.push_back({&mapping, sourceWasReplaced});
   }
+  void mappingContentChanged(const Mapping&) override {}
 
  private:
   std::vector<FeedbackMessageFromSource> feedback;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+namespace kestrum {
+
+// Marks one of REAPER's callbacks into the wrapper as running (the control surface's main-loop tick and change
+// notifications, the command hook), and holds the work that must wait until no such callback is on the stack.
+//
+// REAPER closes a plug-in instance inside the call that removes it, and such a call can come from inside a callback
+// (a mapping's action run by the tick). When that instance is the last one, its close would take the wrapper's
+// singletons (the very control surface whose tick is running) down with it; deferred, that teardown runs when the
+// outermost callback returns, after the callback has stopped touching what it is in. Main thread.
+class ReaperCallbackScope {
+ public:
+  ReaperCallbackScope();
+  // Leaving the outermost callback runs the deferred work, in the order it came; a failing item is reported and the
+  // others still run.
+  ~ReaperCallbackScope();
+  ReaperCallbackScope(const ReaperCallbackScope&) = delete;
+  ReaperCallbackScope& operator=(const ReaperCallbackScope&) = delete;
+
+  // Whether one of REAPER's callbacks into the wrapper is running.
+  static bool isActive();
+  // Runs the work now when no callback is running, else when the outermost one returns. The work must not rely on
+  // anything the callback is in: it runs after the callback's object may be gone.
+  static void runOutsideCallbacks(std::function<void()> work);
+};
+
+}  // namespace kestrum

@@ -1,0 +1,133 @@
+// Saves on a host thread of their own while REAPER's main thread changes what the state holds (run under
+// AddressSanitizer and ThreadSanitizer): tracks come, are renamed and go, FX are added, moved and removed, settings
+// and mappings are edited and states loaded. Each save gives complete JSON equal to a state the instance was in, and
+// that thread calls no REAPER function.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/iplug/ByteChunk.h"
+#include "platform/iplug/IPlugVST.h"
+#include "tessaron/plugin/PluginState.h"
+#include "tessaron/plugin/StateChunk.h"
+#include "tests/plugin/PluginInReaper.h"
+
+namespace state_save_threaded_test {
+
+using tessaron::Tessaron;
+
+// Mappings of the tracks "Other" and "Third" by name, of the first FX of "Other", and of the instance's own track.
+std::string stateText(int round) {
+  return R"({"letMatchedEventsThrough":)" + std::string(round % 2 ? "true" : "false") +
+         R"(,"mappings":[{"name":"volume )" + std::to_string(round) +
+         R"(","target":{"type":2,"trackName":"Other"}},{"name":"pan","target":{"type":4,"trackName":"Third"}},)"
+         R"({"name":"parameter","target":{"type":1,"trackName":"Other","fxIndex":0,"paramIndex":0}},)"
+         R"({"name":"own","target":{"type":7}}]})";
+}
+
+class StateSaveThreadedTest : public PluginInReaper {
+ protected:
+  void SetUp() override {
+    PluginInReaper::SetUp();
+    other = reaper.addTrack("Other");
+    effect = addInstance(reaper.addTrack("Own"));
+    reaper.runMainLoopCycle();
+  }
+
+  Tessaron& instance() { return plugin(effect); }
+
+  // Notes the state the instance is in now.
+  void noteState() {
+    const std::string text = instance().stateAsText(false);
+    std::lock_guard<std::mutex> lock(statesMutex);
+    states.insert(text);
+  }
+
+  // One round of the user's changes on the main thread, a state noted after each step and each tick.
+  void changeEverything(int round) {
+    MediaTrack* third = reaper.addTrack("Third");
+    const int fx = reaper.addFx(other, "ReaSynth (Cockos)");
+    noteState();
+    reaper.runMainLoopCycle();
+    noteState();
+    reaper.renameTrack(other, "Other " + std::to_string(round));
+    reaper.renameTrack(third, "Third " + std::to_string(round));
+    if (fx > 0) {
+      reaper.moveFx(other, fx, 0);
+    }
+    instance().alwaysAutoDetectMode.set(round % 2 == 0);
+    noteState();
+    reaper.runMainLoopCycle();
+    noteState();
+    if (instance().mappingCount() > 0) {
+      instance().mappings().front()->name.set("edited " + std::to_string(round));
+      instance().mappings().back()->mode.get()->minTargetValue.set((round % 10) / 20.0);
+    }
+    instance().mappingList().addMapping();
+    reaper.removeTrack(third);
+    if (fx >= 0) {
+      reaper.removeFx(other, 0);
+    }
+    reaper.renameTrack(other, "Other");
+    noteState();
+    reaper.runMainLoopCycle();
+    noteState();
+    if (round % 3 == 0) {
+      ASSERT_TRUE(instance().loadState(tessaron::parseStateText(stateText(round))));
+      noteState();
+      reaper.runMainLoopCycle();
+      noteState();
+    }
+  }
+
+  AEffect* effect = nullptr;
+  MediaTrack* other = nullptr;
+  std::mutex statesMutex;
+  std::set<std::string> states;
+};
+
+TEST_F(StateSaveThreadedTest, SavesWhileTheMainThreadChangesTheStateGiveStatesTheInstanceWasIn) {
+  ASSERT_TRUE(instance().loadState(tessaron::parseStateText(stateText(0))));
+  reaper.runMainLoopCycle();
+  noteState();
+  reaper.clearCallLog();
+
+  std::atomic<bool> stop{false};
+  std::thread::id saver;
+  std::vector<std::vector<unsigned char>> saved;
+  std::thread saverThread([&] {
+    saver = std::this_thread::get_id();
+    while (!stop.load()) {
+      saved.push_back(host.saveState(effect));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  for (int round = 0; round < 40; ++round) {
+    changeEverything(round);
+  }
+  stop.store(true);
+  saverThread.join();
+
+  ASSERT_GT(saved.size(), 1u);
+  for (const std::vector<unsigned char>& chunk : saved) {
+    ByteChunk bytes;
+    bytes.putBytes(chunk.data(), static_cast<int>(chunk.size()));
+    const std::string text = tessaron::readStateTextFromChunk(bytes, IPlugVST::stateChunkBodyPosition(bytes));
+    EXPECT_NO_THROW(tessaron::parseStateText(text)) << text;
+    EXPECT_EQ(states.count(text), 1u) << "a state the instance was never in: " << text;
+  }
+  int fromSaver = 0;
+  for (const sim::ApiCall& call : reaper.calls()) {
+    if (call.thread == saver && ++fromSaver <= 5) {
+      ADD_FAILURE() << "REAPER called from the saving thread: " << call.function;
+    }
+  }
+  EXPECT_EQ(fromSaver, 0);
+}
+
+}  // namespace state_save_threaded_test

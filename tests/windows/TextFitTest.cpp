@@ -1,0 +1,180 @@
+// Fixed texts fit their controls as the real Win32 draws them in the dialog font: the header's and a row's texts,
+// and every text of the mapping editor in each source, target and mode type (the code changes labels, units and
+// check boxes per type, and shows and hides rows). Texts that show a name the user or REAPER chose (the mapping's
+// name, REAPER's tracks, FX and parameters, the rows' descriptions) are not fixed and not measured; neither are edits
+// and combo boxes, whose texts scroll or drop down. No shown control overlaps another, so no text fits by covering
+// a neighbour.
+#include "tests/ui/MappingEditorInReaper.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How much room a text needs in the control's font, and how much the control gives it.
+struct Fit {
+  SIZE needed;
+  SIZE room;
+  int oneLine;  // the text's width on one line
+  bool fits() const { return needed.cx <= room.cx && needed.cy <= room.cy; }
+};
+
+bool hasStyle(const HeadlessWindow& window, DWORD style) { return (window.style & 0xF) == style; }
+
+bool isCheckBox(const HeadlessWindow& window) {
+  return window.className == "Button" &&
+         (hasStyle(window, BS_AUTOCHECKBOX) || hasStyle(window, BS_CHECKBOX) || hasStyle(window, BS_AUTORADIOBUTTON) ||
+          hasStyle(window, BS_RADIOBUTTON) || hasStyle(window, BS_3STATE) || hasStyle(window, BS_AUTO3STATE));
+}
+
+// Single-line controls (buttons, check boxes, group boxes) need the text's extent, a check box also its glyph and
+// the gap after it; static texts wrap at word breaks within the control's width and need the height of their lines.
+Fit measure(const HeadlessWindow& window) {
+  const HWND control = window.handle;
+  RECT client{};
+  GetClientRect(control, &client);
+  const HDC dc = GetDC(control);
+  const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  Fit fit{{0, 0}, {client.right, client.bottom}, 0};
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, window.text.c_str(), static_cast<int>(window.text.size()), &extent);
+  fit.oneLine = extent.cx;
+  if (window.className == "Static") {
+    RECT lines{0, 0, client.right, 0};
+    DrawTextA(dc, window.text.c_str(), -1, &lines, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    fit.needed = {lines.right, lines.bottom};
+  } else {
+    fit.needed = {extent.cx, 0};  // one line, placed by the button itself
+    if (isCheckBox(window)) {
+      int zeroWidth = 0;
+      GetCharWidth32A(dc, '0', '0', &zeroWidth);
+      fit.needed.cx += GetSystemMetrics(SM_CXMENUCHECK) + zeroWidth / 2;
+    }
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return fit;
+}
+
+class TextFitTest : public MappingEditorInReaper {
+ protected:
+  void SetUp() override {
+    MappingEditorInReaper::SetUp();
+    addMappings(1);
+    reaper.addTrack("Bass");
+  }
+
+  // Measures the shown fixed texts of the dialog (ids in `names` are not fixed) and notes each that is cut, once
+  // per dialog, control and text, with the state it was seen in.
+  void measureShown(HWND dialog, const char* dialogName, const std::set<int>& names, const std::string& state) {
+    for (const HeadlessWindow& each : Headless_Walk(dialog)) {
+      if (each.depth != 1 || !each.visible || each.text.empty() || names.count(each.id) != 0 ||
+          (each.className != "Static" && each.className != "Button")) {
+        continue;
+      }
+      const Fit fit = measure(each);
+      if (!fit.fits()) {
+        std::ostringstream key;
+        key << dialogName << " " << each.id << " \"" << each.text << "\": needs " << fit.needed.cx << "x"
+            << fit.needed.cy << " px (one line " << fit.oneLine << "), has " << fit.room.cx << "x" << fit.room.cy;
+        faults.emplace(key.str(), state);
+      }
+    }
+  }
+
+  using IdPairs = std::set<std::pair<int, int>>;
+
+  // Notes each pair of shown controls of the dialog that overlap (group boxes frame others and are left out): a text
+  // widened into a neighbour's place would otherwise fit only by painting over it. The templates' own overlaps of a
+  // few dialog units, where no text reaches, are known: a row's switches reach one unit into the target
+  // description's left margin; the relative mode's "Step size" and "Max" reach into the next control's margin.
+  static inline const IdPairs knownInRow = {{IDC_ROW_CONTROL_ENABLED, IDC_ROW_TARGET_LABEL},
+                                            {IDC_ROW_FEEDBACK_ENABLED, IDC_ROW_TARGET_LABEL}};
+  static inline const IdPairs knownInEditor = {{IDC_EDITOR_STEP_LABEL, IDC_EDITOR_MIN_STEP_LABEL},
+                                               {IDC_EDITOR_MAX_STEP_LABEL, IDC_EDITOR_MAX_STEP_SLIDER}};
+  void checkNoOverlap(HWND dialog, const char* dialogName, const std::string& state, const IdPairs& known = {}) {
+    std::vector<HeadlessWindow> shownControls;
+    for (const HeadlessWindow& each : Headless_Walk(dialog)) {
+      if (each.depth == 1 && each.visible && !(each.className == "Button" && hasStyle(each, BS_GROUPBOX))) {
+        shownControls.push_back(each);
+      }
+    }
+    for (std::size_t i = 0; i < shownControls.size(); ++i) {
+      for (std::size_t j = i + 1; j < shownControls.size(); ++j) {
+        RECT common{};
+        const int first = shownControls[i].id;
+        const int second = shownControls[j].id;
+        if (IntersectRect(&common, &shownControls[i].windowRect, &shownControls[j].windowRect) &&
+            known.count({first, second}) == 0 && known.count({second, first}) == 0) {
+          std::ostringstream key;
+          key << dialogName << " " << first << " overlaps " << second;
+          faults.emplace(key.str(), state);
+        }
+      }
+    }
+  }
+
+  void measureEditor(const std::string& state) {
+    checkNoOverlap(editor(), "editor", state, knownInEditor);
+    measureShown(editor(), "editor", {}, state);
+  }
+
+  // The controls cut or overlapping, one line each, with the first state each was seen in.
+  std::string report() const {
+    std::string text;
+    for (const auto& [control, state] : faults) {
+      text += "  " + control + " (" + state + ")\n";
+    }
+    return text;
+  }
+
+  std::map<std::string, std::string> faults;
+};
+
+TEST_F(TextFitTest, ThePluginWindowsTextsAreShownWhole) {
+  openEditor();
+  measureShown(header(), "header", {}, "open");
+  checkNoOverlap(header(), "header", "open");
+  measureShown(row(0), "row", {IDC_ROW_NAME, IDC_ROW_SOURCE_LABEL, IDC_ROW_TARGET_LABEL}, "a mapping shown");
+  checkNoOverlap(row(0), "row", "a mapping shown", knownInRow);
+  EXPECT_TRUE(faults.empty()) << "cut or overlapping:\n" << report();
+}
+
+TEST_F(TextFitTest, TheMappingEditorsTextsAreShownWholeInEverySourceTargetAndModeType) {
+  ASSERT_NE(openMappingEditor(), nullptr);
+  const std::vector<std::string> sourceTypes = itemsOf(IDC_EDITOR_SOURCE_TYPE);
+  const std::vector<std::string> targetTypes = itemsOf(IDC_EDITOR_TARGET_TYPE);
+  const std::vector<std::string> modeTypes = itemsOf(IDC_EDITOR_MODE_TYPE);
+  ASSERT_FALSE(sourceTypes.empty());
+  ASSERT_FALSE(targetTypes.empty());
+  ASSERT_FALSE(modeTypes.empty());
+  for (const std::string& sourceType : sourceTypes) {
+    ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, sourceType));
+    measureEditor("source " + sourceType);
+    // A 14-bit source shows other rows.
+    if (shown(IDC_EDITOR_SOURCE_14_BIT)) {
+      ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
+      measureEditor("source " + sourceType + ", 14-bit switched");
+      ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
+    }
+  }
+  ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, 0));
+  for (const std::string& targetType : targetTypes) {
+    ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, targetType));
+    if (shown(IDC_EDITOR_TRACK) && itemsOf(IDC_EDITOR_TRACK).size() > 1) {
+      ASSERT_TRUE(pick(IDC_EDITOR_TRACK, 1));  // a track (or an action), so the rows that need one fill in
+    }
+    for (const std::string& modeType : modeTypes) {
+      ASSERT_TRUE(pick(IDC_EDITOR_MODE_TYPE, modeType));
+      measureEditor("target " + targetType + ", mode " + modeType);
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << "cut or overlapping:\n" << report();
+}
+
+}  // namespace
