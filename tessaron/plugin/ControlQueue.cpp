@@ -90,7 +90,14 @@ bool ControlQueue::Producer::hasRoom() {
 }
 
 ControlQueue::Producer::Outcome ControlQueue::Producer::enqueue(const ControlRoute& route, const SourceValue& value) {
-  const std::uint64_t sequence = sequence_++;
+  const std::uint64_t sequence = placed_.load(std::memory_order_relaxed);
+  const Outcome outcome = place(route, value, sequence);
+  placed_.store(sequence + 1, std::memory_order_release);
+  return outcome;
+}
+
+ControlQueue::Producer::Outcome ControlQueue::Producer::place(const ControlRoute& route, const SourceValue& value,
+                                                              std::uint64_t sequence) {
   Ring& ring = producingRing();
   const std::size_t tail = ring.tail.load(std::memory_order_relaxed);
   if (tail - ring.head.load(std::memory_order_acquire) >= ring.pairs.size()) {
@@ -142,23 +149,15 @@ std::int64_t ControlQueue::droppedValues() const {
 
 void ControlQueue::drain(std::size_t road, Producer& producer) {
   using Ring = Producer::Ring;
-  using Slots = Producer::Slots;
-  // First the slots: every pair the road queued before a value it kept is on the ring by then.
-  while (true) {
-    Slots& slots = *producer.oldestSlots_;
-    // Read before taking: once abandoned, the take sees the table's last values.
-    const bool abandoned = slots.abandoned.load(std::memory_order_acquire);
-    if (!slots.slots.takeInto(kept_) || !abandoned) {
-      break;
-    }
-    producer.oldestSlots_ = std::move(slots.ownedNext);
-  }
-  std::sort(kept_.begin(), kept_.end(), [](const LatestValueSlots::Taken& one, const LatestValueSlots::Taken& other) {
-    return one.sequence < other.sequence;
-  });
-  auto nextKept = kept_.begin();
+  // Only the values the road had placed when the drain began are merged now. A later one would break the order: a
+  // value the road keeps in a slot after the slots were taken would be merged at the next drain, after a newer value
+  // the road then queued and this drain read from the ring, and the stale value would be applied last.
+  const std::uint64_t placed = producer.placed_.load(std::memory_order_acquire);
+  takeKept(producer);
+  std::vector<LatestValueSlots::Taken>& kept = producer.keptAhead_;
+  auto nextKept = kept.begin();
   const auto addKeptBefore = [&](std::uint64_t sequence) {
-    for (; nextKept != kept_.end() && nextKept->sequence < sequence; ++nextKept) {
+    for (; nextKept != kept.end() && nextKept->sequence < sequence; ++nextKept) {
       backlog_.addKept(road, std::move(*nextKept));
     }
   };
@@ -175,21 +174,38 @@ void ControlQueue::drain(std::size_t road, Producer& producer) {
     const bool abandoned = ring.abandoned.load(std::memory_order_acquire);
     const std::size_t tail = ring.tail.load(std::memory_order_acquire);
     std::size_t head = ring.head.load(std::memory_order_relaxed);
-    for (; head != tail; ++head) {
+    for (; head != tail && ring.pairs[head % ring.pairs.size()].sequence < placed; ++head) {
       Ring::Queued& slot = ring.pairs[head % ring.pairs.size()];
       addKeptBefore(slot.sequence);
       backlog_.add(road, std::move(slot.mapping), slot.value);
       slot.mapping.reset();
     }
     ring.head.store(head, std::memory_order_release);
-    if (!abandoned) {
+    if (!abandoned || head != tail) {
       break;
     }
     producer.oldest_ = std::move(ring.ownedNext);
   }
-  addKeptBefore(UINT64_MAX);
-  kept_.clear();
+  addKeptBefore(placed);
+  kept.erase(kept.begin(), nextKept);
   renewSlots(producer);
+}
+
+void ControlQueue::takeKept(Producer& producer) {
+  using Slots = Producer::Slots;
+  std::vector<LatestValueSlots::Taken>& kept = producer.keptAhead_;
+  while (true) {
+    Slots& slots = *producer.oldestSlots_;
+    // Read before taking: once abandoned, the take sees the table's last values.
+    const bool abandoned = slots.abandoned.load(std::memory_order_acquire);
+    if (!slots.slots.takeInto(kept) || !abandoned) {
+      break;
+    }
+    producer.oldestSlots_ = std::move(slots.ownedNext);
+  }
+  std::sort(kept.begin(), kept.end(), [](const LatestValueSlots::Taken& one, const LatestValueSlots::Taken& other) {
+    return one.sequence < other.sequence;
+  });
 }
 
 void ControlQueue::reserveSlots(std::size_t mappings) {

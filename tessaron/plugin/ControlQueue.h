@@ -77,17 +77,17 @@ class ControlQueue {
   std::int64_t droppedValues() const;
 
  private:
-  // Takes the road's kept values and queued pairs into the backlog, merged in the road's order, and sizes its ring
-  // and slots for what comes next.
+  // Takes the road's kept values and queued pairs that it had placed when the drain began into the backlog, merged
+  // in the road's order, and sizes its ring and slots for what comes next.
   void drain(std::size_t road, Producer& producer);
+  // Adds what the road's slots got since the last take to the values taken ahead, in the road's order.
+  void takeKept(Producer& producer);
   void applyOne(const FailureReport& report);
   // Replaces the road's newest slot table when it is half claimed or too small for the mappings.
   void renewSlots(Producer& producer);
 
   std::vector<std::unique_ptr<Producer>> producers_;
   ControlBacklog backlog_;
-  // Reused by every drain.
-  std::vector<LatestValueSlots::Taken> kept_;
   // The number of mappings the slots are sized for.
   std::size_t mappingCount_ = 0;
   bool dropReported_ = false;
@@ -129,6 +129,7 @@ class ControlQueue::Producer {
   // The ring (and slots) the road writes to, after moving on to newer ones when the main thread added them.
   Ring& producingRing();
   LatestValueSlots& producingSlots();
+  Outcome place(const ControlRoute& route, const SourceValue& value, std::uint64_t sequence);
   Outcome keep(const ControlRoute& route, const SourceValue& value, std::uint64_t sequence);
 
   // The oldest ring still read (main thread); each ring owns the next. producing_ is the road's.
@@ -139,8 +140,12 @@ class ControlQueue::Producer {
   std::unique_ptr<Slots> oldestSlots_;
   Slots* newestSlots_;
   Slots* producingSlots_;
-  // The place of the next value in the road's order. The road's thread.
-  std::uint64_t sequence_ = 0;
+  // How many values the road has placed (queued, kept or dropped), which is the place of its next value in the
+  // road's order. Stored by the road once a value is in place; a drain merges only the values before it.
+  std::atomic<std::uint64_t> placed_{0};
+  // Values the main thread took from the slots that the road placed after the count its drain merged up to: they
+  // wait here for a later drain. Main thread.
+  std::vector<LatestValueSlots::Taken> keptAhead_;
   std::atomic<std::int64_t> dropped_{0};
 };
 
