@@ -10,13 +10,11 @@ namespace {
 
 // 0: not recorded (no thread has that id).
 std::atomic<DWORD> mainThreadId{0};
-std::atomic<DWORD> stateThreadId{0};
 
 #ifndef NDEBUG
-[[noreturn]] void abortOnWrongThread(const char* operation, const char* expected) {
-  std::fprintf(stderr, "%s called on thread %lu, but it belongs to %s (main thread %lu, state thread %lu)\n",
-               operation, static_cast<unsigned long>(GetCurrentThreadId()), expected,
-               static_cast<unsigned long>(mainThreadId.load()), static_cast<unsigned long>(stateThreadId.load()));
+[[noreturn]] void abortOnWrongThread(const char* operation) {
+  std::fprintf(stderr, "%s called on thread %lu, but it belongs to the main thread (%lu)\n", operation,
+               static_cast<unsigned long>(GetCurrentThreadId()), static_cast<unsigned long>(mainThreadId.load()));
   std::fflush(stderr);
   std::abort();
 }
@@ -29,20 +27,12 @@ void recordMainThread() {
   mainThreadId.compare_exchange_strong(none, GetCurrentThreadId());
 }
 
-void recordStateThread() { stateThreadId.store(GetCurrentThreadId()); }
-
 bool isMainThread() { return GetCurrentThreadId() == mainThreadId.load(); }
 
 #ifndef NDEBUG
 void expectMainThread(const char* operation) {
   if (mainThreadId.load() != 0 && !isMainThread()) {
-    abortOnWrongThread(operation, "the main thread");
-  }
-}
-
-void expectMainOrStateThread(const char* operation) {
-  if (mainThreadId.load() != 0 && !isMainThread() && GetCurrentThreadId() != stateThreadId.load()) {
-    abortOnWrongThread(operation, "the main thread or the host's state thread");
+    abortOnWrongThread(operation);
   }
 }
 #endif

@@ -7,15 +7,12 @@ namespace kestrum {
 // REAPER's main thread as the whole process knows it, and the check that operations belonging to it run there.
 //
 // The main thread is recorded once, by whichever comes first: the wrapper singleton's construction or a plug-in
-// instance's construction (both happen on REAPER's main thread). The thread of the host's state calls is recorded
-// at every state call. Both are process-wide atomics, never members of a singleton, so that any thread (the audio
-// thread too) may read them.
+// instance's construction (both happen on REAPER's main thread). It is a process-wide atomic, never a member of a
+// singleton, so that any thread (the audio thread too) may read it.
 
 // Records the calling thread as the main thread, unless one is recorded already. The creating thread of the
 // wrapper singleton or of a plug-in instance.
 void recordMainThread();
-// Records the calling thread as the one that runs the host's state calls. Inside a host state call.
-void recordStateThread();
 // Whether the calling thread is the recorded main thread; false while none is recorded. Any thread.
 bool isMainThread();
 
@@ -26,13 +23,6 @@ bool isMainThread();
 inline void expectMainThread(const char*) {}
 #else
 void expectMainThread(const char* operation);
-#endif
-
-// As expectMainThread, also accepting the thread of the host's state calls.
-#ifdef NDEBUG
-inline void expectMainOrStateThread(const char*) {}
-#else
-void expectMainOrStateThread(const char* operation);
 #endif
 
 }  // namespace kestrum

@@ -14,7 +14,7 @@ FeedbackOutput::FeedbackOutput(const Property<std::shared_ptr<kestrum::MidiOutpu
     : feedbackDevice_(feedbackDevice) {}
 
 void FeedbackOutput::emit(const FeedbackMessageFromSource& message) {
-  kestrum::expectMainOrStateThread("FeedbackOutput::emit");
+  kestrum::expectMainThread("FeedbackOutput::emit");
   messages_.onNext(message);
 }
 
@@ -33,7 +33,7 @@ rx::Subscription FeedbackOutput::batchOn(rx::Scheduler mainThread, AliveToken al
 }
 
 void FeedbackOutput::enqueue(const std::vector<FeedbackMessageFromSource>& batch) {
-  kestrum::expectMainOrStateThread("FeedbackOutput::enqueue");
+  kestrum::expectMainThread("FeedbackOutput::enqueue");
   try {
     // The device is the one chosen now: items already queued still go where they were meant to go.
     const std::shared_ptr<kestrum::MidiOutputDevice> device = feedbackDevice_.get();

@@ -37,8 +37,7 @@ class FeedbackOutput {
   // the token's owner lives; the result ends the batching. Main thread (construction).
   rx::Subscription batchOn(rx::Scheduler mainThread, AliveToken alive);
   // Queues the newest message per source of the batch for the feedback device chosen now; drops the batch when
-  // there is none. Reports failures on the console instead of throwing. Main thread (or the emitting thread, when a
-  // batch fills up).
+  // there is none. Reports failures on the console instead of throwing. Main thread.
   void enqueue(const std::vector<FeedbackMessageFromSource>& batch);
   // Sends at most 2 queued items; allocates nothing. Returns the number sent. The audio block.
   std::size_t sendQueued() { return queue_.sendQueued(); }

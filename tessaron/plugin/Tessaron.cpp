@@ -346,7 +346,6 @@ void Tessaron::processDoubleReplacing(double**, double**, int) {
 }
 
 bool Tessaron::serializeState(ByteChunk& chunk) {
-  kestrum::recordStateThread();
   if (!isRunningInReaper()) {
     return false;
   }
@@ -354,7 +353,6 @@ bool Tessaron::serializeState(ByteChunk& chunk) {
 }
 
 int Tessaron::unserializeState(const ByteChunk& chunk, int startPos) {
-  kestrum::recordStateThread();
   if (isRunningInReaper()) {
     store_.receive(chunk, startPos);
   }
