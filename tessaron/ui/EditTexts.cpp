@@ -9,15 +9,24 @@ namespace tessaron {
 void EditTexts::show(HWND edit, const std::string& text) {
   if (edit != leaving && GetFocus() == edit) {
     const auto known = shown.find(edit);
-    if (known != shown.end() && Dialog::getText(edit) != known->second) {
+    if (known != shown.end() && (typed.count(edit) != 0 || Dialog::getText(edit) != known->second)) {
       waiting[edit] = true;
       return;
     }
   }
   shown[edit] = text;
   waiting.erase(edit);
+  typed.erase(edit);
   if (Dialog::getText(edit) != text) {
+    showing = edit;
     Dialog::setText(edit, text);
+    showing = nullptr;
+  }
+}
+
+void EditTexts::changed(HWND edit) {
+  if (edit != showing) {
+    typed.insert(edit);
   }
 }
 
@@ -25,7 +34,8 @@ void EditTexts::leave(HWND edit, const std::function<void(const std::string&)>& 
                       const std::function<void()>& refresh) {
   const std::string text = Dialog::getText(edit);
   const auto known = shown.find(edit);
-  const bool changed = known == shown.end() || known->second != text;
+  const bool wasTyped = typed.erase(edit) != 0;
+  const bool changed = wasTyped || known == shown.end() || known->second != text;
   const bool refreshWaits = waiting.count(edit) != 0;
   if (!changed && !refreshWaits) {
     return;
@@ -48,6 +58,8 @@ void EditTexts::leave(HWND edit, const std::function<void(const std::string&)>& 
 void EditTexts::clear() {
   shown.clear();
   waiting.clear();
+  typed.clear();
+  showing = nullptr;
   leaving = nullptr;
 }
 

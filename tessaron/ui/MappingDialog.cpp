@@ -83,6 +83,9 @@ INT_PTR MappingDialog::onCommand(int id, int notification) {
   if (!mapping) {
     return 0;
   }
+  if (notification == EN_CHANGE) {
+    edits.changed(getControl(id));
+  }
   // The mapping may leave the list while a handler runs; the editor keeps it alive until the handler is done.
   const std::shared_ptr<Mapping> edited = mapping;
   switch (id) {

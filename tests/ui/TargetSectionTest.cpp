@@ -1,8 +1,12 @@
 // The mapping editor's target section: rows and labels per target type, the track, FX, parameter, send, action and
 // invocation boxes (their contents and what a pick stores, fallback items included), the value row following
-// REAPER in batches and setting it, "Go there", and refreshes when FX come and go.
+// REAPER in batches and setting it (typed values of switch targets, also over a field REAPER has left), "Go there",
+// and refreshes when FX come and go.
 #include "tests/ui/MappingEditorInReaper.h"
 
+#include <functional>
+
+#include "sim/Api.h"
 #include "tessaron/targets/ActionTarget.h"
 #include "tessaron/targets/FXParameterTarget.h"
 #include "tessaron/targets/TrackSendTarget.h"
@@ -240,6 +244,113 @@ TEST_F(TargetSectionTest, TheValueRowFollowsReaperOncePerBatchAndSetsItAtOnce) {
   EXPECT_NEAR(reaper.trackState(bass)->volume, 0.5, 1e-3);
   ASSERT_TRUE(drag(IDC_EDITOR_VALUE_SLIDER, {40, 20}));
   EXPECT_NEAR(first().target.get()->getCurrentValue(), 0.2, 1e-9);
+}
+
+// A switch-like target's value field speaks percent: it shows "0" or "100" and the unit label "Off" or "On". The
+// user types a value and leaves the field or presses Enter; REAPER follows, also when the field still shows a state
+// that REAPER has left: before the editor's next refresh, or without telling (automation, a script). "On" and "Off"
+// are no numbers: refused, they change nothing.
+TEST_F(TargetSectionTest, TypingIntoASwitchTargetsValueFieldSwitchesReaper) {
+  const int fx = reaper.addFx(bass, "ReaSynth (Cockos)");
+  struct Switch {
+    const char* type;
+    std::function<bool()> isOn;
+    std::function<void(bool)> switchAsUser;
+    const char* infoKey;  // REAPER's track attribute a script sets without telling; none for the FX
+  };
+  const std::vector<Switch> switches = {
+      {"Track mute (no feedback from automation)", [&] { return reaper.trackState(bass)->muted; },
+       [&](bool on) { reaper.setTrackMute(bass, on); }, "B_MUTE"},
+      {"Track arm", [&] { return reaper.trackState(bass)->armed != 0; },
+       [&](bool on) { reaper.setTrackArm(bass, on); }, "I_RECARM"},
+      {"Track solo", [&] { return reaper.trackState(bass)->solo != 0; },
+       [&](bool on) { reaper.setTrackSolo(bass, on); }, "I_SOLO"},
+      {"Track selection", [&] { return reaper.trackState(bass)->selected != 0; },
+       [&](bool on) { reaper.selectTrack(bass, on); }, "I_SELECTED"},
+      {"Track FX enable (no feedback from automation)",
+       [&] { return reaper.trackState(bass)->normalFx.fx.at(static_cast<std::size_t>(fx)).enabled; },
+       [&](bool on) { reaper.setFxEnabled(bass, fx, on); }, nullptr},
+  };
+  // How REAPER came to the state before the user types.
+  enum class Came { Shown, NotYetShown, Untold };
+  const char* const cameNames[] = {"shown", "not yet shown", "untold"};
+  struct Typing {
+    const char* typed;
+    bool before;
+    bool after;
+    Came came;
+  };
+  const std::vector<Typing> typings = {
+      {"0", true, false, Came::Shown},           {"100", false, true, Came::Shown},
+      {"0.0", true, false, Came::Shown},         {"1", false, true, Came::Shown},
+      {"0", true, false, Came::NotYetShown},     {"100", false, true, Came::NotYetShown},
+      {"0", true, false, Came::Untold},          {"100", false, true, Came::Untold},
+      {"Off", true, true, Came::Shown},          {"On", false, false, Came::Shown},
+  };
+  for (const Switch& each : switches) {
+    if (editor() == nullptr) {
+      openMappingEditor();
+    }
+    ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, each.type));
+    ASSERT_TRUE(pick(IDC_EDITOR_TRACK, "2. Bass"));
+    if (shown(IDC_EDITOR_FX)) {
+      ASSERT_TRUE(pick(IDC_EDITOR_FX, fx));
+    }
+    for (const Typing& typing : typings) {
+      for (const bool enter : {false, true}) {
+        const std::string what = std::string(each.type) + ", typed " + typing.typed + (enter ? ", Enter" : ", left") +
+                                 ", " + cameNames[static_cast<int>(typing.came)];
+        if (typing.came == Came::Untold && each.infoKey == nullptr) {
+          continue;
+        }
+        if (editor() == nullptr) {
+          openMappingEditor();
+        }
+        // The field shows the state the typing starts from; the other one when REAPER's change has not reached it.
+        each.switchAsUser(typing.came == Came::Shown ? typing.before : !typing.before);
+        advance(std::chrono::milliseconds(50));
+        tick();
+        ASSERT_EQ(shownText(IDC_EDITOR_VALUE_EDIT), each.isOn() ? "100" : "0") << what;
+        ASSERT_EQ(shownText(IDC_EDITOR_VALUE_UNIT), std::string("%  ") + (each.isOn() ? "On" : "Off")) << what;
+        if (typing.came == Came::NotYetShown) {
+          each.switchAsUser(typing.before);
+        } else if (typing.came == Came::Untold) {
+          sim::SetMediaTrackInfo_Value(bass, each.infoKey, typing.before ? 1 : 0);
+        }
+        ASSERT_EQ(each.isOn(), typing.before) << what;
+
+        ASSERT_TRUE(Headless_Type(control(editor(), IDC_EDITOR_VALUE_EDIT), typing.typed, !enter)) << what;
+        if (enter) {
+          ASSERT_TRUE(Headless_PressKey(VK_RETURN)) << what;
+        }
+        EXPECT_EQ(each.isOn(), typing.after) << what;
+      }
+    }
+  }
+}
+
+// A field showing a state REAPER has left: tabbing through it moves nothing in REAPER; typing its text is the user's
+// text, which the refresh arriving meanwhile does not overwrite.
+TEST_F(TargetSectionTest, AStaleValueFieldMovesNothingUntilTypedAndTheTypedTextOutlastsTheRefresh) {
+  openMappingEditor();
+  ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, "Track mute (no feedback from automation)"));
+  ASSERT_TRUE(pick(IDC_EDITOR_TRACK, "2. Bass"));
+  ASSERT_EQ(shownText(IDC_EDITOR_VALUE_EDIT), "0");
+  sim::SetMediaTrackInfo_Value(bass, "B_MUTE", 1);
+  ASSERT_TRUE(Headless_Focus(control(editor(), IDC_EDITOR_VALUE_EDIT)));
+  Headless_FocusNowhere();
+  EXPECT_TRUE(reaper.trackState(bass)->muted);
+
+  sim::SetMediaTrackInfo_Value(bass, "B_MUTE", 0);
+  reaper.setTrackMute(bass, true);  // reported: the field would follow in the next batch
+  ASSERT_TRUE(Headless_Type(control(editor(), IDC_EDITOR_VALUE_EDIT), "0", false));
+  advance(std::chrono::milliseconds(50));
+  tick();
+  EXPECT_EQ(shownText(IDC_EDITOR_VALUE_EDIT), "0");
+  Headless_FocusNowhere();
+  EXPECT_FALSE(reaper.trackState(bass)->muted);
+  EXPECT_EQ(shownText(IDC_EDITOR_VALUE_EDIT), "0");
+  EXPECT_EQ(shownText(IDC_EDITOR_VALUE_UNIT), "%  Off");
 }
 
 TEST_F(TargetSectionTest, LearningATargetFromTheEditorShowsItAndTheButtonFollows) {
