@@ -2,7 +2,8 @@
 // instance whose editor runs it: REAPER closes a plug-in inside the call that removes it (its track, its FX). The
 // editor's window procedure is on the stack while its window, the plug-in window, the mapping list and the instance
 // go. Afterwards nothing of them is touched (AddressSanitizer fails the test on a touch of freed memory), every window
-// of the instance is gone, nothing failed, and REAPER goes on: another instance still works through its own editor.
+// of the instance is gone, nothing failed, the last instance's close takes the plug-in's surface and hooks out of
+// REAPER, and REAPER goes on: another instance, or a new one, still works through its own editor.
 #include "tests/ui/MappingEditorInReaper.h"
 
 #include <algorithm>
@@ -151,6 +152,7 @@ TEST_F(InstanceClosedFromItsEditorTest, TheEditorTouchesNothingOfTheClosedInstan
         tick();
         EXPECT_EQ(reaper.consoleText(), "");
         EXPECT_EQ(reaper.surfaceCount(), withAnother ? 1 : 0);
+        EXPECT_EQ(reaper.audioHookCount(), withAnother ? 1 : 0);
 
         // REAPER goes on: the other instance works, or a new one does.
         if (withAnother) {
