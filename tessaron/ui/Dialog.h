@@ -25,7 +25,9 @@ class Dialog {
   // a window without an entry gets 0 (messages before WM_INITDIALOG and after WM_DESTROY); otherwise the object's
   // processMessage answers. Nothing thrown leaves it, neither by a dialog's handling nor by the map: the failure
   // goes to REAPER's console (a fixed text when describing it fails too) and the message gets 0; a window that could
-  // not be entered into the map at WM_INITDIALOG is destroyed, as no object could ever close it.
+  // not be entered into the map at WM_INITDIALOG is destroyed, as no object could ever close it. A handling can
+  // destroy the very object it runs in (a value set that runs an action closing the instance, and its windows with
+  // it): once processMessage has returned, the procedure touches neither the object nor its entry.
   static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Window -> object, not owning.
   static std::unordered_map<HWND, Dialog*>& dialogsByWindow();

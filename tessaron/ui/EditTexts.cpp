@@ -42,14 +42,22 @@ void EditTexts::leave(HWND edit, const std::function<void(const std::string&)>& 
   }
   struct Leaving {
     HWND& slot;
-    ~Leaving() { slot = nullptr; }
-  } leavingNow{leaving};
+    const AliveToken alive;
+    ~Leaving() {
+      if (alive.isAlive()) {
+        slot = nullptr;
+      }
+    }
+  } leavingNow{leaving, aliveToken.acquire()};
   leaving = edit;
   if (changed) {
     try {
       commit(text);
     } catch (const std::exception&) {
       // Typed text is outside input: a text that is not a number leaves the mapping as it is.
+    }
+    if (!leavingNow.alive.isAlive()) {
+      return;
     }
   }
   refresh();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/win32.h"
+#include "tessaron/model/AliveToken.h"
 
 namespace tessaron {
 
@@ -27,7 +28,9 @@ class EditTexts {
   // The edit lost the focus (EN_KILLFOCUS). When the user typed into it or its text differs from the one shown
   // last, `commit` gets the text; a commit that throws std::exception (a text that is not a number, a number out of
   // range) must have changed nothing and ends there. Afterwards, when there was a commit or a refresh waited,
-  // `refresh` shows what the dialog holds now, so a refused or adjusted text gives way to the stored value.
+  // `refresh` shows what the dialog holds now, so a refused or adjusted text gives way to the stored value. A commit
+  // can close the instance and with it the dialog that owns this object (a value that runs an action removing the
+  // instance's own FX): then leave returns at once, touching neither itself nor `refresh`.
   void leave(HWND edit, const std::function<void(const std::string&)>& commit, const std::function<void()>& refresh);
   // The window is gone: every edit starts afresh.
   void clear();
@@ -41,6 +44,8 @@ class EditTexts {
   HWND showing = nullptr;
   // The edit being left: refreshes reach it although it still has the focus.
   HWND leaving = nullptr;
+  // Goes with the dialog that owns this object; a commit tells by it whether the dialog is still there.
+  AliveToken aliveToken;
 };
 
 }  // namespace tessaron

@@ -86,7 +86,9 @@ INT_PTR MappingDialog::onCommand(int id, int notification) {
   if (notification == EN_CHANGE) {
     edits.changed(getControl(id));
   }
-  // The mapping may leave the list while a handler runs; the editor keeps it alive until the handler is done.
+  // The mapping may leave the list while a handler runs, and a value set by a handler may close the instance and
+  // with it this editor (an action that removes the instance's own track or FX): the handle keeps the mapping, and
+  // so the target being set, until the handler is done. After such a close the handlers touch nothing of the editor.
   const std::shared_ptr<Mapping> edited = mapping;
   switch (id) {
     case IDC_EDITOR_NAME:
@@ -119,6 +121,8 @@ INT_PTR MappingDialog::onScroll(HWND slider) {
   if (!mapping) {
     return 0;
   }
+  // As for a command: the target's value set by the slider may close the instance, and this editor with it.
+  const std::shared_ptr<Mapping> edited = mapping;
   const int id = GetDlgCtrlID(slider);
   return mode.onSlider(id) || target.onSlider(id) ? 1 : 0;
 }
