@@ -5,7 +5,8 @@
 namespace kestrum {
 
 // Marks one of REAPER's callbacks into the wrapper as running (the control surface's main-loop tick and change
-// notifications, the command hook), and holds the work that must wait until no such callback is on the stack.
+// notifications, the command hook, and the plug-in's window procedures, which the window system calls on REAPER's
+// behalf), and holds the work that must wait until no such callback is on the stack.
 //
 // REAPER closes a plug-in instance inside the call that removes it, and such a call can come from inside a callback
 // (a mapping's action run by the tick). When that instance is the last one, its close would take the wrapper's

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "kestrum/FailureReporting.h"
+#include "kestrum/ReaperCallbackScope.h"
 #include "platform/win32/commctrl.h"
 
 namespace tessaron {
@@ -89,6 +90,10 @@ std::unordered_map<HWND, Dialog*>& Dialog::dialogsByWindow() {
 INT_PTR CALLBACK Dialog::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Windows calls this: nothing may leave it, not even the failure to enter a new window into the map.
   try {
+    // A message's handler can close the last instance (a value that runs an action removing its own FX): the
+    // plug-in's process-wide teardown then waits until this procedure has returned, rather than taking the plug-in's
+    // surface and hooks out of REAPER in the middle of REAPER's own action.
+    const kestrum::ReaperCallbackScope scope;
     std::unordered_map<HWND, Dialog*>& map = dialogsByWindow();
     if (message == WM_INITDIALOG) {
       map.emplace(window, reinterpret_cast<Dialog*>(lParam));

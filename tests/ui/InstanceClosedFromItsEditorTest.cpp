@@ -39,6 +39,7 @@ class InstanceClosedFromItsEditorTest : public MappingEditorInReaper {
     reaper.registerScriptAction("DeleteOwnFx", [this] {
       sim::TrackFX_Delete(ownTrack, 0);
       targetLivedThroughTheClose = !beingSet.expired();
+      surfacesWhenTheCloseReturned = reaper.surfaceCount();
     });
   }
 
@@ -86,6 +87,8 @@ class InstanceClosedFromItsEditorTest : public MappingEditorInReaper {
   // existed when the script had closed the instance.
   std::weak_ptr<tessaron::Mapping> beingSet;
   bool targetLivedThroughTheClose = false;
+  // The plug-in's surfaces registered with REAPER when the script's deletion had returned.
+  int surfacesWhenTheCloseReturned = -1;
 };
 
 TEST_F(InstanceClosedFromItsEditorTest, TheEditorTouchesNothingOfTheClosedInstanceAndReaperGoesOn) {
@@ -144,6 +147,9 @@ TEST_F(InstanceClosedFromItsEditorTest, TheEditorTouchesNothingOfTheClosedInstan
         // Nothing went while its own method was on the stack, and nothing stays behind.
         if (*action.command == '\0') {
           EXPECT_TRUE(targetLivedThroughTheClose);
+          // The last instance's teardown waits for the editor's window procedure: REAPER's action never sees the
+          // plug-in's surface leave in its middle.
+          EXPECT_EQ(surfacesWhenTheCloseReturned, 1);
         }
         EXPECT_TRUE(beingSet.expired());
         EXPECT_TRUE(editors().empty());
