@@ -14,8 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,12 +28,12 @@
 #include "platform/vst/vst.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/model/FakeTarget.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 namespace {
 
@@ -90,9 +90,7 @@ class Instance {
   explicit Instance(int count) {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = sim::makeTemporaryFolder("tessaron-bench");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-bench");
     reaper.setMidiInput(controlDevice, "Controller");
     MediaTrack* track = reaper.addTrack("controlled");
     effect = host.instanceAt(track, host.addInstance(track));
@@ -103,8 +101,6 @@ class Instance {
   ~Instance() {
     host.closeAll();
     reaper.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
   }
 
   Tessaron& instance() { return dynamic_cast<Tessaron&>(*static_cast<IPlugVST*>(effect->object)); }
@@ -124,7 +120,7 @@ class Instance {
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
   AEffect* effect = nullptr;
 };
 

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,13 +21,13 @@
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/plugin/ControlQueue.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/model/FakeTarget.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ class InstanceWithMappings {
   InstanceWithMappings() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = sim::makeTemporaryFolder("tessaron-bench");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-bench");
     MediaTrack* track = reaper.addTrack("controlled");
     const int fx = host.addInstance(track);
     effect = host.instanceAt(track, fx);
@@ -62,15 +60,13 @@ class InstanceWithMappings {
   ~InstanceWithMappings() {
     host.closeAll();
     reaper.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
   }
 
   Tessaron& instance() { return dynamic_cast<Tessaron&>(*static_cast<IPlugVST*>(effect->object)); }
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
   AEffect* effect = nullptr;
 };
 

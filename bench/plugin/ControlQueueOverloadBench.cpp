@@ -15,21 +15,21 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/plugin/ControlQueue.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/model/FakeTarget.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ class InstanceWithEncoders {
   explicit InstanceWithEncoders(int encoders) {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = sim::makeTemporaryFolder("tessaron-bench");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-bench");
     MediaTrack* track = reaper.addTrack("controlled");
     effect = host.instanceAt(track, host.addInstance(track));
     reaper.runMainLoopCycle();
@@ -71,13 +69,11 @@ class InstanceWithEncoders {
     mappings.clear();
     host.closeAll();
     reaper.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
   }
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
   AEffect* effect = nullptr;
   std::vector<std::shared_ptr<Mapping>> mappings;
   std::vector<std::unique_ptr<ControlRoute>> routes;

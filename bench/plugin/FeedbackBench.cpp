@@ -11,9 +11,9 @@
 #include "bench/support/HeapCounter.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "kestrum/MidiMessage.h"
@@ -22,7 +22,6 @@
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/FeedbackMessageFromSource.h"
 #include "tessaron/plugin/FeedbackQueue.h"
@@ -30,6 +29,7 @@
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/model/FakeSource.h"
 #include "tests/support/model/RecordingOwner.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 namespace tessaron {
 namespace {
@@ -44,8 +44,7 @@ class InstanceInReaper {
   InstanceInReaper() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-bench");
     reaper.setMidiOutput(feedbackOutput, "Controller", true, false);
     MediaTrack* track = reaper.addTrack("Synth");
     effect = host.instanceAt(track, host.addInstance(track));
@@ -56,8 +55,6 @@ class InstanceInReaper {
   ~InstanceInReaper() {
     host.closeAll();
     reaper.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
   }
 
   Tessaron& instance() { return dynamic_cast<Tessaron&>(*static_cast<IPlugVST*>(effect->object)); }
@@ -70,7 +67,7 @@ class InstanceInReaper {
 
  private:
   sim::Driver reaper;
-  std::filesystem::path appData = sim::makeTemporaryFolder("tessaron-bench");
+  std::optional<TemporaryAppData> appData;
   sim::VstHost host{&createPluginEffect};
   AEffect* effect = nullptr;
 };

@@ -13,20 +13,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/reaper/ReaperFunctions.h"
 #include "platform/vst/vst.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tessaron/targets/FXParameterTarget.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 namespace {
 
@@ -65,9 +65,7 @@ class InstanceBeforeAnFx {
   InstanceBeforeAnFx() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = sim::makeTemporaryFolder("tessaron-bench");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-bench");
     track = reaper.addTrack("controlled");
     effect = host.instanceAt(track, host.addInstance(track));
     reaper.addFx(track, "Stand-in Test FX");
@@ -84,8 +82,6 @@ class InstanceBeforeAnFx {
   ~InstanceBeforeAnFx() {
     host.closeAll();
     reaper.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
   }
 
   tessaron::Tessaron& instance() {
@@ -100,7 +96,7 @@ class InstanceBeforeAnFx {
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
   MediaTrack* track = nullptr;
   AEffect* effect = nullptr;
   OneCc cc;

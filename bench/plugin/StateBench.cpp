@@ -46,8 +46,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,11 +57,11 @@
 #include "platform/reaper/ReaperFunctions.h"
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
-#include "sim/TemporaryFolder.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/StateStore.h"
 #include "tessaron/plugin/Tessaron.h"
+#include "tests/support/reaper/TemporaryAppData.h"
 
 namespace {
 
@@ -75,16 +75,12 @@ class HostedInstances {
   HostedInstances() {
     reaper.reset();
     loadReaperFunctions(&sim::getFunction);
-    appData = sim::makeTemporaryFolder("tessaron-bench");
-    std::filesystem::create_directories(appData / "REAPER");
-    reaper.setAppDataFolder(appData.string());
+    appData.emplace(reaper, "tessaron-bench");
     track = reaper.addTrack("controlled");
   }
   ~HostedInstances() {
     host.closeAll();
     reaper.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(appData, ignored);
   }
 
   // A new instance in the track's chain, its track found (so it no longer counts as loading).
@@ -108,7 +104,7 @@ class HostedInstances {
 
   sim::Driver reaper;
   sim::VstHost host{&tessaron::createPluginEffect};
-  std::filesystem::path appData;
+  std::optional<TemporaryAppData> appData;
   MediaTrack* track = nullptr;
 };
 
