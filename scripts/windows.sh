@@ -110,16 +110,26 @@ compare_demo_timelines() {
   echo "The demo's timeline is the same on Linux and Windows, $(basename "$folder") ($(grep -c '' "$out/linux.txt") lines)."
 }
 
-# Whether this machine runs 32-bit Windows programs: a tiny one is built and tried, since both the wine32 package
-# and the kernel's support for 32-bit programs are needed. Sets why when it cannot.
+# The loader of 32-bit Windows programs, a 32-bit Linux program of the wine32 package.
+wine32_loader=/usr/lib/wine/wine
+
+# Whether this machine runs 32-bit Windows programs: that needs the wine32 package and the kernel's support for
+# 32-bit programs, and a tiny one is built and tried. Sets why when it cannot, naming what refused. bash starts the
+# loader itself first: when the kernel refuses a program file, bash gives 126 and ends its message with the kernel's
+# error ("Exec format error" where the kernel runs no 32-bit programs), whereas env and timeout hand the refused file
+# to sh, which then reports a syntax error in its bytes.
 runs_32_bit_programs() {
-  local folder=$1
+  local folder=$1 output status=0
+  [ -e "$wine32_loader" ] || { why="wine32 is not installed: there is no $wine32_loader"; return 1; }
+  output=$("$wine32_loader" --version 2>&1) || status=$?
+  if [ "$status" = 126 ]; then
+    why="the kernel refuses to start $wine32_loader: ${output##*: }"
+    return 1
+  fi
   mkdir -p "$folder/probe"
   printf 'int main() { return 0; }\n' > "$folder/probe/probe.cpp"
   i686-w64-mingw32-g++-posix -static "$folder/probe/probe.cpp" -o "$folder/probe/probe.exe"
-  [ -x /usr/lib/wine/wine ] || { why="wine32 is not installed"; return 1; }
-  local output
-  if ! output=$(env "${wine_env[@]}" WINEPREFIX="$folder/probe/wineprefix" timeout 300 /usr/lib/wine/wine \
+  if ! output=$(env "${wine_env[@]}" WINEPREFIX="$folder/probe/wineprefix" timeout 300 "$wine32_loader" \
                 "$folder/probe/probe.exe" 2>&1); then
     why=$(printf '%s\n' "$output" | grep -v '^wine: ' | tail -n 1)
     why=${why:-a 32-bit program does not start}
@@ -157,8 +167,8 @@ windows_test() {
 windows_test_32_bit() {
   why=""
   if runs_32_bit_programs "$build-win32"; then
-    run_suites /usr/lib/wine/wine "$build-win32" "$windows_suite_filter"
-    compare_demo_timelines /usr/lib/wine/wine "$build-win32"
+    run_suites "$wine32_loader" "$build-win32" "$windows_suite_filter"
+    compare_demo_timelines "$wine32_loader" "$build-win32"
   else
     echo "32-bit Windows suites skipped: this machine does not run 32-bit Windows programs ($why); they were built."
   fi
