@@ -12,7 +12,7 @@ FinalChoice::Outcome FinalChoice::onNotification(int notification, int selection
       if (std::exchange(lateSelectionChangeDue, false) && selection == appliedSelection) {
         return Outcome::None;
       }
-      toldSelection = selection;
+      knownSelection = selection;
       pending = true;
       return Outcome::None;
     case CBN_SELENDOK:
@@ -27,19 +27,21 @@ FinalChoice::Outcome FinalChoice::onNotification(int notification, int selection
     case CBN_DROPDOWN:
       listOpen = true;
       lateSelectionChangeDue = false;
-      toldSelection = -1;
+      // The list opens on the shown item; picking it again changes no selection, so no CBN_SELCHANGE follows.
+      knownSelection = selection;
       return Outcome::None;
     case CBN_CLOSEUP:
       listOpen = false;
       [[fallthrough]];
     case CBN_KILLFOCUS: {
-      const int told = std::exchange(toldSelection, -1);
+      const int known = std::exchange(knownSelection, -1);
       if (!std::exchange(pending, false)) {
         return Outcome::ShowCurrent;
       }
-      // A selection change already told of this choice: a later one, even of the same item (the box may have been
-      // set to another type meanwhile without a notification), is the user's next choice.
-      lateSelectionChangeDue = selection != told;
+      // A selection change of this choice is still to come only when its selection is not the one known last;
+      // otherwise a later one, even of the same item (the box may have been set to another type meanwhile without a
+      // notification), is the user's next choice.
+      lateSelectionChangeDue = selection != known;
       appliedSelection = selection;
       return Outcome::Apply;
     }

@@ -27,10 +27,12 @@ class FinalChoice {
   bool pending = false;
   // Between CBN_DROPDOWN and CBN_CLOSEUP.
   bool listOpen = false;
-  // The selection the last CBN_SELCHANGE told of since the last choice ended (-1: none).
-  int toldSelection = -1;
-  // Windows tells of a pick's selection change before its CBN_CLOSEUP or after it. After it, that late
-  // CBN_SELCHANGE is not a new choice; it is awaited only when none told of the pick before.
+  // The selection the box last had as far as its notifications tell since the last choice ended: the one shown when
+  // the list opened, or the one the last CBN_SELCHANGE told of since (-1: none).
+  int knownSelection = -1;
+  // Windows tells of a pick's selection change before its CBN_CLOSEUP or after it, and not at all when the pick
+  // leaves the selection as it was. A late CBN_SELCHANGE is not a new choice; it is awaited only when the pick
+  // changed the selection and no CBN_SELCHANGE told of it before.
   bool lateSelectionChangeDue = false;
   int appliedSelection = -1;
 };

@@ -177,6 +177,11 @@ void ValueFields::showSourceValue(int slider, int edit, int label, const Propert
 
 void ValueFields::commitSourceValue(const std::string& text, const Setter& setter) const {
   const Source& source = *editor.getMapping()->source.get();
+  // A discrete range of one value (MIDI clock transport) shows that value for every bound and maps every number onto
+  // 0: a commit would turn the shown text into another bound, so the bound stays as it is.
+  if (source.getMinDiscreteValue() == source.getMaxDiscreteValue()) {
+    return;
+  }
   setNormalized(source.normalizeDiscreteValue(Dialog::textAsDouble(text)), setter);
 }
 

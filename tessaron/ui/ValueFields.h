@@ -16,7 +16,9 @@ class MappingDialog;
 // source's (0..127 for a 7-bit CC), step sizes are step counts or differences. Jumps and step sizes are differences
 // between two values, shown in units that stay meaningful as differences: bpm for tempo (959 × value), percent of
 // the full pan range for pan (200 × value), percent of the normalised range for every other continuous target;
-// discrete targets show step counts. Typing back the text a field shows stores the value it showed.
+// discrete targets show step counts. Typing back the text a field shows stores the value it showed; a source whose
+// discrete range has one value shows that value for any bound, so its bounds keep what they hold whatever is typed
+// (its sliders still set them).
 //
 // What the user types is outside input: a commit throws std::invalid_argument for a text that is not a decimal
 // number (hexadecimal, "inf" and "nan" included) or a value that is not finite, before it sets anything; a finite

@@ -1,6 +1,6 @@
-// When a type box's choice is final: after a pick from the list (whichever order Windows tells it in), after keys on
-// the closed box once it loses the focus (also of the item chosen last, once the box was set to another type), never
-// for a cancelled list.
+// When a type box's choice is final: after a pick from the list (whichever order Windows tells it in, and also of the
+// item shown, which Windows tells of no selection change), after keys on the closed box once it loses the focus (also
+// of the item chosen last, once the box was set to another type), never for a cancelled list.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -72,6 +72,25 @@ TEST(FinalChoiceTest, OnlyAFinalChoiceApplies) {
       {"keys on the closed box, then keys choosing the same item again",
        {{CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}, shownElsewhere, {CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}},
        {none, apply, none, apply}},
+      // Picking the shown item again changes no selection, so Windows tells of no selection change, early or late:
+      // the keys' choice of that item, once the box was set to another type, is a choice like any other.
+      {"the shown item picked again, then keys choosing it again",
+       {{CBN_DROPDOWN, 2}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, shownElsewhere, {CBN_SELCHANGE, 2},
+        {CBN_SELENDCANCEL, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, apply, none, none, apply}},
+      {"the shown item picked again, then keys choosing it again told as Win32 does",
+       {{CBN_DROPDOWN, 2}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, shownElsewhere, {CBN_SELENDOK, 2}, {CBN_SELCHANGE, 2},
+        {CBN_SELENDCANCEL, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, apply, none, none, none, apply}},
+      {"the shown item picked again, then picked from the list once the box showed another",
+       {{CBN_DROPDOWN, 2}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, shownElsewhere, {CBN_DROPDOWN, 3}, {CBN_SELENDOK, 2},
+        {CBN_CLOSEUP, 2}, {CBN_SELCHANGE, 2}, {CBN_KILLFOCUS, 2}},
+       {none, none, apply, none, none, apply, none, show}},
+      // Keys in the open list move the selection away and the pick moves it back: that change is told, late.
+      {"keys browsing the open list, then a pick of the item it opened on",
+       {{CBN_DROPDOWN, 2}, {CBN_SELCHANGE, 1}, {CBN_SELENDOK, 2}, {CBN_CLOSEUP, 2}, {CBN_SELCHANGE, 2},
+        {CBN_KILLFOCUS, 2}},
+       {none, none, none, apply, none, show}},
       {"a cancelled list",
        {{CBN_DROPDOWN, 0}, {CBN_SELCHANGE, 1}, {CBN_SELENDCANCEL, 0}, {CBN_CLOSEUP, 0}},
        {none, none, none, show}},

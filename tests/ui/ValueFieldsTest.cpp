@@ -1,11 +1,14 @@
 // The mapping editor's value rows: sliders, edits and unit labels of target values, source values, step sizes and
 // jumps; typed values in each row's language; texts that are not decimal numbers; clamping; a target without a
-// value; and a refresh that waits while the user types.
+// value; a refresh that waits while the user types; and source values retyped as shown, of every source type, also
+// of a source with one value.
 #include "tests/ui/MappingEditorInReaper.h"
 
+#include "kestrum/MidiInputDevice.h"
 #include "kestrum/Volume.h"
 #include "tessaron/model/AbsoluteMode.h"
 #include "tessaron/model/CCValueSource.h"
+#include "tessaron/model/GlobalMidiSource.h"
 #include "tessaron/model/ModeFactories.h"
 #include "tessaron/model/RelativeMode.h"
 #include "tessaron/model/SourceFactories.h"
@@ -37,6 +40,7 @@ class ValueFieldsTest : public MappingEditorInReaper {
     first().target.set(tessaron::createTarget(static_cast<int>(type), instance().createTargetContext()));
   }
   void setMode(tessaron::ModeType type) { first().mode.set(tessaron::createMode(type)); }
+  tessaron::WithSourceValueRange& sourceRange() { return dynamic_cast<tessaron::WithSourceValueRange&>(mode()); }
 };
 
 TEST_F(ValueFieldsTest, AContinuousParameterShowsPercentAndTheFxsTextAndSlidersStoreHundredths) {
@@ -131,7 +135,7 @@ TEST_F(ValueFieldsTest, SourceValuesSpeakTheSourcesLanguage) {
   openMappingEditor();
   EXPECT_EQ(shownText(IDC_EDITOR_MAX_SOURCE_EDIT), "127");
   ASSERT_TRUE(type(IDC_EDITOR_MAX_SOURCE_EDIT, "64"));
-  auto& range = dynamic_cast<tessaron::WithSourceValueRange&>(mode());
+  tessaron::WithSourceValueRange& range = sourceRange();
   EXPECT_DOUBLE_EQ(range.maxSourceValue.get(), 64.0 / 127.0);
   ASSERT_TRUE(type(IDC_EDITOR_MAX_SOURCE_EDIT, "nan"));
   EXPECT_DOUBLE_EQ(range.maxSourceValue.get(), 64.0 / 127.0);
@@ -229,5 +233,150 @@ TEST_F(ValueFieldsTest, ARefreshWaitsWhileTheUserTypesAndFollowsTheCommit) {
   EXPECT_DOUBLE_EQ(mode().minTargetValue.get(), 0.3);
   EXPECT_EQ(shownText(IDC_EDITOR_MIN_TARGET_EDIT), "30");
 }
+
+// A source with one value (MIDI clock transport: Start, Continue or Stop, always 1) shows "1" for any bound, which
+// its range of one value cannot tell apart: whatever is typed leaves the bound as it is, the slider included.
+TEST_F(ValueFieldsTest, ASourceWithOneValueKeepsItsBoundsWhateverIsTyped) {
+  first().source.set(tessaron::createSource(static_cast<int>(tessaron::SourceType::MidiClockTransport), instance()));
+  setMode(tessaron::ModeType::Absolute);
+  sourceRange().minSourceValue.set(0.2);
+  sourceRange().maxSourceValue.set(0.7);
+  openMappingEditor();
+  for (const char* typed : {"1", "0", "5", "-3", "abc", ""}) {
+    ASSERT_TRUE(type(IDC_EDITOR_MIN_SOURCE_EDIT, typed));
+    ASSERT_TRUE(type(IDC_EDITOR_MAX_SOURCE_EDIT, typed));
+    EXPECT_EQ(sourceRange().minSourceValue.get(), 0.2) << typed;
+    EXPECT_EQ(sourceRange().maxSourceValue.get(), 0.7) << typed;
+    EXPECT_EQ(shownText(IDC_EDITOR_MIN_SOURCE_EDIT), "1") << typed;
+    EXPECT_EQ(shownText(IDC_EDITOR_MAX_SOURCE_EDIT), "1") << typed;
+    EXPECT_EQ(sliderPosition(IDC_EDITOR_MIN_SOURCE_SLIDER), 20) << typed;
+    EXPECT_EQ(sliderPosition(IDC_EDITOR_MAX_SOURCE_SLIDER), 70) << typed;
+  }
+  // The sliders still store what they show.
+  ASSERT_TRUE(drag(IDC_EDITOR_MAX_SOURCE_SLIDER, {90}));
+  EXPECT_EQ(sourceRange().maxSourceValue.get(), 0.9);
+}
+
+// Committing the text a source-value field shows, as a user retypes it, leaves a mapping on that source acting on the
+// source's MIDI as before: for every source type, both bounds and every mode type, on a track volume target.
+class RetypedSourceValueTest : public ValueFieldsTest, public testing::WithParamInterface<tessaron::SourceType> {
+ protected:
+  static constexpr int clockDevice = 3;
+  // At 48 kHz, a clock tick every 1000 samples is 120 bpm.
+  static constexpr double sampleRate = 48000.0;
+  static constexpr int samplesPerTick = 1000;
+  static constexpr double startVolume = 0.3;
+
+  void SetUp() override {
+    ValueFieldsTest::SetUp();
+    reaper.setMidiInput(clockDevice, "Clock");
+    reaper.setSampleRate(sampleRate);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+    setTarget(tessaron::TargetType::TrackVolume);
+    std::unique_ptr<tessaron::Source> source = tessaron::createSource(static_cast<int>(GetParam()), instance());
+    if (auto* global = dynamic_cast<tessaron::GlobalMidiSource*>(source.get())) {
+      global->inputDevice.set(kestrum::MidiInputDevice(clockDevice));
+    }
+    first().source.set(std::move(source));
+    if (GetParam() == tessaron::SourceType::MidiClockTempo) {
+      // The first tempo comes with the 97th tick, one more with every 24 after it: each `send` then gives one.
+      host.runAudioBlock(samplesPerTick);
+      clockTicks(96);
+    }
+  }
+
+  void clockTicks(int count) {
+    for (int n = 0; n < count; ++n) {
+      reaper.injectMidi(clockDevice, {0xF8});
+      host.runAudioBlock(samplesPerTick);
+      tick();
+    }
+  }
+
+  void toFx(const std::vector<std::vector<unsigned char>>& messages) {
+    for (const std::vector<unsigned char>& message : messages) {
+      host.sendMidi(effect, message);
+    }
+    host.runAudioBlock();
+    tick();
+  }
+
+  // One message of the source, on channel 1 and number 0 where it has them.
+  void send() {
+    switch (GetParam()) {
+      case tessaron::SourceType::CcValue:
+        return toFx({{0xB0, 0, 100}});
+      case tessaron::SourceType::NoteVelocity:
+        return toFx({{0x90, 0, 100}});
+      case tessaron::SourceType::NoteNumber:
+        return toFx({{0x90, 60, 100}});
+      case tessaron::SourceType::PitchWheel:
+        return toFx({{0xE0, 0, 100}});
+      case tessaron::SourceType::ChannelAfterTouch:
+        return toFx({{0xD0, 100}});
+      case tessaron::SourceType::ProgramChange:
+        return toFx({{0xC0, 100}});
+      case tessaron::SourceType::ParameterMessage:
+        return toFx({{0xB0, 99, 0}, {0xB0, 98, 0}, {0xB0, 6, 100}});
+      case tessaron::SourceType::PolyphonicAfterTouch:
+        return toFx({{0xA0, 0, 100}});
+      case tessaron::SourceType::MidiClockTempo:
+        return clockTicks(24);
+      case tessaron::SourceType::MidiClockTransport:
+        reaper.injectMidi(clockDevice, {0xFA});
+        host.runAudioBlock();
+        return tick();
+    }
+  }
+
+  // The track volume after one message, from the same start.
+  double volumeAfterOneMessage() {
+    first().target.get()->setValue(startVolume, false);
+    const double start = first().target.get()->getCurrentValue();
+    send();
+    const double after = first().target.get()->getCurrentValue();
+    EXPECT_NE(after, start) << "the mapping did not act";
+    return after;
+  }
+};
+
+std::string sourceTypeName(const testing::TestParamInfo<tessaron::SourceType>& info) {
+  const char* names[] = {"CcValue",          "NoteVelocity",         "NoteNumber",     "PitchWheel",
+                         "ChannelAfterTouch", "ProgramChange",        "ParameterMessage", "PolyphonicAfterTouch",
+                         "MidiClockTempo",   "MidiClockTransport"};
+  return names[static_cast<int>(info.param)];
+}
+
+TEST_P(RetypedSourceValueTest, TheMappingActsAsBeforeAfterTheShownTextIsCommitted) {
+  openMappingEditor();
+  for (const tessaron::ModeType modeType :
+       {tessaron::ModeType::Absolute, tessaron::ModeType::Relative, tessaron::ModeType::Toggle}) {
+    for (const int edit : {IDC_EDITOR_MIN_SOURCE_EDIT, IDC_EDITOR_MAX_SOURCE_EDIT}) {
+      setMode(modeType);
+      const tessaron::Property<double>& bound =
+          edit == IDC_EDITOR_MIN_SOURCE_EDIT ? sourceRange().minSourceValue : sourceRange().maxSourceValue;
+      const double boundBefore = bound.get();
+      const double actedBefore = volumeAfterOneMessage();
+      const std::string shown = shownText(edit);
+      const std::string name = std::string(edit == IDC_EDITOR_MIN_SOURCE_EDIT ? "min" : "max") + " of mode " +
+                               std::to_string(static_cast<int>(modeType)) + ", shown " + shown;
+
+      ASSERT_TRUE(type(edit, shown)) << name;
+
+      EXPECT_EQ(bound.get(), boundBefore) << name;
+      EXPECT_EQ(shownText(edit), shown) << name;
+      EXPECT_DOUBLE_EQ(volumeAfterOneMessage(), actedBefore) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySourceType, RetypedSourceValueTest,
+    testing::Values(tessaron::SourceType::CcValue, tessaron::SourceType::NoteVelocity,
+                    tessaron::SourceType::NoteNumber, tessaron::SourceType::PitchWheel,
+                    tessaron::SourceType::ChannelAfterTouch, tessaron::SourceType::ProgramChange,
+                    tessaron::SourceType::ParameterMessage, tessaron::SourceType::PolyphonicAfterTouch,
+                    tessaron::SourceType::MidiClockTempo, tessaron::SourceType::MidiClockTransport),
+    sourceTypeName);
 
 }  // namespace
