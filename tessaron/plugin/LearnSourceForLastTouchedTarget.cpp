@@ -5,6 +5,7 @@
 
 #include "kestrum/Reaper.h"
 #include "kestrum/TrackParameter.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/plugin/Tessaron.h"
 
 namespace tessaron {
@@ -69,9 +70,14 @@ void learnSourceForLastTouchedTarget(LastTouchedParameter& lastTouched) {
   if (!track) {
     return;
   }
-  track->arm(true);
-  // REAPER reports the arming (or selecting) as a touch; it is the action's, not the user's, so the parameter the
-  // user touched stays the last touched one and a second run finds its mapping again.
+  {
+    // REAPER reports the arming (or selecting) inside the call: the plug-in's own change, which no instance's target
+    // learning takes for the user's touch.
+    const OwnChangeScope ownChange;
+    track->arm(true);
+  }
+  // The keeper of the last touched parameter still heard it as a touch; the parameter the user touched stays the last
+  // touched one, so a second run finds its mapping again.
   lastTouched.keep(parameter->clone());
   instance->learnSourceForTarget(*parameter);
 }

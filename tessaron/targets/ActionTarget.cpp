@@ -4,6 +4,7 @@
 
 #include "kestrum/Reaper.h"
 #include "tessaron/model/JsonAccessors.h"
+#include "tessaron/model/OwnChangeScope.h"
 
 namespace tessaron {
 
@@ -123,6 +124,8 @@ double ActionTarget::getCurrentValue() const {
 }
 
 void ActionTarget::open() {
+  // What REAPER reports of running its action is the plug-in's own change (see TrackTarget::open).
+  const OwnChangeScope ownChange;
   // REAPER's "show action list".
   mainSectionAction(40605).invoke(boost::none);
 }

@@ -5,6 +5,7 @@
 
 #include "kestrum/Reaper.h"
 #include "tessaron/model/JsonAccessors.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/targets/Labels.h"
 
 namespace tessaron {
@@ -190,6 +191,8 @@ void FxTarget::updateFromJson(const picojson::object& json, const kestrum::Proje
 bool FxTarget::hasFx() const { return true; }
 
 void FxTarget::open() {
+  // What REAPER reports of the shown window is the plug-in's own change (see TrackTarget::open).
+  const OwnChangeScope ownChange;
   if (const boost::optional<Fx> current = fx.get()) {
     current->showInFloatingWindow();
   }

@@ -75,7 +75,8 @@ class Target {
   virtual int getStepCount() const;
   virtual bool hasTrack() const;
   virtual bool hasFx() const;
-  // Shows the target in REAPER (the editor's button); nothing by default.
+  // Shows the target in REAPER (the editor's button); nothing by default. An override that changes REAPER does it
+  // inside the plug-in's own change (OwnChangeScope), whoever calls it.
   virtual void open();
   // Whether the target's object resolves now under its conditions; feedback is wired only while true.
   virtual bool isAvailable() const;

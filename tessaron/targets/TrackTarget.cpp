@@ -5,6 +5,7 @@
 
 #include "kestrum/Reaper.h"
 #include "tessaron/model/JsonAccessors.h"
+#include "tessaron/model/OwnChangeScope.h"
 #include "tessaron/targets/Labels.h"
 
 namespace tessaron {
@@ -178,6 +179,9 @@ rx::Observable<bool> TrackTarget::changed() const { return anySettingChanged(); 
 bool TrackTarget::hasTrack() const { return true; }
 
 void TrackTarget::open() {
+  // REAPER reports the selection back inside the call: the plug-in's own change, not a touch to learn; and a
+  // replacement of this target made from there waits until open has shown it.
+  const OwnChangeScope ownChange;
   const boost::optional<Track> track = getTrack();
   if (!track) {
     return;

@@ -4,11 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrum/FxParameter.h"
 #include "kestrum/MasterTempo.h"
 #include "kestrum/TrackVolume.h"
 #include "platform/reaper/reaper.h"
+#include "tessaron/targets/ActionTarget.h"
+#include "tessaron/targets/TargetType.h"
 #include "tessaron/targets/TrackVolumeTarget.h"
 #include "tests/plugin/PluginInReaper.h"
 
@@ -107,6 +110,60 @@ TEST_F(LearnActionTest, InAutoArmModeSelectsTheTrackInsteadOfArmingIt) {
   EXPECT_EQ(reaper.callCount("CSurf_OnRecArmChangeEx"), 0);
   EXPECT_NE(reaper.trackState(first)->selected, 0);
 }
+
+// The action's arming (selecting, in auto-arm mode) is reported inside the action; it is the plug-in's own change, so
+// another instance learning a target, from a mapping or from its header's filter, learns what the user did.
+struct OtherInstanceLearning {
+  const char* name;
+  bool autoArm;
+  bool headerFilter;
+};
+
+void PrintTo(const OtherInstanceLearning& learning, std::ostream* out) { *out << learning.name; }
+
+class LearnActionWhileAnotherInstanceLearnsATargetTest : public LearnActionTest,
+                                                         public ::testing::WithParamInterface<OtherInstanceLearning> {};
+
+TEST_P(LearnActionWhileAnotherInstanceLearnsATargetTest, ItsArmingIsNotLearned) {
+  MediaTrack* first = reaper.addTrack();
+  MediaTrack* second = reaper.addTrack();
+  MediaTrack* touched = reaper.addTrack();
+  reaper.setAutoArm(first, GetParam().autoArm);
+  Tessaron& learningSource = instanceOn(first);
+  Tessaron& learningTarget = instanceOn(second);
+  const std::shared_ptr<Mapping> mapping = learningTarget.mappingList().addMapping();
+  reaper.setTrackVolume(touched, 0.5);  // the user's touch the action learns a source for
+  std::vector<std::shared_ptr<tessaron::Target>> filtered;
+  rx::Subject<bool> endFilter;
+  if (GetParam().headerFilter) {
+    learningTarget.learnTargets(endFilter.observable())
+        .subscribe([&filtered](const std::shared_ptr<tessaron::Target>& learned) { filtered.push_back(learned); });
+  } else {
+    learningTarget.toggleLearnTarget(mapping);
+  }
+
+  runLearnAction();
+
+  EXPECT_NE(GetParam().autoArm ? reaper.trackState(first)->selected : reaper.trackState(first)->armed, 0);
+  ASSERT_EQ(learningSource.mappingCount(), 1);
+  EXPECT_EQ(learningSource.mappingList().mappingBeingSourceLearned.get(), learningSource.mappings().front());
+  // REAPER reports the arming inside the action and the action itself after it has returned: the user ran the
+  // action, and that is what the other instance learns.
+  ASSERT_EQ(filtered.size(), GetParam().headerFilter ? 1u : 0u);
+  const tessaron::Target& learned = GetParam().headerFilter ? *filtered.front() : *mapping->target.get();
+  ASSERT_EQ(learned.getType(), tessaron::TargetType::Action);
+  EXPECT_EQ(dynamic_cast<const tessaron::ActionTarget&>(learned).commandId.get(), learnAction());
+  EXPECT_EQ(learningTarget.mappingList().mappingBeingTargetLearned.get(), nullptr);
+  endFilter.onNext(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LearnActionWhileAnotherInstanceLearnsATargetTest,
+    ::testing::Values(OtherInstanceLearning{"ArmingMapping", false, false},
+                      OtherInstanceLearning{"ArmingHeaderFilter", false, true},
+                      OtherInstanceLearning{"AutoArmSelectingMapping", true, false},
+                      OtherInstanceLearning{"AutoArmSelectingHeaderFilter", true, true}),
+    [](const ::testing::TestParamInfo<OtherInstanceLearning>& info) { return std::string(info.param.name); });
 
 TEST_F(LearnActionTest, AnInstanceWithMappingForTheParameterBeatsTheOneOnItsTrack) {
   MediaTrack* first = reaper.addTrack();

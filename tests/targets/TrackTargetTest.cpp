@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <picojson.h>
 
+#include "tessaron/model/AliveToken.h"
+#include "tessaron/model/OwnChangeScope.h"
+#include "tessaron/model/Property.h"
 #include "tessaron/targets/TrackPanTarget.h"
 #include "tessaron/targets/TrackVolumeTarget.h"
 #include "tessaron/targets/VirtualTrack.h"
@@ -266,6 +269,37 @@ TEST_F(TrackTargetTest, openSelectsTheTrackAloneAndScrollsItIntoView) {
   const auto invocations = reaper.actionInvocations();
   ASSERT_FALSE(invocations.empty());
   EXPECT_EQ(40913, invocations.back().command);
+}
+
+// REAPER reports the selection inside open's call; whoever replaces the target from there (a state handed over, the
+// editor) must not destroy it under its own open.
+TEST_F(TrackTargetTest, aTargetReplacedWhileItsOpenSelectsTheTrackLivesUntilOpenReturns) {
+  const Track own = addTrack();
+  const Track other = addTrack();
+  announceContainingTrack(own);
+  reaper.selectTrack(other.mediaTrack(), true);
+  Property<std::unique_ptr<Target>> held(newTarget());
+  Target* const opened = held.get().get();
+  const AliveToken openedToken = opened->acquireAliveToken();
+  int reports = 0;
+  int reportsWhileAliveAfterReplacement = 0;
+  int reportsInsideOwnChange = 0;
+  rx::Subscription replacing = kestrum::Reaper::instance().trackSelectedChanged().subscribe([&](const Track&) {
+    ++reports;
+    reportsInsideOwnChange += OwnChangeScope::isOpen() ? 1 : 0;
+    held.set(std::make_unique<TrackPanTarget>(containingTrack, project));
+    // Under the sanitizers a destroyed target stops the test here.
+    reportsWhileAliveAfterReplacement += opened->getType() == TargetType::TrackVolume && openedToken.isAlive() ? 1 : 0;
+  });
+
+  opened->open();
+  replacing.unsubscribe();
+
+  ASSERT_GT(reports, 0);
+  EXPECT_EQ(reportsInsideOwnChange, reports);
+  EXPECT_EQ(reportsWhileAliveAfterReplacement, reports);
+  EXPECT_FALSE(openedToken.isAlive()) << "retired until open returned";
+  EXPECT_TRUE(own.isSelected());
 }
 
 TEST_F(TrackTargetTest, conditionsChangeWithTheFlagAndTheTracksSelection) {
