@@ -463,6 +463,8 @@ void TargetSection::onCheckBox(int id) {
 void TargetSection::goThere() {
   kestrum::Reaper::instance().executeLaterInMainThread([mapping = editor.getMapping()] {
     try {
+      // A target replaced from inside its own open (a report of what it changed) outlives the call.
+      const OwnChangeScope ownChange;
       mapping->target.get()->open();
     } catch (...) {
       kestrum::reportFailure("Go there", std::current_exception());
