@@ -65,10 +65,12 @@ class HelperControlSurface final : public IReaperControlSurface {
   // The run loop's scheduler, for observeOn and the like; its items run in a tick. Any thread.
   const rx::Scheduler& mainThreadScheduler() const { return mainThreadScheduler_; }
 
-  // The main-loop tick: counts it, emits mainLoopTick, runs queued tasks, then the run loop's due items. Main thread.
+  // The main-loop tick: counts it, emits mainLoopTick, runs queued tasks, then the run loop's due items. Main thread,
+  // never while one of REAPER's callbacks into the wrapper is on the stack (see Run).
   void onTick();
-  // The ticks begun so far: what the main thread checked of REAPER's state stays checked while this stays the same
-  // (REAPER runs nothing else in between; changes our own calls make are reported at once). Main thread.
+  // The ticks begun so far, the nested ones that ran nothing included: what the main thread checked of REAPER's state
+  // stays checked while this stays the same (REAPER runs nothing else in between; changes our own calls make are
+  // reported at once). Main thread.
   std::uint64_t mainLoopTickCount() const { return mainLoopTickCount_; }
   // The track-removed, project-switched and FX added, removed and reordered events so far, counted before their
   // subscribers hear of them: a track handle and an FX number kept while this stays the same still name the same FX,
@@ -152,7 +154,20 @@ class HelperControlSurface final : public IReaperControlSurface {
   const char* GetDescString() override { return ""; }
   const char* GetConfigString() override { return ""; }
   // Each callback is a boundary: REAPER cannot handle an exception, so a failure is reported on the console.
+  //
+  // A tick nested in our own call runs nothing: REAPER runs Run from any message loop on its main thread, also from
+  // a modal dialog's loop (a script asking for input, a file dialog, a message box) inside a call we made, such as
+  // an action run by a mapping's apply, a queued task, a run-loop item or an editor's handler. The tick's work is
+  // then half done on the stack below: the control queue's drain holds a count of values to take, the task buffer's
+  // slot holds the running task, the state store settles a state. So a tick that starts while one of REAPER's
+  // callbacks into the wrapper (a tick, a notification, the command hook, a plug-in window's procedure) is on the
+  // stack is only counted; everything it would have run waits, nothing is lost, and the plug-in resumes when the
+  // call returns to REAPER: a controller stays still while such a dialog is open.
   void Run() override {
+    if (ReaperCallbackScope::isActive()) {
+      ++mainLoopTickCount_;
+      return;
+    }
     guarded("Run", [&] { onTick(); });
   }
   void SetTrackListChange() override {

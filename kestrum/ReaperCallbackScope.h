@@ -11,7 +11,9 @@ namespace kestrum {
 // REAPER closes a plug-in instance inside the call that removes it, and such a call can come from inside a callback
 // (a mapping's action run by the tick). When that instance is the last one, its close would take the wrapper's
 // singletons (the very control surface whose tick is running) down with it; deferred, that teardown runs when the
-// outermost callback returns, after the callback has stopped touching what it is in. Main thread.
+// outermost callback returns, after the callback has stopped touching what it is in. A main-loop tick that REAPER
+// starts inside such a callback (a modal dialog's loop) runs nothing for the same reason
+// (HelperControlSurface::Run). Main thread.
 class ReaperCallbackScope {
  public:
   ReaperCallbackScope();

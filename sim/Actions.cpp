@@ -117,10 +117,24 @@ bool Actions::run(ActionInvocation invocation) {
   if (invocation.handledByHook) return true;
   const StockAction* action = stock(invocation.command);
   if (!action) return false;
-  // A copy: the action may change the list it is in (a script that registers another).
+  // Copies: the action may change the lists it is in (a script that registers another, a dialog that makes the
+  // action plain again).
   const std::function<void()> run = action->run;
+  const auto dialog = modalDialogs_.find(invocation.command);
+  if (dialog != modalDialogs_.end()) {
+    const std::function<void()> runDialog = dialog->second;
+    runDialog();
+  }
   if (run) run();
   return true;
+}
+
+void Actions::setModalDialog(int command, std::function<void()> dialog) {
+  if (dialog) {
+    modalDialogs_[command] = std::move(dialog);
+  } else {
+    modalDialogs_.erase(command);
+  }
 }
 
 void Actions::notifyRan(int command, int flag) {

@@ -67,8 +67,12 @@ class Actions {
 
   // Asks the toggle hooks, then the stock action; -1 when nobody has a state.
   int toggleState(int command);
-  // Asks the command hooks (the first answering true handled it), else runs the stock action. Returns true when
-  // somebody handled the command.
+  // From now on the action (stock or script) opens a modal dialog: `dialog` runs inside each run of it, before the
+  // action's own effect, as a script asking for input or a message box keeps REAPER's main thread in the dialog's
+  // message loop until it closes. An empty function makes the action plain again.
+  void setModalDialog(int command, std::function<void()> dialog);
+  // Asks the command hooks (the first answering true handled it), else runs the action's modal dialog, if it has
+  // one, then the stock action. Returns true when somebody handled the command.
   bool run(ActionInvocation invocation);
   // Calls every post-command hook once.
   void notifyRan(int command, int flag);
@@ -82,6 +86,7 @@ class Actions {
   std::vector<StockAction> stock_;
   // Scripts by command id, with their names for the list.
   std::map<int, StockAction> scripts_;
+  std::map<int, std::function<void()>> modalDialogs_;
   std::map<std::string, int> idsByName_;
   std::map<int, std::string> namesById_;
   int nextId_ = 50000;  // named commands: above the stock ids, within 16 bits as "gaccel" needs

@@ -332,6 +332,20 @@ int Driver::registerScriptAction(const std::string& name, std::function<void()> 
   return host().actions().addScript(name, std::move(script));
 }
 
+void Driver::makeActionModal(int command, int cycles, std::function<void(int cycle)> inCycle) {
+  if (cycles <= 0) {
+    host().actions().setModalDialog(command, {});
+    return;
+  }
+  host().actions().setModalDialog(command, [cycles, inCycle = std::move(inCycle)] {
+    Driver driver;
+    for (int i = 0; i < cycles; ++i) {
+      if (inCycle) inCycle(i);
+      driver.runMainLoopCycle();
+    }
+  });
+}
+
 std::vector<ActionInvocation> Driver::actionInvocations() {
   return host().actions().invocations();
 }

@@ -144,6 +144,11 @@ class Driver {
   // gives its command id; REAPER's functions reach it under "_" + name too. The script runs on the main thread
   // inside the call that runs the action.
   int registerScriptAction(const std::string& name, std::function<void()> script);
+  // From now on each run of the action (stock or script) opens a modal dialog before its effect: while the dialog is
+  // open, its message loop runs `cycles` main-loop cycles inside the call that runs the action (window messages,
+  // then Run() on every surface, as REAPER's timers keep firing), each after `inCycle(i)`, i = 0..cycles-1 (what
+  // happens meanwhile: MIDI arriving, the user deleting a track). `cycles` 0 makes the action plain again.
+  void makeActionModal(int command, int cycles, std::function<void(int cycle)> inCycle = {});
   std::vector<ActionInvocation> actionInvocations();
   int acceleratorRegistrations(int command);
   int registeredHookCount();  // command, toggle and post-command hooks together

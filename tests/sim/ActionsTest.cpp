@@ -83,6 +83,32 @@ TEST_F(ActionsTest, aHookThatHandlesTheCommandKeepsTheStockActionFromRunning) {
   EXPECT_EQ(1, GetToggleCommandState2(SectionFromUniqueID(0), 12345));
 }
 
+// A modal dialog's message loop keeps running REAPER's main loop inside the action's call, before its effect, on
+// every run of a script or stock action made modal, until the test makes it plain again.
+TEST_F(ActionsTest, aModalActionRunsMainLoopCyclesInsideItsCallBeforeItsEffect) {
+  MediaTrack* t = reaper.addTrack("t");
+  SetOnlyTrackSelected(t);
+  RecordingSurface surface;
+  plugin_register("csurf_inst", &surface);
+  std::vector<std::string> seen;
+  const int script = reaper.registerScriptAction("Ask", [&] { seen.push_back("script"); });
+  const auto inCycle = [&](int cycle) { seen.push_back("cycle " + std::to_string(cycle)); };
+  reaper.makeActionModal(script, 2, inCycle);
+  reaper.makeActionModal(6, 1);
+
+  Main_OnCommandEx(script, 0, nullptr);
+  seen.push_back("runs " + std::to_string(surface.count("run")));
+  Main_OnCommandEx(6, 0, nullptr);
+  EXPECT_EQ(surface.count("run"), 3);
+  EXPECT_EQ(surface.calls.back(), "mute 1") << "the mute after the dialog's cycle";
+  reaper.makeActionModal(script, 0);
+  Main_OnCommandEx(script, 0, nullptr);
+
+  EXPECT_THAT(seen, ::testing::ElementsAre("cycle 0", "cycle 1", "script", "runs 2", "script"));
+  EXPECT_EQ(surface.count("run"), 3);
+  plugin_register("-csurf_inst", &surface);
+}
+
 TEST_F(ActionsTest, namedCommandsKeepTheirIdAndAreListedWhileTheirAcceleratorIsRegistered) {
   const int id = plugin_register("command_id", const_cast<char*>("kestrumTest"));
   ASSERT_GT(id, 0);
