@@ -35,6 +35,12 @@
 // it is heap management.
 // All of the above together, medians of 5 on a quiet machine: replacing 1000 9.3 ms, 10,000 137 ms; into a new
 // instance 6.0 ms and 68 ms; save 13.1 ms and 158 ms; unwiring 1000 1.8 ms; the longest freeing slice 1.5 ms.
+// The saved text kept for saves on other threads was at first built whole at the end of each load (89 allocations
+// per loaded mapping, loads 1.6 to 1.9 times as long); a load now keeps each mapping's text as read and the ticks
+// after it rebuild them (BM_TicksAfterALoad): 48 allocations per loaded mapping, load times back to those before.
+// Idle mapping, bytes (before the control queue's slot tables and the kept text / with them / now, of which kept
+// text and slot tables): 100: 3346 / 5661 / 5495, 1658, 492; 1000: 3339 / 6373 / 5505, 1657, 508; 8200: 3642 /
+// 8028 / 6323, 1659, 1021; 10,000: 3582 / 7475 / 6078, 1658, 837.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +64,10 @@
 #include "sim/Driver.h"
 #include "sim/FunctionTable.h"
 #include "sim/VstHost.h"
+#include "tessaron/plugin/ControlQueue.h"
 #include "tessaron/plugin/PluginMain.h"
+#include "tessaron/plugin/PluginState.h"
+#include "tessaron/plugin/SavedStateText.h"
 #include "tessaron/plugin/StateStore.h"
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/reaper/TemporaryAppData.h"
@@ -331,14 +340,42 @@ void BM_FreeingSlicesOfAReplacedListOf1000(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeingSlicesOfAReplacedListOf1000)->Unit(benchmark::kMillisecond);
 
+// The saved text the instance keeps for its list (see SavedStateText), measured as a second one built over the same
+// list and settings: its live heap bytes.
+double keptTextBytes(Tessaron& instance) {
+  tessaron::StateAccess access{instance.letMatchedEventsThrough, instance.letUnmatchedEventsThrough,
+                               instance.alwaysAutoDetectMode,    instance.sendFeedbackOnlyIfArmed,
+                               instance.controlDevice,           instance.feedbackDevice,
+                               instance.mappingList(),           instance,
+                               {},                               {}};
+  const std::int64_t before = bench::liveHeapBytes();
+  tessaron::SavedStateText text(access);
+  text.update();
+  return static_cast<double>(bench::liveHeapBytes() - before);
+}
+
+// What the latest-value slot tables of an instance's two roads grow by when sized for the mappings (and the tables
+// they replaced are freed at the tick).
+double slotTableBytes(int mappings) {
+  tessaron::ControlQueue queue;
+  queue.addProducer();
+  queue.addProducer();
+  const std::int64_t before = bench::liveHeapBytes();
+  queue.reserveSlots(static_cast<std::size_t>(mappings));
+  queue.processControlQueue([](const std::string&) {});
+  return static_cast<double>(bench::liveHeapBytes() - before);
+}
+
 // The live heap bytes that N default mappings add to an instance's list, per mapping (the mapping with its source,
 // mode, target and wiring, its share of the list and of what the instance keeps per mapping). The simulated REAPER's
-// call log, which grows with every API call, is emptied before both readings.
+// call log, which grows with every API call, is emptied before both readings. Two parts of it are given on their
+// own: the saved text kept for saves on other threads and the share of the control queue's latest-value slot tables.
 void BM_HeapFootprintOfAnIdleMapping(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   HostedInstances hosted;
   double bytesPerMapping = 0;
   double blocksPerMapping = 0;
+  double keptTextBytesPerMapping = 0;
   for (auto _ : state) {
     state.PauseTiming();
     AEffect* effect = hosted.addInstance();
@@ -355,12 +392,48 @@ void BM_HeapFootprintOfAnIdleMapping(benchmark::State& state) {
     bytesPerMapping = static_cast<double>(bench::liveHeapBytes() - bytesBefore) / count;
     blocksPerMapping = static_cast<double>(bench::liveHeapBlocks() - blocksBefore) / count;
     state.PauseTiming();
+    keptTextBytesPerMapping = keptTextBytes(instance) / count;
+    hosted.reaper.clearCallLog();
     hosted.removeInstance(effect);
     state.ResumeTiming();
   }
   state.counters["bytesPerMapping"] = bytesPerMapping;
   state.counters["blocksPerMapping"] = blocksPerMapping;
+  state.counters["keptTextBytesPerMapping"] = keptTextBytesPerMapping;
+  state.counters["slotTableBytesPerMapping"] = slotTableBytes(count) / count;
 }
-BENCHMARK(BM_HeapFootprintOfAnIdleMapping)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapFootprintOfAnIdleMapping)->Arg(100)->Arg(1000)->Arg(8200)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A load leaves the saved text of the mappings it read to the ticks after it: how many ticks it takes until the text
+// is built, their median and the longest (the ticks' other work included). Goal: the text's part at most 1 ms a tick.
+void BM_TicksAfterALoad(benchmark::State& state) {
+  const int mappingCount = static_cast<int>(state.range(0));
+  HostedInstances hosted;
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
+  AEffect* effect = hosted.host.instances().front();
+  tessaron::StateStore& store = HostedInstances::plugin(effect).stateStore();
+  std::vector<double> ticks;
+  for (auto _ : state) {
+    state.PauseTiming();
+    hosted.host.loadState(effect, chunk);
+    freeReplacedMappings(effect);
+    hosted.reaper.clearCallLog();
+    state.ResumeTiming();
+    ticks.clear();
+    while (store.savedTextIsCatchingUp()) {
+      const auto start = std::chrono::steady_clock::now();
+      hosted.reaper.runMainLoopCycle();
+      ticks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  if (ticks.empty()) {
+    return;
+  }
+  state.counters["ticks"] = static_cast<double>(ticks.size());
+  state.counters["longestTickMs"] = *std::max_element(ticks.begin(), ticks.end());
+  std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
+  state.counters["medianTickMs"] = ticks[ticks.size() / 2];
+}
+BENCHMARK(BM_TicksAfterALoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,10 +10,12 @@ namespace tessaron {
 
 namespace {
 
-// What a slot table needs to hold the given number of mappings with room to spare: a power of two.
+// The slots a table for the given number of mappings gets: a power of two, at least two per mapping. Two are what
+// the renewal needs (see renewSlots): the table is replaced before half of it is claimed, so when the main loop
+// stalls, each mapping still finds a free slot.
 std::size_t slotCountFor(std::size_t mappings) {
   std::size_t count = ControlQueue::initialSlotCount;
-  while (count < 4 * mappings) {
+  while (count < 2 * mappings) {
     count *= 2;
   }
   return count;
@@ -43,28 +45,14 @@ struct ControlQueue::Producer::Ring {
   std::atomic<bool> abandoned{false};
 };
 
-// One table of latest-value slots, chained as the rings are.
-struct ControlQueue::Producer::Slots {
-  explicit Slots(std::size_t count) : slots(count) {}
-
-  LatestValueSlots slots;
-  std::atomic<Slots*> next{nullptr};
-  std::unique_ptr<Slots> ownedNext;
-  std::atomic<bool> abandoned{false};
-};
-
 ControlQueue::Producer::Producer()
     : oldest_(std::make_unique<Ring>(initialCapacity)), newest_(oldest_.get()), producing_(oldest_.get()),
-      oldestSlots_(std::make_unique<Slots>(initialSlotCount)), newestSlots_(oldestSlots_.get()),
-      producingSlots_(oldestSlots_.get()) {}
+      ownedSlots_(std::make_unique<LatestValueSlots>(initialSlotCount)), currentSlots_(ownedSlots_.get()) {}
 
 ControlQueue::Producer::~Producer() {
   // A long chain would unwind recursively through ownedNext; unlink it link by link.
   while (oldest_) {
     oldest_ = std::move(oldest_->ownedNext);
-  }
-  while (oldestSlots_) {
-    oldestSlots_ = std::move(oldestSlots_->ownedNext);
   }
 }
 
@@ -76,12 +64,18 @@ ControlQueue::Producer::Ring& ControlQueue::Producer::producingRing() {
   return *producing_;
 }
 
-LatestValueSlots& ControlQueue::Producer::producingSlots() {
-  while (Slots* next = producingSlots_->next.load(std::memory_order_acquire)) {
-    producingSlots_->abandoned.store(true, std::memory_order_release);
-    producingSlots_ = next;
+LatestValueSlots& ControlQueue::Producer::announceSlots() {
+  // As a road announces the routes it reads (PublishedControlRoutes::acquire): a table replaced between the load and
+  // the announcement may already be gone, so the road announces the newer one instead.
+  LatestValueSlots* slots = currentSlots_.load();
+  while (true) {
+    keepingIn_.store(slots);
+    LatestValueSlots* const again = currentSlots_.load();
+    if (again == slots) {
+      return *slots;
+    }
+    slots = again;
   }
-  return producingSlots_->slots;
 }
 
 bool ControlQueue::Producer::hasRoom() {
@@ -123,8 +117,12 @@ ControlQueue::Producer::Outcome ControlQueue::Producer::keep(const ControlRoute&
   }
   // Of a press or release only the value itself counts: there is nothing to keep instead of it.
   const bool keepable = route.source->emitsIncrements() || route.source->getCharacter() == SourceCharacter::KnobOrFader;
-  if (keepable && producingSlots().keep(route, value, sequence)) {
-    return Outcome::Kept;
+  if (keepable) {
+    const bool kept = announceSlots().keep(route, value, sequence);
+    keepingIn_.store(nullptr);
+    if (kept) {
+      return Outcome::Kept;
+    }
   }
   dropped_.fetch_add(1, std::memory_order_relaxed);
   return Outcome::Dropped;
@@ -137,6 +135,25 @@ ControlQueue::~ControlQueue() = default;
 ControlQueue::Producer& ControlQueue::addProducer() {
   producers_.push_back(std::make_unique<Producer>());
   return *producers_.back();
+}
+
+std::size_t ControlQueue::slotTableCount() const {
+  std::size_t tables = 0;
+  for (const std::unique_ptr<Producer>& producer : producers_) {
+    tables += 1 + producer->replacedSlots_.size();
+  }
+  return tables;
+}
+
+std::size_t ControlQueue::slotCount() const {
+  std::size_t slots = 0;
+  for (const std::unique_ptr<Producer>& producer : producers_) {
+    slots += producer->ownedSlots_->capacity();
+    for (const std::unique_ptr<LatestValueSlots>& replaced : producer->replacedSlots_) {
+      slots += replaced->capacity();
+    }
+  }
+  return slots;
 }
 
 std::int64_t ControlQueue::droppedValues() const {
@@ -192,17 +209,19 @@ void ControlQueue::drain(std::size_t road, Producer& producer) {
 }
 
 void ControlQueue::takeKept(Producer& producer) {
-  using Slots = Producer::Slots;
   std::vector<LatestValueSlots::Taken>& kept = producer.keptAhead_;
-  while (true) {
-    Slots& slots = *producer.oldestSlots_;
-    // Read before taking: once abandoned, the take sees the table's last values.
-    const bool abandoned = slots.abandoned.load(std::memory_order_acquire);
-    if (!slots.slots.takeInto(kept) || !abandoned) {
-      break;
-    }
-    producer.oldestSlots_ = std::move(slots.ownedNext);
+  std::vector<std::unique_ptr<LatestValueSlots>>& replaced = producer.replacedSlots_;
+  // Read before taking: a replaced table the road is not on now is never written again, so the take gets all of it.
+  const LatestValueSlots* const written = producer.keepingIn_.load();
+  for (const std::unique_ptr<LatestValueSlots>& slots : replaced) {
+    slots->takeInto(kept);
   }
+  replaced.erase(std::remove_if(replaced.begin(), replaced.end(),
+                                [written](const std::unique_ptr<LatestValueSlots>& slots) {
+                                  return slots.get() != written;
+                                }),
+                 replaced.end());
+  producer.ownedSlots_->takeInto(kept);
   std::sort(kept.begin(), kept.end(), [](const LatestValueSlots::Taken& one, const LatestValueSlots::Taken& other) {
     return one.sequence < other.sequence;
   });
@@ -216,16 +235,20 @@ void ControlQueue::reserveSlots(std::size_t mappings) {
 }
 
 void ControlQueue::renewSlots(Producer& producer) {
-  using Slots = Producer::Slots;
-  // A table half claimed (mostly by mappings gone or changed since) gives way to one sized for the live mappings.
-  Slots& newest = *producer.newestSlots_;
-  const bool halfClaimed = newest.slots.claimed() * 2 > newest.slots.capacity();
-  if (!halfClaimed && newest.slots.capacity() >= 2 * mappingCount_) {
+  LatestValueSlots& current = *producer.ownedSlots_;
+  // Too small: a mapping might find no slot while the main loop stalls. Half claimed (mostly by mappings gone or
+  // changed since): the same. Far larger than the mappings need (a long list replaced by a short one): memory that
+  // only stale claims would use.
+  const bool tooSmall = current.capacity() < 2 * mappingCount_;
+  const bool halfClaimed = current.claimed() * 2 > current.capacity();
+  const bool tooLarge = current.capacity() > 4 * slotCountFor(mappingCount_);
+  if (!tooSmall && !halfClaimed && !tooLarge) {
     return;
   }
-  newest.ownedNext = std::make_unique<Slots>(slotCountFor(std::max(newest.slots.liveClaims(), mappingCount_)));
-  producer.newestSlots_ = newest.ownedNext.get();
-  newest.next.store(producer.newestSlots_, std::memory_order_release);
+  producer.replacedSlots_.push_back(std::exchange(
+      producer.ownedSlots_,
+      std::make_unique<LatestValueSlots>(slotCountFor(std::max(current.liveClaims(), mappingCount_)))));
+  producer.currentSlots_.store(producer.ownedSlots_.get());
 }
 
 void ControlQueue::applyOne(const FailureReport& report) {

@@ -27,7 +27,10 @@ namespace tessaron {
 // the road moves on to once it has seen it. A value that finds the ring full goes to its mapping's latest-value slot
 // instead (LatestValueSlots), which keeps a knob's or fader's newest value and the sum of an encoder's increments, so
 // that the newest value always arrives; a press or release that finds no room is dropped and counted, and the main
-// thread reports the first drop of the instance on the console.
+// thread reports the first drop of the instance on the console. Each road has one current slot table, which the main
+// thread replaces when it no longer fits the mappings; the road announces the table it writes while it keeps a
+// value, so that a replaced table is freed on the main thread as soon as no road writes it, whether or not the road
+// ever overflows again.
 //
 // Each tick the main thread takes everything the roads queued or kept into the backlog (ControlBacklog), in the
 // roads' order, and applies at most 100 values, so a burst of MIDI cannot stall it; the rest waits for the next ticks.
@@ -42,7 +45,7 @@ class ControlQueue {
   static constexpr std::size_t initialCapacity = 8192;
   // The largest ring a road gets, and the most presses and releases that wait on the main thread.
   static constexpr std::size_t maxCapacity = 65536;
-  // The latest-value slots of a road at first; a half-claimed table is replaced by one sized for the live mappings.
+  // The latest-value slots of a road at first; a table that no longer fits the mappings is replaced (see renewSlots).
   static constexpr std::size_t initialSlotCount = 64;
   // Receives one line for REAPER's console.
   using FailureReport = std::function<void(const std::string& text)>;
@@ -73,6 +76,10 @@ class ControlQueue {
 
   // Values taken from the roads and not applied yet. Main thread.
   std::size_t waitingValues() const { return backlog_.size(); }
+  // The latest-value slot tables the roads hold now, current and replaced ones not freed yet, and their slots: what
+  // the slots cost in memory. Main thread.
+  std::size_t slotTableCount() const;
+  std::size_t slotCount() const;
   // Values dropped for want of room, since construction. Any thread.
   std::int64_t droppedValues() const;
 
@@ -80,10 +87,12 @@ class ControlQueue {
   // Takes the road's kept values and queued pairs that it had placed when the drain began into the backlog, merged
   // in the road's order, and sizes its ring and slots for what comes next.
   void drain(std::size_t road, Producer& producer);
-  // Adds what the road's slots got since the last take to the values taken ahead, in the road's order.
+  // Adds what the road's slots got since the last take to the values taken ahead, in the road's order, and frees
+  // the replaced tables the road no longer writes.
   void takeKept(Producer& producer);
   void applyOne(const FailureReport& report);
-  // Replaces the road's newest slot table when it is half claimed or too small for the mappings.
+  // Replaces the road's current slot table when it is too small for the mappings, half claimed, or far larger than
+  // they need.
   void renewSlots(Producer& producer);
 
   std::vector<std::unique_ptr<Producer>> producers_;
@@ -124,11 +133,11 @@ class ControlQueue::Producer {
  private:
   friend class ControlQueue;
   struct Ring;
-  struct Slots;
 
-  // The ring (and slots) the road writes to, after moving on to newer ones when the main thread added them.
+  // The ring the road writes to, after moving on to newer ones when the main thread added them.
   Ring& producingRing();
-  LatestValueSlots& producingSlots();
+  // The current slot table, announced in keepingIn_ until the road has kept its value; never waits.
+  LatestValueSlots& announceSlots();
   Outcome place(const ControlRoute& route, const SourceValue& value, std::uint64_t sequence);
   Outcome keep(const ControlRoute& route, const SourceValue& value, std::uint64_t sequence);
 
@@ -136,10 +145,14 @@ class ControlQueue::Producer {
   std::unique_ptr<Ring> oldest_;
   Ring* newest_;
   Ring* producing_;
-  // The same for the slot tables.
-  std::unique_ptr<Slots> oldestSlots_;
-  Slots* newestSlots_;
-  Slots* producingSlots_;
+  // The current slot table (the main thread owns it and replaces it; the road reads the pointer) and the replaced
+  // ones, freed by the main thread once the road no longer writes them.
+  std::unique_ptr<LatestValueSlots> ownedSlots_;
+  std::atomic<LatestValueSlots*> currentSlots_;
+  std::vector<std::unique_ptr<LatestValueSlots>> replacedSlots_;
+  // The table the road is keeping a value in, null between values. Sequentially consistent with currentSlots_: the
+  // main thread that replaced a table and then finds the road on another one (or none) knows it never comes back.
+  std::atomic<LatestValueSlots*> keepingIn_{nullptr};
   // How many values the road has placed (queued, kept or dropped), which is the place of its next value in the
   // road's order. Stored by the road once a value is in place; a drain merges only the values before it.
   std::atomic<std::uint64_t> placed_{0};

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <boost/optional.hpp>
+
 #include "kestrum/MainThread.h"
 
 namespace tessaron {
@@ -21,6 +23,123 @@ std::string trackGuidOf(const picojson::object& mapping) {
   const picojson::object& json = target->second.get<picojson::object>();
   const auto guid = json.find("trackGUID");
   return guid != json.end() && guid->second.is<std::string>() ? guid->second.get<std::string>() : std::string();
+}
+
+// Finding the elements of the "mappings" array in a state text that has just been read whole, so is valid JSON. Each
+// position is that of a value's first character, or the end of the text when it is cut short.
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && isJsonSpace(text[at])) {
+    ++at;
+  }
+  return at;
+}
+
+// Past the closing quote of the string whose opening quote is at `at`.
+std::size_t skipString(std::string_view text, std::size_t at) {
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '"') {
+      return at + 1;
+    }
+  }
+  return text.size();
+}
+
+// Past the value that starts at `at`.
+std::size_t skipValue(std::string_view text, std::size_t at) {
+  if (at >= text.size()) {
+    return text.size();
+  }
+  if (text[at] == '"') {
+    return skipString(text, at);
+  }
+  if (text[at] != '{' && text[at] != '[') {
+    while (at < text.size() && !isJsonSpace(text[at]) && text[at] != ',' && text[at] != ']' && text[at] != '}') {
+      ++at;
+    }
+    return at;
+  }
+  std::size_t depth = 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '"') {
+      at = skipString(text, at);
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return at + 1;
+    }
+    ++at;
+  }
+  return text.size();
+}
+
+// The elements of the array that starts at `at`, or none when it is not an array.
+boost::optional<std::vector<std::string_view>> arrayElements(std::string_view text, std::size_t at) {
+  if (at >= text.size() || text[at] != '[') {
+    return boost::none;
+  }
+  std::vector<std::string_view> elements;
+  at = skipSpace(text, at + 1);
+  if (at < text.size() && text[at] == ']') {
+    return elements;
+  }
+  while (at < text.size()) {
+    const std::size_t end = skipValue(text, at);
+    elements.push_back(text.substr(at, end - at));
+    at = skipSpace(text, end);
+    if (at >= text.size() || text[at] != ',') {
+      break;
+    }
+    at = skipSpace(text, at + 1);
+  }
+  if (at >= text.size() || text[at] != ']') {
+    return boost::none;
+  }
+  return elements;
+}
+
+// The elements of the state object's "mappings" array as the reader took them (of several such keys the last), or
+// none when the text has no such array or a key written with escapes, which the reader may decode to "mappings".
+boost::optional<std::vector<std::string_view>> mappingElements(std::string_view text) {
+  std::size_t at = skipSpace(text, 0);
+  if (at >= text.size() || text[at] != '{') {
+    return boost::none;
+  }
+  boost::optional<std::vector<std::string_view>> elements;
+  at = skipSpace(text, at + 1);
+  while (at < text.size() && text[at] == '"') {
+    const std::size_t keyEnd = skipString(text, at);
+    const std::string_view key = text.substr(at + 1, keyEnd - at - 2);
+    if (key.find('\\') != std::string_view::npos) {
+      return boost::none;
+    }
+    at = skipSpace(text, keyEnd);
+    if (at >= text.size() || text[at] != ':') {
+      return boost::none;
+    }
+    at = skipSpace(text, at + 1);
+    if (key == "mappings") {
+      elements = arrayElements(text, at);
+    }
+    at = skipSpace(text, skipValue(text, at));
+    if (at >= text.size() || text[at] != ',') {
+      break;
+    }
+    at = skipSpace(text, at + 1);
+  }
+  return elements;
+}
+
+bool targetHasTrack(const std::weak_ptr<Mapping>& kept) {
+  const std::shared_ptr<Mapping> mapping = kept.lock();
+  return mapping && mapping->target.get() && mapping->target.get()->hasTrack();
 }
 
 }  // namespace
@@ -53,31 +172,67 @@ void SavedStateText::trackChanged(const kestrum::Track& track) {
   // The wrapper keeps the GUID of a removed track too.
   const std::string guid = track.guid();
   for (auto& [address, entry] : entries_) {
-    if (!entry.stale && entry.trackGuid == guid) {
+    if (!entry.stale && (entry.asLoaded ? targetHasTrack(entry.mapping) : entry.trackGuid == guid)) {
       entry.stale = true;
       changed_ = true;
     }
   }
 }
 
+void SavedStateText::loaded(std::string_view stateText) {
+  kestrum::expectMainThread("SavedStateText::loaded");
+  keepAsLoaded(mappingElements(stateText).value_or(std::vector<std::string_view>()));
+}
+
+void SavedStateText::loaded(const picojson::value& state) {
+  kestrum::expectMainThread("SavedStateText::loaded");
+  std::vector<std::string> texts;
+  if (state.is<picojson::object>()) {
+    const picojson::object& json = state.get<picojson::object>();
+    const auto mappings = json.find("mappings");
+    if (mappings != json.end() && mappings->second.is<picojson::array>()) {
+      for (const picojson::value& element : mappings->second.get<picojson::array>()) {
+        texts.push_back(element.serialize());
+      }
+    }
+  }
+  keepAsLoaded(std::vector<std::string_view>(texts.begin(), texts.end()));
+}
+
+void SavedStateText::keepAsLoaded(const std::vector<std::string_view>& mappingTexts) {
+  if (listChanged_) {
+    followList();
+  }
+  // As many as the list, which the load has just put in place; otherwise the mappings' texts are built now.
+  if (mappingTexts.size() == order_.size()) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      Entry& entry = *order_[i];
+      if (entry.stale) {
+        entry.text.assign(mappingTexts[i]);
+        entry.stale = false;
+        entry.asLoaded = true;
+        catchingUp_ = true;
+      }
+    }
+    catchUpFrom_ = 0;
+  }
+  rebuildStale();
+  publishCurrent();
+}
+
 void SavedStateText::update() {
   kestrum::expectMainThread("SavedStateText::update");
-  if (!changed_) {
+  if (!changed_ && !catchingUp_) {
     return;
   }
   if (listChanged_) {
     followList();
   }
-  std::vector<const std::string*> texts;
-  texts.reserve(order_.size());
-  for (Entry* entry : order_) {
-    if (entry->stale) {
-      rebuild(*entry);
-    }
-    texts.push_back(&entry->text);
+  rebuildStale();
+  catchUp();
+  if (changed_) {
+    publishCurrent();
   }
-  publish(stateAsText(access_, texts));
-  changed_ = false;
 }
 
 void SavedStateText::followList() {
@@ -89,12 +244,42 @@ void SavedStateText::followList() {
   for (const std::shared_ptr<Mapping>& mapping : mappings) {
     const auto kept = entries_.find(mapping.get());
     Entry entry = kept != entries_.end() && sameMapping(kept->second.mapping, mapping) ? std::move(kept->second)
-                                                                                        : Entry{mapping, {}, {}, true};
+                                                                                        : Entry{mapping, {}, {}};
     order.push_back(&entries.emplace(mapping.get(), std::move(entry)).first->second);
   }
   entries_ = std::move(entries);
   order_ = std::move(order);
   listChanged_ = false;
+  // The order changed: the catch-up starts over (the texts rebuilt already are passed at once).
+  catchUpFrom_ = 0;
+}
+
+void SavedStateText::rebuildStale() {
+  for (Entry* entry : order_) {
+    if (entry->stale) {
+      rebuild(*entry);
+    }
+  }
+}
+
+void SavedStateText::catchUp() {
+  if (!catchingUp_) {
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + catchUpSlice;
+  for (; catchUpFrom_ < order_.size(); ++catchUpFrom_) {
+    Entry& entry = *order_[catchUpFrom_];
+    if (!entry.asLoaded) {
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return;
+    }
+    rebuild(entry);
+  }
+  // The last text as loaded is rebuilt: from now on the published text is exactly what stateAsText gives.
+  catchingUp_ = false;
+  changed_ = true;
 }
 
 void SavedStateText::rebuild(Entry& entry) {
@@ -108,6 +293,17 @@ void SavedStateText::rebuild(Entry& entry) {
   entry.trackGuid = trackGuidOf(json);
   entry.text = picojson::value(std::move(json)).serialize();
   entry.stale = false;
+  entry.asLoaded = false;
+}
+
+void SavedStateText::publishCurrent() {
+  std::vector<const std::string*> texts;
+  texts.reserve(order_.size());
+  for (const Entry* entry : order_) {
+    texts.push_back(&entry->text);
+  }
+  publish(stateAsText(access_, texts));
+  changed_ = false;
 }
 
 void SavedStateText::publish(std::string text) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <picojson.h>
 
 #include "kestrum/Track.h"
 #include "tessaron/model/Mapping.h"
@@ -19,9 +24,20 @@ namespace tessaron {
 // text names; the settings and the frame around the mappings are written anew. The whole text is then published in
 // one piece, complete JSON equal to what stateAsText(access, false) gives at that moment.
 //
+// A load does not build the texts of the mappings it brought: it would take as long again as the load itself, inside
+// the host's state call. Each of them keeps its element of the state as read (the text that just made the mapping)
+// and the text is published at once, the settings written anew; later updates rebuild those texts a few at a time
+// (catchUpSlice per update) and publish the text stateAsText gives once the last is rebuilt. Meanwhile every
+// published text is still the instance's state: a mapping that changes gets its text built before the next
+// publication, and so does each mapping on a track that REAPER renames or removes (its loaded text may name the
+// track by its old name).
+//
 // Threads: text() on any thread; everything else on REAPER's main thread.
 class SavedStateText {
  public:
+  // The time an update spends at most on rebuilding texts kept as loaded.
+  static constexpr std::chrono::microseconds catchUpSlice{750};
+
   // The access must outlive this object.
   explicit SavedStateText(const StateAccess& access);
   SavedStateText(const SavedStateText&) = delete;
@@ -34,24 +50,44 @@ class SavedStateText {
   // A track was renamed or removed: the texts that name it change.
   void trackChanged(const kestrum::Track& track);
 
-  // Rebuilds what changed, if anything did, and publishes the new text.
+  // A state was just loaded, its mappings (if it had any) now the list in the order of its "mappings" array: they
+  // keep their element of the state as their text for now, and the text is published. From the text the state was
+  // read from, or from the state itself.
+  void loaded(std::string_view stateText);
+  void loaded(const picojson::value& state);
+
+  // Rebuilds what changed, if anything did, and the texts kept as loaded while catchUpSlice lasts, and publishes
+  // the new text when the state changed or the last loaded text was rebuilt.
   void update();
+
+  // Whether texts kept as loaded still wait to be rebuilt. Main thread.
+  bool isCatchingUp() const { return catchingUp_; }
 
   // The text published last (empty before the first update); never null. Any thread.
   std::shared_ptr<const std::string> text() const;
 
  private:
-  // One mapping of the list: its text and the GUID of the track its text names (empty when none).
+  // One mapping of the list: its text and the GUID of the track its text names (empty when none, or not known while
+  // the text is kept as loaded).
   struct Entry {
     std::weak_ptr<Mapping> mapping;
     std::string text;
     std::string trackGuid;
+    // The text must be built before the next publication.
     bool stale = true;
+    // The text is the mapping's element of the state it was loaded from: the same mapping, not yet in the form
+    // stateAsText writes.
+    bool asLoaded = false;
   };
 
   // Takes the list's order anew, keeping the entries of the mappings still in it.
   void followList();
+  // Gives the entries of the mappings just loaded their elements' texts, when they are as many as the list.
+  void keepAsLoaded(const std::vector<std::string_view>& mappingTexts);
+  void rebuildStale();
+  void catchUp();
   static void rebuild(Entry& entry);
+  void publishCurrent();
   void publish(std::string text);
 
   const StateAccess& access_;
@@ -61,6 +97,9 @@ class SavedStateText {
   std::vector<Entry*> order_;
   bool listChanged_ = true;
   bool changed_ = true;
+  // Some entries may still hold texts as loaded; order_ holds none before catchUpFrom_.
+  bool catchingUp_ = false;
+  std::size_t catchUpFrom_ = 0;
 
   mutable std::mutex publishedMutex_;
   std::shared_ptr<const std::string> published_ = std::make_shared<const std::string>();

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "kestrum/FailureReporting.h"
@@ -102,7 +103,12 @@ void StateStore::loadAtOnce(const ByteChunk& chunk, int startPos) {
   bool loaded = false;
   try {
     loaded = loadWith([&] {
-      return loadStateText(stateTextInChunk(chunk, startPos), instance_.access, kestrum::showOnConsole);
+      const std::string_view text = stateTextInChunk(chunk, startPos);
+      if (!loadStateText(text, instance_.access, kestrum::showOnConsole)) {
+        return false;
+      }
+      savedText_.loaded(text);
+      return true;
     });
   } catch (...) {
     kestrum::showOnConsole("Data in the clipboard is not valid:\n" +
@@ -115,8 +121,10 @@ void StateStore::loadAtOnce(const ByteChunk& chunk, int startPos) {
 
 void StateStore::handOver(const ByteChunk& chunk, int startPos) {
   picojson::value state;
+  std::string_view text;
   try {
-    state = parseStateText(stateTextInChunk(chunk, startPos));
+    text = stateTextInChunk(chunk, startPos);
+    state = parseStateText(text);
     checkState(state);
   } catch (...) {
     // The console message waits for the main thread (showOnConsole queues it).
@@ -128,7 +136,8 @@ void StateStore::handOver(const ByteChunk& chunk, int startPos) {
     return;
   }
   isLoadingState_.store(true);
-  handedOver_ = HandedOver{bytesOfChunk(chunk), std::move(state)};
+  const auto textStart = static_cast<std::size_t>(text.data() - reinterpret_cast<const char*>(chunk.data()));
+  handedOver_ = HandedOver{bytesOfChunk(chunk), textStart, text.size(), std::move(state)};
   handOverToSettle_.store(true);
 }
 
@@ -142,7 +151,15 @@ void StateStore::settleHandedOver() {
   }
   HandedOver handedOver = std::move(*handedOver_);
   handedOver_ = boost::none;
-  if (!load(handedOver.state)) {
+  const bool loaded = loadWith([&] {
+    if (!loadState(handedOver.state, instance_.access, kestrum::showOnConsole)) {
+      return false;
+    }
+    savedText_.loaded(std::string_view(reinterpret_cast<const char*>(handedOver.chunk.data()) + handedOver.textStart,
+                                       handedOver.textSize));
+    return true;
+  });
+  if (!loaded) {
     keepUnread(std::move(handedOver.chunk));
   }
 }
@@ -156,7 +173,13 @@ void StateStore::keepUnread(std::vector<std::uint8_t> chunk) {
 }
 
 bool StateStore::load(const picojson::value& state) {
-  return loadWith([&] { return loadState(state, instance_.access, kestrum::showOnConsole); });
+  return loadWith([&] {
+    if (!loadState(state, instance_.access, kestrum::showOnConsole)) {
+      return false;
+    }
+    savedText_.loaded(state);
+    return true;
+  });
 }
 
 bool StateStore::loadWith(const std::function<bool()>& loadIntoInstance) {
@@ -169,7 +192,6 @@ bool StateStore::loadWith(const std::function<bool()>& loadIntoInstance) {
   }
   // Changes made while loading mark nothing dirty until the targets have seen the track (at once if known).
   clearLoadingFlagWhenTrackFound();
-  savedText_.update();
   return loaded;
 }
 

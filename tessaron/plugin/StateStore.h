@@ -74,6 +74,9 @@ class StateStore {
   bool isLoadingState() const { return isLoadingState_.load(); }
   // A change of the settings or the mappings supersedes a saved state that could not be read. Main thread.
   void forgetUnreadState();
+  // Whether the text a save on another thread gives still holds mapping texts as a load read them: the ticks rebuild
+  // them a few at a time (see SavedStateText). Main thread.
+  bool savedTextIsCatchingUp() const { return savedText_.isCatchingUp(); }
   // A mapping of the list changed what it saves. Main thread.
   void mappingContentChanged(const Mapping& mapping) { savedText_.mappingChanged(mapping); }
 
@@ -102,16 +105,20 @@ class StateStore {
   void freeRetiredMappings(std::chrono::steady_clock::duration budget);
 
  private:
-  // A state handed over on another thread, read and checked, waiting for the main thread.
+  // A state handed over on another thread, read and checked, waiting for the main thread; its text is where it
+  // stands in the chunk.
   struct HandedOver {
     std::vector<std::uint8_t> chunk;
+    std::size_t textStart = 0;
+    std::size_t textSize = 0;
     picojson::value state;
   };
 
   // receive, on the main thread and on another thread. The mutex is held.
   void loadAtOnce(const ByteChunk& chunk, int startPos);
   void handOver(const ByteChunk& chunk, int startPos);
-  // load's frame around loading the state into the instance (which reports its own failure). Main thread.
+  // load's frame around loading the state into the instance (which reports its own failure and, once loaded, hands
+  // the state to the saved text while the mutex keeps saves out). Main thread.
   bool loadWith(const std::function<bool()>& loadIntoInstance);
   // The next main-loop tick's part of handOver: applies the last state handed over, or ends the loading that an
   // earlier one started when the last could not be read. Main thread.

@@ -1,7 +1,7 @@
 // The control road's hand-overs between a road's thread and the main thread, under load (run under
 // ThreadSanitizer): the queue's rings, which the main thread grows while a road writes, its latest-value slots,
-// which the main thread takes while a road writes them, and the published routes, which the main thread replaces
-// and frees while a road reads them.
+// which the main thread takes while a road writes them and replaces (freeing the old table only once the road has
+// left it), and the published routes, which the main thread replaces and frees while a road reads them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +17,7 @@
 #include "tessaron/plugin/ControlRoutes.h"
 #include "tessaron/plugin/PublishedControlRoutes.h"
 #include "tests/plugin/PluginInReaper.h"
+#include "tests/support/model/FakeSource.h"
 #include "tests/support/model/FakeTarget.h"
 
 namespace {
@@ -102,6 +103,63 @@ TEST_F(ControlRoadThreadedTest, ARoadOverflowingItsRingIntoTheLatestValueSlotsWh
   EXPECT_EQ(queue.droppedValues(), 0);
   ASSERT_FALSE(fake->getSetValues().empty());
   EXPECT_DOUBLE_EQ(fake->getSetValues().back(), ((values - 1) % 128) / 127.0);
+}
+
+// Opened by the main thread to let the road go on.
+struct Gate {
+  std::atomic<bool> entered{false};
+  std::atomic<bool> open{false};
+};
+
+// An encoder source whose conversion of a value, which the road runs inside the slot table while it keeps the value,
+// waits at a gate: it holds the road in the table.
+class GatedEncoderSource : public tessaron::FakeSource {
+ public:
+  GatedEncoderSource(tessaron::Owner& owner, std::shared_ptr<Gate> gate)
+      : FakeSource(owner, true), gate_(std::move(gate)) {}
+  std::unique_ptr<tessaron::Source> clone() const override {
+    return std::make_unique<GatedEncoderSource>(getOwner(), gate_);
+  }
+  bool matches(const tessaron::SourceValue&) const override { return true; }
+  double toControlValue(const tessaron::SourceValue&) const override {
+    gate_->entered.store(true);
+    while (!gate_->open.load()) std::this_thread::yield();
+    return 1;
+  }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+};
+
+TEST_F(ControlRoadThreadedTest, ASlotTableTheRoadIsWritingOutlivesItsReplacementUntilTheRoadLeavesIt) {
+  const auto gate = std::make_shared<Gate>();
+  const std::shared_ptr<Mapping> encoder = plugin(effect).mappingList().addMapping();
+  encoder->source.set(std::make_unique<GatedEncoderSource>(plugin(effect), gate));
+  const ControlRoute encoderRoute(encoder, *encoder->source.get());
+  ControlQueue queue;
+  ControlQueue::Producer& producer = queue.addProducer();
+  const IMidiMsg press{0, 0xB0, 7, 127};
+  for (std::size_t n = 0; n < ControlQueue::initialCapacity; ++n) {
+    ASSERT_EQ(producer.enqueue(*route, press), ControlQueue::Producer::Outcome::Queued);
+  }
+  // The ring is full: the encoder's value goes to its slot, where the road waits at the gate.
+  std::atomic<ControlQueue::Producer::Outcome> outcome{ControlQueue::Producer::Outcome::Dropped};
+  std::thread road([&] { outcome.store(producer.enqueue(encoderRoute, IMidiMsg{0, 0xB0, 8, 1})); });
+  while (!gate->entered.load()) std::this_thread::yield();
+
+  queue.reserveSlots(1000);
+  const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
+  std::size_t applied = queue.processControlQueue(report);
+  // Under ASan, a table freed here would be written by the road after the gate opens.
+  EXPECT_EQ(queue.slotTableCount(), 2u);
+  gate->open.store(true);
+  road.join();
+  while (std::size_t count = queue.processControlQueue(report)) applied += count;
+
+  EXPECT_EQ(outcome.load(), ControlQueue::Producer::Outcome::Kept);
+  EXPECT_EQ(queue.slotTableCount(), 1u);
+  EXPECT_EQ(applied, ControlQueue::initialCapacity + 1);
+  EXPECT_EQ(queue.droppedValues(), 0);
 }
 
 TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) {

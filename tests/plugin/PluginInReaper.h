@@ -72,6 +72,15 @@ class PluginInReaper : public SimulatedReaper {
     effect->processReplacing(effect, nullptr, nullptr, frameCount);
   }
 
+  // Main-loop ticks until the instance's saved text has rebuilt the mapping texts a load kept as read (a few each
+  // tick): from then on a save off the main thread gives exactly what stateAsText gives.
+  void tickUntilSavedTextIsBuilt(AEffect* effect) {
+    for (int tick = 0; tick < 10000 && plugin(effect).stateStore().savedTextIsCatchingUp(); ++tick) {
+      reaper.runMainLoopCycle();
+    }
+    ASSERT_FALSE(plugin(effect).stateStore().savedTextIsCatchingUp());
+  }
+
   // Adds an instance to the track's chain and gives its effect record.
   AEffect* addInstance(MediaTrack* track, bool inputChain = false) {
     const int fx = host.addInstance(track, inputChain);

@@ -35,10 +35,12 @@ class SavedStateTextTest : public PluginInReaper {
     other = reaper.addTrack("Other");
     ASSERT_EQ(reaper.addFx(other, "ReaSynth (Cockos)"), 0);
     ASSERT_EQ(reaper.addFx(other, "ReaControlMIDI (Cockos)"), 1);
-    effect = addInstance(reaper.addTrack("Own"));
+    own = reaper.addTrack("Own");
+    effect = addInstance(own);
     reaper.runMainLoopCycle();
     ASSERT_TRUE(instance().loadState(tessaron::parseStateText(initialState)));
     reaper.runMainLoopCycle();
+    tickUntilSavedTextIsBuilt(effect);
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -54,6 +56,7 @@ class SavedStateTextTest : public PluginInReaper {
   }
 
   AEffect* effect = nullptr;
+  MediaTrack* own = nullptr;
   MediaTrack* other = nullptr;
   std::thread::id saver;
 };
@@ -85,6 +88,9 @@ TEST_P(SavedStateTextChangeTest, ASaveOffTheMainThreadGivesTheChangeAfterTheNext
               }};
   GetParam().make(scene);
   reaper.runMainLoopCycle();
+  // Only after a load does the text take more ticks (see SavedStateTextWhileCatchingUpTest for what a save gives
+  // meanwhile).
+  tickUntilSavedTextIsBuilt(effect);
   const std::string after = instance().stateAsText(false);
   ASSERT_NE(after, before) << "the change shows in the state";
   reaper.clearCallLog();
@@ -143,5 +149,114 @@ TEST_F(SavedStateTextTest, AMappingReplacedInTheListBetweenTwoTicksGetsItsOwnTex
     ASSERT_EQ(saveOnAnotherThread(), stateChunkOf(instance().stateAsText(false))) << "round " << round;
   }
 }
+
+// A large state as a user may have written it: white space, names with quotes, brackets and escapes, tracks named
+// only, and an earlier "mappings" key that the later one replaces.
+std::string handWrittenState() {
+  std::string text = "{\n  \"mappings\": [{\"name\": \"replaced\"}],\n  \"letMatchedEventsThrough\" : true,\n"
+                     "  \"mappings\" : [\n";
+  for (int i = 0; i < 24; ++i) {
+    const std::string n = std::to_string(i);
+    text += i == 0 ? "    " : " ,\n    ";
+    switch (i % 3) {
+      case 0:
+        text += R"({"name": "volume )" + n + R"( ]}\"[{", "target": {"type": 2, "trackName": "Other"}})";
+        break;
+      case 1:
+        text += R"({"name": "param\u0020)" + n +
+                R"(", "target": {"type": 1, "trackName": "Other", "fxIndex": 1, "paramIndex": 0}})";
+        break;
+      default:
+        text += R"({"name": "own )" + n + R"(", "source": {"type": 0, "channel": 3, "number": )" + n + R"(, "character": 0}, "target": {"type": 7}})";
+        break;
+    }
+  }
+  return text + "\n  ]\n}\n";
+}
+
+// How the state comes in: from the host on the main thread or on its own thread (settled in the next tick), or as
+// the clipboard's import does.
+enum class LoadPath { HostOnTheMainThread, HostOnItsStateThread, ClipboardImport };
+
+struct CatchUpCase {
+  LoadPath path;
+  Change edit;
+};
+
+class SavedStateTextWhileCatchingUpTest : public SavedStateTextTest, public testing::WithParamInterface<CatchUpCase> {
+ protected:
+  void load(const std::string& text) {
+    switch (GetParam().path) {
+      case LoadPath::HostOnTheMainThread:
+        host.loadState(effect, stateChunkOf(text));
+        break;
+      case LoadPath::HostOnItsStateThread:
+        std::thread([&] { host.loadState(effect, stateChunkOf(text)); }).join();
+        reaper.runMainLoopCycle();
+        break;
+      case LoadPath::ClipboardImport:
+        ASSERT_TRUE(instance().loadState(tessaron::parseStateText(text)));
+        break;
+    }
+  }
+
+  // The state a saved chunk brings into a second instance on the same track, as that instance writes it.
+  std::string stateLoadedFrom(const Chunk& chunk) {
+    host.loadState(witness, chunk);
+    return plugin(witness).stateAsText(false);
+  }
+
+  AEffect* witness = nullptr;
+};
+
+// A load leaves its mappings' texts as read, to be rebuilt on later ticks: meanwhile a save on another thread still
+// gives complete JSON that is the instance's state, edits made after the load included; once the texts are rebuilt,
+// exactly the text a save on the main thread writes.
+TEST_P(SavedStateTextWhileCatchingUpTest, ASaveOffTheMainThreadGivesTheCurrentState) {
+  witness = addInstance(own);
+  reaper.runMainLoopCycle();
+  load(handWrittenState());
+  ASSERT_EQ(instance().mappingCount(), 24) << reaper.consoleText();
+  EXPECT_EQ(stateLoadedFrom(saveOnAnotherThread()), instance().stateAsText(false)) << "right after the load";
+
+  Scene scene{reaper, other, instance(), [](const Chunk&) {}};
+  GetParam().edit.make(scene);
+  reaper.runMainLoopCycle();
+  EXPECT_EQ(stateLoadedFrom(saveOnAnotherThread()), instance().stateAsText(false)) << "after the edit's tick";
+
+  tickUntilSavedTextIsBuilt(effect);
+  EXPECT_EQ(saveOnAnotherThread(), stateChunkOf(instance().stateAsText(false)));
+}
+
+const Change editsAfterTheLoad[] = {
+    {"NoEdit", [](Scene&) {}},
+    {"MappingRenamed", [](Scene& t) { t.mapping(4)->name.set("renamed"); }},
+    {"SettingEdited", [](Scene& t) { t.instance.alwaysAutoDetectMode.set(!t.instance.alwaysAutoDetectMode.get()); }},
+    {"MappingAdded", [](Scene& t) { t.instance.mappingList().addMapping(); }},
+    {"MappingRemoved", [](Scene& t) { t.instance.mappingList().removeMapping(t.mapping(0)); }},
+    {"MappingMoved", [](Scene& t) { t.instance.mappingList().moveMapping(t.mapping(5), true); }},
+    // The loaded texts name the track "Other" only: a save must not keep naming it so.
+    {"TrackRenamed", [](Scene& t) { t.reaper.renameTrack(t.other, "Renamed"); }},
+    {"TrackRemoved", [](Scene& t) { t.reaper.removeTrack(t.other); }},
+};
+
+std::vector<CatchUpCase> catchUpCases() {
+  std::vector<CatchUpCase> cases;
+  for (const LoadPath path :
+       {LoadPath::HostOnTheMainThread, LoadPath::HostOnItsStateThread, LoadPath::ClipboardImport}) {
+    for (const Change& edit : editsAfterTheLoad) {
+      cases.push_back({path, edit});
+    }
+  }
+  return cases;
+}
+
+std::string catchUpCaseName(const testing::TestParamInfo<CatchUpCase>& info) {
+  static const char* const paths[] = {"HostOnTheMainThread", "HostOnItsStateThread", "ClipboardImport"};
+  return std::string(paths[static_cast<int>(info.param.path)]) + "_" + info.param.edit.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadsAndEdits, SavedStateTextWhileCatchingUpTest, testing::ValuesIn(catchUpCases()),
+                         catchUpCaseName);
 
 }  // namespace saved_state_text_test

@@ -57,6 +57,7 @@ class StateHandOverTest : public PluginInReaper, public testing::WithParamInterf
       ASSERT_TRUE(instance().loadState(tessaron::parseStateText(*state)));
       savedTexts.push_back(instance().stateAsText(false));
     }
+    tickUntilSavedTextIsBuilt(effect);
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -107,6 +108,7 @@ TEST_P(StateHandOverTest, TheLastStateReceivedSettlesInTheNextTick) {
         break;
       case '|':
         reaper.runMainLoopCycle();
+        tickUntilSavedTextIsBuilt(effect);
         if (lastWasReadable) {
           kept.reset();
           applied = lastText;

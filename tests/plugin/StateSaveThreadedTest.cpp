@@ -1,7 +1,8 @@
 // Saves on a host thread of their own while REAPER's main thread changes what the state holds (run under
 // AddressSanitizer and ThreadSanitizer): tracks come, are renamed and go, FX are added, moved and removed, settings
-// and mappings are edited and states loaded. Each save gives complete JSON equal to a state the instance was in, and
-// that thread calls no REAPER function.
+// and mappings are edited and states loaded. Each save gives complete JSON that is a state the instance was in (equal
+// to it, or, while the texts of a load are still as read, bringing it into another instance), and that thread calls
+// no REAPER function.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,7 +36,8 @@ class StateSaveThreadedTest : public PluginInReaper {
   void SetUp() override {
     PluginInReaper::SetUp();
     other = reaper.addTrack("Other");
-    effect = addInstance(reaper.addTrack("Own"));
+    own = reaper.addTrack("Own");
+    effect = addInstance(own);
     reaper.runMainLoopCycle();
   }
 
@@ -86,6 +88,7 @@ class StateSaveThreadedTest : public PluginInReaper {
   }
 
   AEffect* effect = nullptr;
+  MediaTrack* own = nullptr;
   MediaTrack* other = nullptr;
   std::mutex statesMutex;
   std::set<std::string> states;
@@ -114,12 +117,19 @@ TEST_F(StateSaveThreadedTest, SavesWhileTheMainThreadChangesTheStateGiveStatesTh
   saverThread.join();
 
   ASSERT_GT(saved.size(), 1u);
+  // A text with mappings as a load read them, before the ticks rebuilt them, is taken into a second instance on the
+  // same track, where the tracks are as they were at each load (each round ends so): it must bring a state noted.
+  AEffect* witness = addInstance(own);
+  reaper.runMainLoopCycle();
   for (const std::vector<unsigned char>& chunk : saved) {
     ByteChunk bytes;
     bytes.putBytes(chunk.data(), static_cast<int>(chunk.size()));
     const std::string text = tessaron::readStateTextFromChunk(bytes, IPlugVST::stateChunkBodyPosition(bytes));
     EXPECT_NO_THROW(tessaron::parseStateText(text)) << text;
-    EXPECT_EQ(states.count(text), 1u) << "a state the instance was never in: " << text;
+    if (states.count(text) == 0) {
+      host.loadState(witness, chunk);
+      EXPECT_EQ(states.count(plugin(witness).stateAsText(false)), 1u) << "a state the instance was never in: " << text;
+    }
   }
   int fromSaver = 0;
   for (const sim::ApiCall& call : reaper.calls()) {
