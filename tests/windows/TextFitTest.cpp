@@ -222,10 +222,10 @@ class TextFitTest : public MappingEditorInReaper {
   }
 
   // The value boxes cut for a source or target type not in `known`, one line each with the widest text.
-  std::string cutValues(const std::set<BoxAndType>& known) const {
+  std::string cutValues() const {
     std::ostringstream text;
     for (const auto& [boxAndType, widest] : widestValues) {
-      if (widest.width > widest.room && known.count(boxAndType) == 0) {
+      if (widest.width > widest.room) {
         text << "  editor " << boxAndType.first << " \"" << widest.text << "\": needs " << widest.width << " px, has "
              << widest.room << " (" << widest.state << ")\n";
       }
@@ -235,15 +235,6 @@ class TextFitTest : public MappingEditorInReaper {
 
   std::map<BoxAndType, Widest> widestValues;
   std::map<std::pair<int, std::string>, int> widths;  // of a text in a box, which stays
-  // Texts a target value box cannot show whole without moving or shrinking a neighbour: each of these boxes lies
-  // between its slider and its unit label, which leave it 32 dialog units (48 px at 96 DPI, 36 px for the text
-  // inside wine's border and margins). A tempo's "106.4900" needs 45 px, a volume below -100 dB ("-121.81") 37 px.
-  static inline const std::set<BoxAndType> knownCutValues = {
-      {IDC_EDITOR_MIN_TARGET_EDIT, "Master tempo"}, {IDC_EDITOR_MIN_TARGET_EDIT, "Track volume"},
-      {IDC_EDITOR_MIN_TARGET_EDIT, "Track send volume"}, {IDC_EDITOR_MAX_TARGET_EDIT, "Master tempo"},
-      {IDC_EDITOR_MAX_TARGET_EDIT, "Track volume"}, {IDC_EDITOR_MAX_TARGET_EDIT, "Track send volume"},
-      {IDC_EDITOR_VALUE_EDIT, "Master tempo"}, {IDC_EDITOR_VALUE_EDIT, "Track volume"},
-      {IDC_EDITOR_VALUE_EDIT, "Track send volume"}};
 
   // The controls cut or overlapping, one line each, with the first state each was seen in.
   std::string report() const {
@@ -326,7 +317,7 @@ TEST_F(TextFitTest, EveryValueBoxShowsTheLongestTextOfItsRowWholeInEverySourceTa
       sweep(stepSizes, targetType, "target " + targetType + ", relative, " + std::string(character));
     }
   }
-  const std::string cut = cutValues(knownCutValues);
+  const std::string cut = cutValues();
   EXPECT_TRUE(cut.empty()) << "cut (the widest text of each box and type):\n" << cut;
 }
 
