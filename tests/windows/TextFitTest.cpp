@@ -1,11 +1,20 @@
 // Fixed texts fit their controls as the real Win32 draws them in the dialog font: the header's and a row's texts,
 // and every text of the mapping editor in each source, target and mode type (the code changes labels, units and
 // check boxes per type, and shows and hides rows). Texts that show a name the user or REAPER chose (the mapping's
-// name, REAPER's tracks, FX and parameters, the rows' descriptions) are not fixed and not measured; neither are edits
-// and combo boxes, whose texts scroll or drop down. No shown control overlaps another, so no text fits by covering
-// a neighbour.
+// name, REAPER's tracks, FX and parameters, the rows' descriptions) are not fixed and not measured; neither are
+// combo boxes, whose texts drop down, and edits that take names and programs, whose texts scroll. No shown control
+// overlaps another, so no text fits by covering a neighbour.
+// The mapping editor's value boxes show, whole, every text their row shows for a value its slider sets (positions 0
+// to 100, both ends of every range included), in every source, target and mode type: the longest texts of the
+// formats, such as a pan's "100%L" and "100%R", a volume's "-inf", its top value and dB values below -100, a
+// tempo's four decimals, a 14-bit value or the pitch wheel's "-8192". A value between two positions (typed, learned
+// or set in REAPER) reads with up to eight decimals in percent and in differences; such a text scrolls.
+#include "tessaron/model/AbsoluteMode.h"
+#include "tessaron/model/RelativeMode.h"
+#include "tessaron/model/WithSourceValueRange.h"
 #include "tests/ui/MappingEditorInReaper.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -60,6 +69,55 @@ Fit measure(const HeadlessWindow& window) {
   ReleaseDC(control, dc);
   return fit;
 }
+
+// The width the text needs in the control's font: its extent, and where the first glyph reaches left of its place
+// or the last one right of its advance (the leg of an "R"), that overhang too, which the control would cut.
+int textWidth(HWND control, const std::string& text) {
+  if (text.empty()) {
+    return 0;
+  }
+  const HDC dc = GetDC(control);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ABC firstGlyph{};
+  ABC lastGlyph{};
+  const auto first = static_cast<unsigned char>(text.front());
+  const auto last = static_cast<unsigned char>(text.back());
+  GetCharABCWidthsA(dc, first, first, &firstGlyph);
+  GetCharABCWidthsA(dc, last, last, &lastGlyph);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return extent.cx + std::max(0, -firstGlyph.abcA) + std::max(0, -lastGlyph.abcC);
+}
+
+int editRoom(HWND edit) {
+  RECT rectangle{};
+  SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rectangle));
+  return rectangle.right - rectangle.left;
+}
+
+// Value boxes that show values of one kind in one format: the first shows a bound of the mode (as its slider sets
+// it), the others the other bound or the target's current value.
+struct ValueBoxes {
+  tessaron::Property<double>& (*bound)(tessaron::Mode&);
+  std::vector<int> boxes;
+};
+
+using Bound = tessaron::Property<double>&;
+const ValueBoxes sourceValues = {
+    [](tessaron::Mode& mode) -> Bound {
+      return dynamic_cast<tessaron::WithSourceValueRange&>(mode).minSourceValue;
+    },
+    {IDC_EDITOR_MIN_SOURCE_EDIT, IDC_EDITOR_MAX_SOURCE_EDIT}};
+const ValueBoxes targetValues = {[](tessaron::Mode& mode) -> Bound { return mode.minTargetValue; },
+                                 {IDC_EDITOR_MIN_TARGET_EDIT, IDC_EDITOR_MAX_TARGET_EDIT, IDC_EDITOR_VALUE_EDIT}};
+const ValueBoxes jumps = {
+    [](tessaron::Mode& mode) -> Bound { return dynamic_cast<tessaron::AbsoluteMode&>(mode).minTargetJump; },
+    {IDC_EDITOR_MIN_JUMP_EDIT, IDC_EDITOR_MAX_JUMP_EDIT}};
+const ValueBoxes stepSizes = {
+    [](tessaron::Mode& mode) -> Bound { return dynamic_cast<tessaron::RelativeMode&>(mode).minStepSize; },
+    {IDC_EDITOR_MIN_STEP_EDIT, IDC_EDITOR_MAX_STEP_EDIT}};
 
 class TextFitTest : public MappingEditorInReaper {
  protected:
@@ -124,6 +182,60 @@ class TextFitTest : public MappingEditorInReaper {
     measureShown(editor(), "editor", {}, state);
   }
 
+  // The widest text a value box showed for a source or target type, with the room it had and where it was seen.
+  struct Widest {
+    std::string text;
+    int width = -1;
+    int room = 0;
+    std::string state;
+  };
+  using BoxAndType = std::pair<int, std::string>;
+
+  void noteValueText(int edit, const std::string& type, const std::string& text, const std::string& state) {
+    const HWND box = control(editor(), edit);
+    auto [measured, isNew] = widths.try_emplace({edit, text}, 0);
+    if (isNew) {
+      measured->second = textWidth(box, text);
+    }
+    Widest& widest = widestValues[{edit, type}];
+    if (measured->second > widest.width) {
+      widest = {text, measured->second, editRoom(box), state};
+    }
+  }
+
+  // Sets the bound to every value its slider can set and measures the text shown then in each of the boxes.
+  void sweep(const ValueBoxes& values, const std::string& type, const std::string& state) {
+    for (const int box : values.boxes) {
+      ASSERT_TRUE(shown(box)) << box << " (" << state << ")";
+    }
+    tessaron::Property<double>& bound = values.bound(*first().mode.get());
+    std::set<std::string> seen;
+    for (int position = 0; position <= 100; ++position) {
+      bound.set(position / 100.0);
+      const std::string text = shownText(values.boxes.front());
+      if (seen.insert(text).second) {
+        for (const int box : values.boxes) {
+          noteValueText(box, type, text, state);
+        }
+      }
+    }
+  }
+
+  // The value boxes cut for a source or target type not in `known`, one line each with the widest text.
+  std::string cutValues() const {
+    std::ostringstream text;
+    for (const auto& [boxAndType, widest] : widestValues) {
+      if (widest.width > widest.room) {
+        text << "  editor " << boxAndType.first << " \"" << widest.text << "\": needs " << widest.width << " px, has "
+             << widest.room << " (" << widest.state << ")\n";
+      }
+    }
+    return text.str();
+  }
+
+  std::map<BoxAndType, Widest> widestValues;
+  std::map<std::pair<int, std::string>, int> widths;  // of a text in a box, which stays
+
   // The controls cut or overlapping, one line each, with the first state each was seen in.
   std::string report() const {
     std::string text;
@@ -175,6 +287,38 @@ TEST_F(TextFitTest, TheMappingEditorsTextsAreShownWholeInEverySourceTargetAndMod
     }
   }
   EXPECT_TRUE(faults.empty()) << "cut or overlapping:\n" << report();
+}
+
+TEST_F(TextFitTest, EveryValueBoxShowsTheLongestTextOfItsRowWholeInEverySourceTargetAndModeType) {
+  ASSERT_NE(openMappingEditor(), nullptr);
+  ASSERT_TRUE(pick(IDC_EDITOR_MODE_TYPE, "Absolute"));
+  for (const std::string& sourceType : itemsOf(IDC_EDITOR_SOURCE_TYPE)) {
+    ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, sourceType));
+    sweep(sourceValues, sourceType, "source " + sourceType);
+    if (shown(IDC_EDITOR_SOURCE_14_BIT)) {
+      ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
+      sweep(sourceValues, sourceType, "source " + sourceType + ", 14-bit");
+      ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
+    }
+  }
+  ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, 0));
+  for (const std::string& targetType : itemsOf(IDC_EDITOR_TARGET_TYPE)) {
+    ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, targetType));
+    if (shown(IDC_EDITOR_TRACK) && itemsOf(IDC_EDITOR_TRACK).size() > 1) {
+      ASSERT_TRUE(pick(IDC_EDITOR_TRACK, 1));
+    }
+    ASSERT_TRUE(pick(IDC_EDITOR_MODE_TYPE, "Absolute"));
+    sweep(targetValues, targetType, "target " + targetType);
+    sweep(jumps, targetType, "target " + targetType + ", absolute");
+    // Step sizes count steps for an encoder on a discrete target; a knob's are differences.
+    for (const char* character : {"Knob/Fader", "Encoder (type 1)"}) {
+      ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_CHARACTER, character));
+      ASSERT_TRUE(pick(IDC_EDITOR_MODE_TYPE, "Relative (no feedback)"));
+      sweep(stepSizes, targetType, "target " + targetType + ", relative, " + std::string(character));
+    }
+  }
+  const std::string cut = cutValues();
+  EXPECT_TRUE(cut.empty()) << "cut (the widest text of each box and type):\n" << cut;
 }
 
 }  // namespace
