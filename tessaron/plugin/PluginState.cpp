@@ -80,12 +80,45 @@ class MappingsReader {
   std::exception_ptr failure_;
 };
 
-// The parse context for the value of the state's "mappings" key: an array goes element by element to the reader and
-// stays empty in the tree; any other value is kept as picojson keeps it (for readState to reject).
-class MappingsParseContext : public JsonParseContext {
+// The parse context for the value of the state's "mappings" key, kept in the tree as picojson keeps it, that notes
+// where each element of an array stands in the text.
+class MappingElementsContext : public JsonParseContext {
  public:
-  MappingsParseContext(picojson::value* out, std::size_t depths, MappingsReader& reader)
-      : JsonParseContext(out, depths), reader_(reader) {}
+  MappingElementsContext(picojson::value* out, std::size_t depths, const char* text, std::vector<TextExtent>& elements)
+      : JsonParseContext(out, depths), text_(text), elements_(elements) {}
+
+  template <typename Iter>
+  bool parse_array_item(picojson::input<Iter>& in, std::size_t index) {
+    return parseNoted(in, [&] { return JsonParseContext::parse_array_item(in, index); });
+  }
+
+ protected:
+  // Parses an element and notes where it stands, from its first character to the one after its last (the parser
+  // has consumed nothing beyond it).
+  template <typename Iter, class Parse>
+  bool parseNoted(picojson::input<Iter>& in, const Parse& parse) {
+    in.skip_ws();
+    const Iter start = in.cur();
+    if (!parse()) {
+      return false;
+    }
+    elements_.push_back(
+        TextExtent{static_cast<std::size_t>(start - text_), static_cast<std::size_t>(in.cur() - start)});
+    return true;
+  }
+
+ private:
+  const char* text_;
+  std::vector<TextExtent>& elements_;
+};
+
+// The same, but an array goes element by element to the reader and stays empty in the tree; any other value is kept
+// as picojson keeps it (for readState to reject).
+class MappingsParseContext : public MappingElementsContext {
+ public:
+  MappingsParseContext(picojson::value* out, std::size_t depths, const char* text, std::vector<TextExtent>& elements,
+                       MappingsReader& reader)
+      : MappingElementsContext(out, depths, text, elements), reader_(reader) {}
 
   bool parse_array_start() {
     reader_.restart();
@@ -93,12 +126,14 @@ class MappingsParseContext : public JsonParseContext {
   }
   template <typename Iter>
   bool parse_array_item(picojson::input<Iter>& in, std::size_t) {
-    JsonParseContext element(&reader_.element(), depths_);
-    if (!picojson::_parse(element, in)) {
-      return false;
+    const bool parsed = parseNoted(in, [&] {
+      JsonParseContext element(&reader_.element(), depths_);
+      return picojson::_parse(element, in);
+    });
+    if (parsed) {
+      reader_.read();
     }
-    reader_.read();
-    return true;
+    return parsed;
   }
   bool parse_array_stop(std::size_t) {
     ++depths_;
@@ -109,23 +144,33 @@ class MappingsParseContext : public JsonParseContext {
   MappingsReader& reader_;
 };
 
-// The parse context for a whole state: the tree of any other, but the top-level "mappings" array is read into
-// mappings as it is parsed.
+// The parse context for a whole state: the tree of any other, but where the top-level "mappings" array's elements
+// stand in the text is noted, and with a reader the array is read into mappings as it is parsed.
 class StateParseContext : public JsonParseContext {
  public:
-  StateParseContext(picojson::value* out, MappingsReader& reader) : JsonParseContext(out), reader_(reader) {}
+  StateParseContext(picojson::value* out, std::string_view text, std::vector<TextExtent>& mappingElements,
+                    MappingsReader* reader)
+      : JsonParseContext(out), text_(text.data()), mappingElements_(mappingElements), reader_(reader) {}
 
   template <typename Iter>
   bool parse_object_item(picojson::input<Iter>& in, const std::string& key) {
     if (key != "mappings") {
       return JsonParseContext::parse_object_item(in, key);
     }
-    MappingsParseContext mappings(&memberFor(key), depths_, reader_);
+    // A later key of the same name replaces an earlier one, as in the tree.
+    mappingElements_.clear();
+    if (reader_) {
+      MappingsParseContext mappings(&memberFor(key), depths_, text_, mappingElements_, *reader_);
+      return picojson::_parse(mappings, in);
+    }
+    MappingElementsContext mappings(&memberFor(key), depths_, text_, mappingElements_);
     return picojson::_parse(mappings, in);
   }
 
  private:
-  MappingsReader& reader_;
+  const char* text_;
+  std::vector<TextExtent>& mappingElements_;
+  MappingsReader* reader_;
 };
 
 // The "mappings" array, or null when the key is absent. Read where it stands: a copy of a large list would cost
@@ -268,11 +313,16 @@ std::string stateAsText(const StateAccess& access, const std::vector<const std::
   return text;
 }
 
-picojson::value parseStateText(std::string_view text) {
+picojson::value parseStateText(std::string_view text, std::vector<TextExtent>* mappingElements) {
   picojson::value value;
-  const std::string error = parseJsonText(value, text);
+  std::vector<TextExtent> elements;
+  StateParseContext context(&value, text, elements, nullptr);
+  const std::string error = parseJsonText(context, text);
   if (!error.empty()) {
     throw std::runtime_error(error);
+  }
+  if (mappingElements) {
+    *mappingElements = std::move(elements);
   }
   return value;
 }
@@ -296,10 +346,11 @@ StateChange readState(const picojson::value& state, StateAccess& access) {
   return change;
 }
 
-StateChange readStateText(std::string_view text, StateAccess& access) {
+StateChange readStateText(std::string_view text, StateAccess& access, std::vector<TextExtent>* mappingElements) {
   picojson::value state;
   MappingsReader mappings(access.owner);
-  StateParseContext context(&state, mappings);
+  std::vector<TextExtent> elements;
+  StateParseContext context(&state, text, elements, &mappings);
   const std::string error = parseJsonText(context, text);
   if (!error.empty()) {
     throw std::runtime_error(error);
@@ -309,6 +360,9 @@ StateChange readStateText(std::string_view text, StateAccess& access) {
   // Present, it is an array, read while parsed.
   if (mappingsOf(json)) {
     change.mappings = mappings.take();
+  }
+  if (mappingElements) {
+    *mappingElements = std::move(elements);
   }
   return change;
 }
@@ -366,10 +420,11 @@ bool loadState(const picojson::value& state, StateAccess& access, const ConsoleR
   return commitState(std::move(change), access, report);
 }
 
-bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report) {
+bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report,
+                   std::vector<TextExtent>* mappingElements) {
   StateChange change;
   try {
-    change = readStateText(text, access);
+    change = readStateText(text, access, mappingElements);
   } catch (...) {
     report(invalidStateText());
     return false;

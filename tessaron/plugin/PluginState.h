@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,12 @@ struct StateAccess {
   std::function<void(std::vector<std::shared_ptr<Mapping>>)> retireMappings;
 };
 
+// Where a part of a text stands in it: its first character's offset from the text's start, and its length.
+struct TextExtent {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
 // A state read and checked, not applied yet. An empty field leaves its part of the instance as it is.
 struct StateChange {
   boost::optional<bool> letMatchedEventsThrough;
@@ -74,8 +81,10 @@ std::string stateAsText(const StateAccess& access, bool pretty);
 std::string stateAsText(const StateAccess& access, const std::vector<const std::string*>& mappingTexts);
 
 // Parses JSON text; a syntax error throws std::runtime_error with picojson's message ("syntax error at line N near:
-// ..."), an empty text being one. Text after the first complete value is ignored. Any thread.
-picojson::value parseStateText(std::string_view text);
+// ..."), an empty text being one. Text after the first complete value is ignored. Given mappingElements, it receives
+// where each element of the state object's "mappings" array stands in the text, in order (of several such keys the
+// last one's; none when the key is absent or not an array). Any thread.
+picojson::value parseStateText(std::string_view text, std::vector<TextExtent>* mappingElements = nullptr);
 
 // Checks all of a state that can be checked without building its mappings (which meet REAPER): a value that is not
 // an object or a key of the wrong type ("wrong type"), a bad device id, a "mappings" element that is not an object.
@@ -85,8 +94,10 @@ void checkState(const picojson::value& state);
 // as their default name). Throws on the first problem: those checkState finds, a bad mapping element.
 StateChange readState(const picojson::value& state, StateAccess& access);
 // readState(parseStateText(text)) with the same result and the same first failure, the mappings read as they are
-// parsed: the parse tree of one mapping exists at a time, not that of a whole large state.
-StateChange readStateText(std::string_view text, StateAccess& access);
+// parsed: the parse tree of one mapping exists at a time, not that of a whole large state. Given mappingElements, it
+// receives where each mapping's element stands in the text, as parseStateText gives them.
+StateChange readStateText(std::string_view text, StateAccess& access,
+                          std::vector<TextExtent>* mappingElements = nullptr);
 // The instance's current state as a change that, committed later, brings it back (devices and mapping objects
 // included).
 StateChange currentState(const StateAccess& access);
@@ -102,7 +113,9 @@ bool commitState(StateChange change, StateAccess& access, const ConsoleReport& r
 // Reads the state and commits it, all or nothing. On any failure it writes "Data in the clipboard is not valid:\n"
 // and the exception's diagnostic to the console, and the instance keeps the state it had. Returns whether it applied.
 bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report);
-// The same from the state's JSON text; a syntax error is reported like any other failure.
-bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report);
+// The same from the state's JSON text; a syntax error is reported like any other failure. Given mappingElements, it
+// receives where each mapping's element stands in the text, as readStateText gives them.
+bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report,
+                   std::vector<TextExtent>* mappingElements = nullptr);
 
 }  // namespace tessaron

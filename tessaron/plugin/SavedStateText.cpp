@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <boost/optional.hpp>
-
 #include "kestrum/MainThread.h"
 
 namespace tessaron {
@@ -23,118 +21,6 @@ std::string trackGuidOf(const picojson::object& mapping) {
   const picojson::object& json = target->second.get<picojson::object>();
   const auto guid = json.find("trackGUID");
   return guid != json.end() && guid->second.is<std::string>() ? guid->second.get<std::string>() : std::string();
-}
-
-// Finding the elements of the "mappings" array in a state text that has just been read whole, so is valid JSON. Each
-// position is that of a value's first character, or the end of the text when it is cut short.
-
-bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::size_t skipSpace(std::string_view text, std::size_t at) {
-  while (at < text.size() && isJsonSpace(text[at])) {
-    ++at;
-  }
-  return at;
-}
-
-// Past the closing quote of the string whose opening quote is at `at`.
-std::size_t skipString(std::string_view text, std::size_t at) {
-  for (++at; at < text.size(); ++at) {
-    if (text[at] == '\\') {
-      ++at;
-    } else if (text[at] == '"') {
-      return at + 1;
-    }
-  }
-  return text.size();
-}
-
-// Past the value that starts at `at`.
-std::size_t skipValue(std::string_view text, std::size_t at) {
-  if (at >= text.size()) {
-    return text.size();
-  }
-  if (text[at] == '"') {
-    return skipString(text, at);
-  }
-  if (text[at] != '{' && text[at] != '[') {
-    while (at < text.size() && !isJsonSpace(text[at]) && text[at] != ',' && text[at] != ']' && text[at] != '}') {
-      ++at;
-    }
-    return at;
-  }
-  std::size_t depth = 0;
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == '"') {
-      at = skipString(text, at);
-      continue;
-    }
-    if (c == '{' || c == '[') {
-      ++depth;
-    } else if ((c == '}' || c == ']') && --depth == 0) {
-      return at + 1;
-    }
-    ++at;
-  }
-  return text.size();
-}
-
-// The elements of the array that starts at `at`, or none when it is not an array.
-boost::optional<std::vector<std::string_view>> arrayElements(std::string_view text, std::size_t at) {
-  if (at >= text.size() || text[at] != '[') {
-    return boost::none;
-  }
-  std::vector<std::string_view> elements;
-  at = skipSpace(text, at + 1);
-  if (at < text.size() && text[at] == ']') {
-    return elements;
-  }
-  while (at < text.size()) {
-    const std::size_t end = skipValue(text, at);
-    elements.push_back(text.substr(at, end - at));
-    at = skipSpace(text, end);
-    if (at >= text.size() || text[at] != ',') {
-      break;
-    }
-    at = skipSpace(text, at + 1);
-  }
-  if (at >= text.size() || text[at] != ']') {
-    return boost::none;
-  }
-  return elements;
-}
-
-// The elements of the state object's "mappings" array as the reader took them (of several such keys the last), or
-// none when the text has no such array or a key written with escapes, which the reader may decode to "mappings".
-boost::optional<std::vector<std::string_view>> mappingElements(std::string_view text) {
-  std::size_t at = skipSpace(text, 0);
-  if (at >= text.size() || text[at] != '{') {
-    return boost::none;
-  }
-  boost::optional<std::vector<std::string_view>> elements;
-  at = skipSpace(text, at + 1);
-  while (at < text.size() && text[at] == '"') {
-    const std::size_t keyEnd = skipString(text, at);
-    const std::string_view key = text.substr(at + 1, keyEnd - at - 2);
-    if (key.find('\\') != std::string_view::npos) {
-      return boost::none;
-    }
-    at = skipSpace(text, keyEnd);
-    if (at >= text.size() || text[at] != ':') {
-      return boost::none;
-    }
-    at = skipSpace(text, at + 1);
-    if (key == "mappings") {
-      elements = arrayElements(text, at);
-    }
-    at = skipSpace(text, skipValue(text, at));
-    if (at >= text.size() || text[at] != ',') {
-      break;
-    }
-    at = skipSpace(text, at + 1);
-  }
-  return elements;
 }
 
 bool targetHasTrack(const std::weak_ptr<Mapping>& kept) {
@@ -179,9 +65,14 @@ void SavedStateText::trackChanged(const kestrum::Track& track) {
   }
 }
 
-void SavedStateText::loaded(std::string_view stateText) {
+void SavedStateText::loaded(std::string_view stateText, const std::vector<TextExtent>& mappingElements) {
   kestrum::expectMainThread("SavedStateText::loaded");
-  keepAsLoaded(mappingElements(stateText).value_or(std::vector<std::string_view>()));
+  std::vector<std::string_view> texts;
+  texts.reserve(mappingElements.size());
+  for (const TextExtent& element : mappingElements) {
+    texts.push_back(stateText.substr(element.offset, element.size));
+  }
+  keepAsLoaded(texts);
 }
 
 void SavedStateText::loaded(const picojson::value& state) {

@@ -52,8 +52,8 @@ class SavedStateText {
 
   // A state was just loaded, its mappings (if it had any) now the list in the order of its "mappings" array: they
   // keep their element of the state as their text for now, and the text is published. From the text the state was
-  // read from, or from the state itself.
-  void loaded(std::string_view stateText);
+  // read from and where its elements stand in it (as the parse noted them), or from the state itself.
+  void loaded(std::string_view stateText, const std::vector<TextExtent>& mappingElements);
   void loaded(const picojson::value& state);
 
   // Rebuilds what changed, if anything did, and the texts kept as loaded while catchUpSlice lasts, and publishes

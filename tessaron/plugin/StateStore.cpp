@@ -104,10 +104,11 @@ void StateStore::loadAtOnce(const ByteChunk& chunk, int startPos) {
   try {
     loaded = loadWith([&] {
       const std::string_view text = stateTextInChunk(chunk, startPos);
-      if (!loadStateText(text, instance_.access, kestrum::showOnConsole)) {
+      std::vector<TextExtent> mappingElements;
+      if (!loadStateText(text, instance_.access, kestrum::showOnConsole, &mappingElements)) {
         return false;
       }
-      savedText_.loaded(text);
+      savedText_.loaded(text, mappingElements);
       return true;
     });
   } catch (...) {
@@ -122,9 +123,10 @@ void StateStore::loadAtOnce(const ByteChunk& chunk, int startPos) {
 void StateStore::handOver(const ByteChunk& chunk, int startPos) {
   picojson::value state;
   std::string_view text;
+  std::vector<TextExtent> mappingElements;
   try {
     text = stateTextInChunk(chunk, startPos);
-    state = parseStateText(text);
+    state = parseStateText(text, &mappingElements);
     checkState(state);
   } catch (...) {
     // The console message waits for the main thread (showOnConsole queues it).
@@ -137,7 +139,8 @@ void StateStore::handOver(const ByteChunk& chunk, int startPos) {
   }
   isLoadingState_.store(true);
   const auto textStart = static_cast<std::size_t>(text.data() - reinterpret_cast<const char*>(chunk.data()));
-  handedOver_ = HandedOver{bytesOfChunk(chunk), textStart, text.size(), std::move(state)};
+  handedOver_ =
+      HandedOver{bytesOfChunk(chunk), textStart, text.size(), std::move(state), std::move(mappingElements)};
   handOverToSettle_.store(true);
 }
 
@@ -156,7 +159,8 @@ void StateStore::settleHandedOver() {
       return false;
     }
     savedText_.loaded(std::string_view(reinterpret_cast<const char*>(handedOver.chunk.data()) + handedOver.textStart,
-                                       handedOver.textSize));
+                                       handedOver.textSize),
+                      handedOver.mappingElements);
     return true;
   });
   if (!loaded) {

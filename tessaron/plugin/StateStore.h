@@ -106,12 +106,13 @@ class StateStore {
 
  private:
   // A state handed over on another thread, read and checked, waiting for the main thread; its text is where it
-  // stands in the chunk.
+  // stands in the chunk, and its mappings' elements where they stand in the text.
   struct HandedOver {
     std::vector<std::uint8_t> chunk;
     std::size_t textStart = 0;
     std::size_t textSize = 0;
     picojson::value state;
+    std::vector<TextExtent> mappingElements;
   };
 
   // receive, on the main thread and on another thread. The mutex is held.

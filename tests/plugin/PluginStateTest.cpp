@@ -283,6 +283,40 @@ TEST_F(PluginState, TheTextIsReadAsItsParsedTree) {
   }
 }
 
+// The saved text keeps each loaded mapping's element of the state as read: both parses say where each stands, exactly.
+TEST_F(PluginState, BothParsesSayWhereEachMappingsElementStands) {
+  const struct {
+    std::string text;
+    std::vector<std::string> elements;
+  } cases[] = {
+      {"{}", {}},
+      {R"({"mappings":[]})", {}},
+      {" {\"mappings\" : [ {\"name\":\"a\"} ,\n\t{\"name\":\"b ]}\\\"[{\"}\r\n] } ",
+       {R"({"name":"a"})", R"({"name":"b ]}\"[{"})"}},
+      {R"({"mappings":[{"name":"old"}],"mappings":[{},{"name":"new"}]})", {"{}", R"({"name":"new"})"}},
+      {R"({"mapping\u0073":[{"name":"a"}]})", {R"({"name":"a"})"}},
+      {R"({"x":{"mappings":[{}]},"mappings":[{"name":"n","target":{"type":7}}],"z":[[{}]]})",
+       {R"({"name":"n","target":{"type":7}})"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto texts = [&](const std::vector<tessaron::TextExtent>& extents) {
+      std::vector<std::string> texts;
+      for (const tessaron::TextExtent& extent : extents) {
+        texts.push_back(c.text.substr(extent.offset, extent.size));
+      }
+      return texts;
+    };
+    std::vector<tessaron::TextExtent> parsed;
+    tessaron::parseStateText(c.text, &parsed);
+    EXPECT_EQ(texts(parsed), c.elements);
+    std::vector<tessaron::TextExtent> read;
+    StateAccess access = accessTo(plugin(first));
+    tessaron::readStateText(c.text, access, &read);
+    EXPECT_EQ(texts(read), c.elements);
+  }
+}
+
 TEST_F(PluginState, TheChunkIsReadWithinItsBounds) {
   const std::string text = R"({"a":1})";
   const auto chunkOf = [](std::vector<std::uint8_t> bytes) {

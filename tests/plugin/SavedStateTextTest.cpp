@@ -217,6 +217,10 @@ TEST_P(SavedStateTextWhileCatchingUpTest, ASaveOffTheMainThreadGivesTheCurrentSt
   reaper.runMainLoopCycle();
   load(handWrittenState());
   ASSERT_EQ(instance().mappingCount(), 24) << reaper.consoleText();
+  // Not built in the load (the tick that settles a hand-over may rebuild all 24 within its slice).
+  if (GetParam().path != LoadPath::HostOnItsStateThread) {
+    EXPECT_TRUE(plugin(effect).stateStore().savedTextIsCatchingUp()) << "the texts are kept as read";
+  }
   EXPECT_EQ(stateLoadedFrom(saveOnAnotherThread()), instance().stateAsText(false)) << "right after the load";
 
   Scene scene{reaper, other, instance(), [](const Chunk&) {}};
