@@ -127,12 +127,13 @@ class LearnActionWhileAnotherInstanceLearnsATargetTest : public LearnActionTest,
 TEST_P(LearnActionWhileAnotherInstanceLearnsATargetTest, ItsArmingIsNotLearned) {
   MediaTrack* first = reaper.addTrack();
   MediaTrack* second = reaper.addTrack();
-  MediaTrack* touched = reaper.addTrack();
   reaper.setAutoArm(first, GetParam().autoArm);
   Tessaron& learningSource = instanceOn(first);
   Tessaron& learningTarget = instanceOn(second);
   const std::shared_ptr<Mapping> mapping = learningTarget.mappingList().addMapping();
-  reaper.setTrackVolume(touched, 0.5);  // the user's touch the action learns a source for
+  // The user's touch the action learns a source for, on the first instance's track: the action picks the instance on
+  // the touched track (without one it would pick the first registered, an order of addresses).
+  reaper.setTrackVolume(first, 0.5);
   std::vector<std::shared_ptr<tessaron::Target>> filtered;
   rx::Subject<bool> endFilter;
   if (GetParam().headerFilter) {
