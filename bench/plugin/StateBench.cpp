@@ -36,7 +36,7 @@
 // All of the above together, medians of 5 on a quiet machine: replacing 1000 9.3 ms, 10,000 137 ms; into a new
 // instance 6.0 ms and 68 ms; save 13.1 ms and 158 ms; unwiring 1000 1.8 ms; the longest freeing slice 1.5 ms.
 // The saved text kept for saves on other threads was at first built whole at the end of each load (89 allocations
-// per loaded mapping, loads 1.6 to 1.9 times as long); a load now keeps each mapping's text as read and the ticks
+// per loaded mapping, loads 1.6 to 2.0 times as long); a load now keeps each mapping's text as read and the ticks
 // after it rebuild them (BM_TicksAfterALoad): 48 allocations per loaded mapping, load times back to those before.
 // Idle mapping, bytes (before the control queue's slot tables and the kept text / with them / now, of which kept
 // text and slot tables): 100: 3346 / 5661 / 5495, 1658, 492; 1000: 3339 / 6373 / 5505, 1657, 508; 8200: 3642 /
