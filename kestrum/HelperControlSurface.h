@@ -161,8 +161,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   // then half done on the stack below: the control queue's drain holds a count of values to take, the task buffer's
   // slot holds the running task, the state store settles a state. So a tick that starts while one of REAPER's
   // callbacks into the wrapper (a tick, a notification, the command hook, a plug-in window's procedure) is on the
-  // stack is only counted; everything it would have run waits, nothing is lost, and the plug-in resumes when the
-  // call returns to REAPER: a controller stays still while such a dialog is open.
+  // main thread's stack is only counted (a notification an older REAPER sends on another thread does not count);
+  // everything it would have run waits, nothing is lost, and the plug-in resumes when the call returns to REAPER: a
+  // controller stays still while such a dialog is open.
   void Run() override {
     if (ReaperCallbackScope::isActive()) {
       ++mainLoopTickCount_;

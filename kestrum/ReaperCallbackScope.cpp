@@ -10,15 +10,16 @@ namespace kestrum {
 
 namespace {
 
-// Process-wide and main-thread only, never members of a singleton: the work they hold may destroy the singletons.
-int& depth() {
-  static int callbacks = 0;
-  return callbacks;
-}
+// Per thread (a stray callback on another thread counts only there), and never members of a singleton: the work they
+// hold may destroy the singletons.
+struct Callbacks {
+  int depth = 0;
+  std::vector<std::function<void()>> deferredWork;
+};
 
-std::vector<std::function<void()>>& deferredWork() {
-  static std::vector<std::function<void()>> work;
-  return work;
+Callbacks& callbacks() {
+  thread_local Callbacks onThisThread;
+  return onThisThread;
 }
 
 void runReportingFailure(const std::function<void()>& work) noexcept {
@@ -34,31 +35,32 @@ void runReportingFailure(const std::function<void()>& work) noexcept {
 
 }  // namespace
 
-ReaperCallbackScope::ReaperCallbackScope() { ++depth(); }
+ReaperCallbackScope::ReaperCallbackScope() { ++callbacks().depth; }
 
 ReaperCallbackScope::~ReaperCallbackScope() {
-  if (depth() > 1) {
-    --depth();
+  Callbacks& running = callbacks();
+  if (running.depth > 1) {
+    --running.depth;
     return;
   }
   // Still counted as inside while the work runs: work that defers more (a teardown closing a window that tears down
   // more) joins this round instead of running in the middle of another item.
-  for (std::size_t i = 0; i < deferredWork().size(); ++i) {
-    const std::function<void()> work = std::move(deferredWork()[i]);
+  for (std::size_t i = 0; i < running.deferredWork.size(); ++i) {
+    const std::function<void()> work = std::move(running.deferredWork[i]);
     runReportingFailure(work);
   }
-  deferredWork().clear();
-  --depth();
+  running.deferredWork.clear();
+  --running.depth;
 }
 
-bool ReaperCallbackScope::isActive() { return depth() > 0; }
+bool ReaperCallbackScope::isActive() { return callbacks().depth > 0; }
 
 void ReaperCallbackScope::runOutsideCallbacks(std::function<void()> work) {
   if (!isActive()) {
     runReportingFailure(work);
     return;
   }
-  deferredWork().push_back(std::move(work));
+  callbacks().deferredWork.push_back(std::move(work));
 }
 
 }  // namespace kestrum

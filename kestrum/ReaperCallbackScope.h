@@ -13,20 +13,26 @@ namespace kestrum {
 // singletons (the very control surface whose tick is running) down with it; deferred, that teardown runs when the
 // outermost callback returns, after the callback has stopped touching what it is in. A main-loop tick that REAPER
 // starts inside such a callback (a modal dialog's loop) runs nothing for the same reason
-// (HelperControlSurface::Run). Main thread.
+// (HelperControlSurface::Run).
+//
+// Per thread: what is on the stack is a thread's own matter. REAPER makes its callbacks on its main thread, but older
+// versions send the notification of an FX parameter set on the thread that set it (another extension's worker, say).
+// Such a callback counts only on its own thread, so it never makes the main thread's tick skip its work nor keeps the
+// main thread's deferred work (the last instance's teardown) waiting, and the work deferred on a thread runs only
+// when that thread's outermost callback returns, never on another one.
 class ReaperCallbackScope {
  public:
   ReaperCallbackScope();
-  // Leaving the outermost callback runs the deferred work, in the order it came; a failing item is reported and the
-  // others still run.
+  // Leaving the thread's outermost callback runs the work deferred on this thread, in the order it came; a failing
+  // item is reported and the others still run.
   ~ReaperCallbackScope();
   ReaperCallbackScope(const ReaperCallbackScope&) = delete;
   ReaperCallbackScope& operator=(const ReaperCallbackScope&) = delete;
 
-  // Whether one of REAPER's callbacks into the wrapper is running.
+  // Whether one of REAPER's callbacks into the wrapper is running on the calling thread.
   static bool isActive();
-  // Runs the work now when no callback is running, else when the outermost one returns. The work must not rely on
-  // anything the callback is in: it runs after the callback's object may be gone.
+  // Runs the work now when no callback is running on the calling thread, else when its outermost one returns. The
+  // work must not rely on anything the callback is in: it runs after the callback's object may be gone.
   static void runOutsideCallbacks(std::function<void()> work);
 };
 

@@ -13,8 +13,9 @@ namespace kestrum {
 // it runs in destructors.
 //
 // The last handle can go inside one of REAPER's callbacks into the wrapper (an instance closed by an action that
-// the main-loop tick ran); the tear-down then waits until the outermost callback has returned
-// (ReaperCallbackScope), because it destroys what the callback runs in. An acquire meanwhile takes the set-up over
+// the main-loop tick ran); the tear-down then waits until the main thread's outermost callback has returned
+// (ReaperCallbackScope), because it destroys what the callback runs in. A notification on another thread does not
+// hold it back. An acquire meanwhile takes the set-up over
 // as it is, and the waiting tear-down does nothing. The object itself must outlive that wait: a static. Main thread.
 class SharedSetUp {
  public:
