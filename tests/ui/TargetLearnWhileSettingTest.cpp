@@ -13,6 +13,30 @@ namespace {
 
 using tessaron::TargetType;
 
+// "Go there" of every target type: a track target selects its track (REAPER reports the selection inside the call),
+// an FX target shows its FX, an action target shows the action list.
+struct GoThereCase {
+  TargetType type;
+  const char* goneThere;  // REAPER's function that shows the target; "" for targets that show nothing
+};
+
+const std::vector<GoThereCase> goThereCases = {
+    {TargetType::Action, "KBD_OnMainActionEx"},
+    {TargetType::FxParameter, "TrackFX_Show"},
+    {TargetType::TrackVolume, "SetOnlyTrackSelected"},
+    {TargetType::TrackSendVolume, "SetOnlyTrackSelected"},
+    {TargetType::TrackPan, "SetOnlyTrackSelected"},
+    {TargetType::TrackArm, "SetOnlyTrackSelected"},
+    {TargetType::TrackSelection, "SetOnlyTrackSelected"},
+    {TargetType::TrackMute, "SetOnlyTrackSelected"},
+    {TargetType::TrackSolo, "SetOnlyTrackSelected"},
+    {TargetType::TrackSendPan, "SetOnlyTrackSelected"},
+    {TargetType::MasterTempo, ""},
+    {TargetType::MasterPlayrate, ""},
+    {TargetType::FxEnable, "TrackFX_Show"},
+    {TargetType::FxPreset, "TrackFX_Show"},
+};
+
 class TargetLearnWhileSettingTest : public MappingEditorInReaper {
  protected:
   void SetUp() override {
@@ -20,6 +44,22 @@ class TargetLearnWhileSettingTest : public MappingEditorInReaper {
     addMappings(1);
     bass = reaper.addTrack("Bass");
     keys = reaper.addTrack("Keys");
+    reaper.addFx(bass, "ReaSynth (Cockos)");
+    reaper.addSend(bass, keys);
+  }
+
+  // The editor's mapping gets a target of the case's type on Bass (its FX, its send to Keys), which "Go there"
+  // changes: Bass is not selected.
+  void pickTargetOnBass(const GoThereCase& c) {
+    reaper.selectTrack(bass, false);
+    ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, tessaron::getTargetTypeLabel(c.type)));
+    if (c.type != TargetType::Action && shown(IDC_EDITOR_TRACK)) {
+      ASSERT_TRUE(pick(IDC_EDITOR_TRACK, "2. Bass"));
+    }
+    if (std::string(c.goneThere) == "TrackFX_Show") {
+      ASSERT_TRUE(pick(IDC_EDITOR_FX, "1. VSTi: ReaSynth (Cockos)"));
+    }
+    ASSERT_EQ(first().target.get()->getType(), c.type);
   }
 
   // The user's touch after the plug-in's own change: it becomes the mapping's target, and learning ends.
@@ -50,46 +90,14 @@ TEST_F(TargetLearnWhileSettingTest, TheValueSetInTheEditorIsNoTouchAndTheNextTou
   expectTheNextTouchLearned();
 }
 
-// "Go there" of every target type: a track target selects its track (REAPER reports the selection inside the call),
-// an FX target shows its FX, an action target shows the action list.
 TEST_F(TargetLearnWhileSettingTest, GoThereIsNoTouchAndTheNextTouchIsLearned) {
-  struct Case {
-    TargetType type;
-    const char* goneThere;  // REAPER's function that shows the target; "" for targets that show nothing
-  };
-  const std::vector<Case> cases = {
-      {TargetType::Action, "KBD_OnMainActionEx"},
-      {TargetType::FxParameter, "TrackFX_Show"},
-      {TargetType::TrackVolume, "SetOnlyTrackSelected"},
-      {TargetType::TrackSendVolume, "SetOnlyTrackSelected"},
-      {TargetType::TrackPan, "SetOnlyTrackSelected"},
-      {TargetType::TrackArm, "SetOnlyTrackSelected"},
-      {TargetType::TrackSelection, "SetOnlyTrackSelected"},
-      {TargetType::TrackMute, "SetOnlyTrackSelected"},
-      {TargetType::TrackSolo, "SetOnlyTrackSelected"},
-      {TargetType::TrackSendPan, "SetOnlyTrackSelected"},
-      {TargetType::MasterTempo, ""},
-      {TargetType::MasterPlayrate, ""},
-      {TargetType::FxEnable, "TrackFX_Show"},
-      {TargetType::FxPreset, "TrackFX_Show"},
-  };
-  ASSERT_EQ(static_cast<int>(cases.size()), tessaron::targetTypeCount);
-  reaper.addFx(bass, "ReaSynth (Cockos)");
-  reaper.addSend(bass, keys);
+  ASSERT_EQ(static_cast<int>(goThereCases.size()), tessaron::targetTypeCount);
   openMappingEditor();
-  for (const Case& c : cases) {
+  for (const GoThereCase& c : goThereCases) {
     SCOPED_TRACE(tessaron::getTargetTypeLabel(c.type));
     reaper.setTrackSolo(keys, false);
-    reaper.selectTrack(bass, false);  // so that showing a target on Bass changes its selection
-    ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, tessaron::getTargetTypeLabel(c.type)));
-    if (c.type != TargetType::Action && shown(IDC_EDITOR_TRACK)) {
-      ASSERT_TRUE(pick(IDC_EDITOR_TRACK, "2. Bass"));
-    }
-    if (std::string(c.goneThere) == "TrackFX_Show") {
-      ASSERT_TRUE(pick(IDC_EDITOR_FX, "1. VSTi: ReaSynth (Cockos)"));
-    }
+    ASSERT_NO_FATAL_FAILURE(pickTargetOnBass(c));
     const tessaron::Target* target = first().target.get().get();
-    ASSERT_EQ(target->getType(), c.type);
     ASSERT_TRUE(click(IDC_EDITOR_TARGET_LEARN));
     reaper.clearCallLog();
 
