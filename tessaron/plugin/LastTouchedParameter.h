@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kestrum/Parameter.h"
+#include "tessaron/model/OwnGestureScope.h"
 
 namespace tessaron {
 
@@ -12,8 +13,13 @@ namespace tessaron {
 // Main thread (where the wrapper reports touches and runs actions), so it needs no lock.
 class LastTouchedParameter {
  public:
-  // Keeps the parameter and destroys the one kept before.
-  void keep(std::shared_ptr<kestrum::Parameter> parameter) { parameter_ = std::move(parameter); }
+  // REAPER reports the parameter touched: it is kept, and the one kept before destroyed. A report made inside the
+  // plug-in's own gesture ("Go there", the learn action's arming) is no touch of the user's and changes nothing.
+  void touched(std::shared_ptr<kestrum::Parameter> parameter) {
+    if (!OwnGestureScope::isOpen()) {
+      parameter_ = std::move(parameter);
+    }
+  }
   // A copy of the kept parameter; null when nothing was touched yet.
   std::unique_ptr<kestrum::Parameter> clone() const { return parameter_ ? parameter_->clone() : nullptr; }
 

@@ -6,6 +6,7 @@
 #include "kestrum/Reaper.h"
 #include "kestrum/TrackParameter.h"
 #include "tessaron/model/OwnChangeScope.h"
+#include "tessaron/model/OwnGestureScope.h"
 #include "tessaron/plugin/Tessaron.h"
 
 namespace tessaron {
@@ -56,7 +57,7 @@ Tessaron* findInstanceInCurrentProject() {
   return firstInstanceOfCurrentProject([](const Tessaron&) { return true; });
 }
 
-void learnSourceForLastTouchedTarget(LastTouchedParameter& lastTouched) {
+void learnSourceForLastTouchedTarget(const LastTouchedParameter& lastTouched) {
   const std::unique_ptr<kestrum::Parameter> parameter = lastTouched.clone();
   if (!parameter) {
     return;
@@ -72,13 +73,12 @@ void learnSourceForLastTouchedTarget(LastTouchedParameter& lastTouched) {
   }
   {
     // REAPER reports the arming (or selecting) inside the call: the plug-in's own change, which no instance's target
-    // learning takes for the user's touch.
+    // learning takes for the user's touch, and its own gesture, which leaves the parameter the user touched the last
+    // touched one, so that a second run finds its mapping again.
     const OwnChangeScope ownChange;
+    const OwnGestureScope ownGesture;
     track->arm(true);
   }
-  // The keeper of the last touched parameter still heard it as a touch; the parameter the user touched stays the last
-  // touched one, so a second run finds its mapping again.
-  lastTouched.keep(parameter->clone());
   instance->learnSourceForTarget(*parameter);
 }
 

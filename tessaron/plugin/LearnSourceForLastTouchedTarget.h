@@ -18,7 +18,7 @@ class Tessaron;
 // Nothing touched yet: nothing happens. No instance: a console message. An instance whose track is unknown: nothing.
 //
 // Main thread (the action runs in the host wrapper's command hook).
-void learnSourceForLastTouchedTarget(LastTouchedParameter& lastTouched);
+void learnSourceForLastTouchedTarget(const LastTouchedParameter& lastTouched);
 
 // The searches of the action; null when no instance of the current project fits. Main thread.
 Tessaron* findInstanceWithMappingForParameter(const kestrum::Parameter& parameter);

@@ -56,7 +56,7 @@ void Learning::registerLearnAction() {
   kestrum::Reaper& reaper = kestrum::Reaper::instance();
   learning.subscriptions.add(
       reaper.parameterTouched().subscribe([](const std::shared_ptr<kestrum::Parameter>& parameter) {
-        processWideLearning().lastTouchedParameter.keep(parameter);
+        processWideLearning().lastTouchedParameter.touched(parameter);
       }));
   learning.registeredActions.push_back(
       reaper.registerAction("tessaronLearnSourceForLastTouchedTarget", "Tessaron: Learn source for last touched target",

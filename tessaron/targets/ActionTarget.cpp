@@ -5,6 +5,7 @@
 #include "kestrum/Reaper.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/OwnChangeScope.h"
+#include "tessaron/model/OwnGestureScope.h"
 
 namespace tessaron {
 
@@ -126,6 +127,7 @@ double ActionTarget::getCurrentValue() const {
 void ActionTarget::open() {
   // What REAPER reports of running its action is the plug-in's own change (see TrackTarget::open).
   const OwnChangeScope ownChange;
+  const OwnGestureScope ownGesture;
   // REAPER's "show action list".
   mainSectionAction(40605).invoke(boost::none);
 }

@@ -6,6 +6,7 @@
 #include "kestrum/Reaper.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/OwnChangeScope.h"
+#include "tessaron/model/OwnGestureScope.h"
 #include "tessaron/targets/Labels.h"
 
 namespace tessaron {
@@ -193,6 +194,7 @@ bool FxTarget::hasFx() const { return true; }
 void FxTarget::open() {
   // What REAPER reports of the shown window is the plug-in's own change (see TrackTarget::open).
   const OwnChangeScope ownChange;
+  const OwnGestureScope ownGesture;
   if (const boost::optional<Fx> current = fx.get()) {
     current->showInFloatingWindow();
   }

@@ -76,7 +76,7 @@ class Target {
   virtual bool hasTrack() const;
   virtual bool hasFx() const;
   // Shows the target in REAPER (the editor's button); nothing by default. An override that changes REAPER does it
-  // inside the plug-in's own change (OwnChangeScope), whoever calls it.
+  // inside the plug-in's own change (OwnChangeScope) and gesture (OwnGestureScope), whoever calls it.
   virtual void open();
   // Whether the target's object resolves now under its conditions; feedback is wired only while true.
   virtual bool isAvailable() const;

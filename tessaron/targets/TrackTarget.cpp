@@ -6,6 +6,7 @@
 #include "kestrum/Reaper.h"
 #include "tessaron/model/JsonAccessors.h"
 #include "tessaron/model/OwnChangeScope.h"
+#include "tessaron/model/OwnGestureScope.h"
 #include "tessaron/targets/Labels.h"
 
 namespace tessaron {
@@ -180,8 +181,10 @@ bool TrackTarget::hasTrack() const { return true; }
 
 void TrackTarget::open() {
   // REAPER reports the selection back inside the call: the plug-in's own change, not a touch to learn; and a
-  // replacement of this target made from there waits until open has shown it.
+  // replacement of this target made from there waits until open has shown it. Nor is it the user's last touch, which
+  // the learn action reads.
   const OwnChangeScope ownChange;
+  const OwnGestureScope ownGesture;
   const boost::optional<Track> track = getTrack();
   if (!track) {
     return;

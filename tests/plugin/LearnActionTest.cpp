@@ -103,12 +103,18 @@ TEST_F(LearnActionTest, AddsTheMappingArmsTheTrackShowsTheFxAndLearnsThenStopsOn
 TEST_F(LearnActionTest, InAutoArmModeSelectsTheTrackInsteadOfArmingIt) {
   MediaTrack* first = reaper.addTrack();
   reaper.setAutoArm(first, true);
-  instanceOn(first);
+  Tessaron& instance = instanceOn(first);
   reaper.setTempo(100);
   reaper.clearCallLog();
   runLearnAction();
   EXPECT_EQ(reaper.callCount("CSurf_OnRecArmChangeEx"), 0);
   EXPECT_NE(reaper.trackState(first)->selected, 0);
+
+  // The selecting is no touch: the second run finds the tempo's mapping again and stops learning.
+  ASSERT_EQ(instance.mappingCount(), 1);
+  runLearnAction();
+  EXPECT_EQ(instance.mappingCount(), 1);
+  EXPECT_EQ(instance.mappingList().mappingBeingSourceLearned.get(), nullptr);
 }
 
 // The action's arming (selecting, in auto-arm mode) is reported inside the action; it is the plug-in's own change, so
