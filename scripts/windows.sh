@@ -1,9 +1,10 @@
 # The Windows build's steps, sourced by scripts/test (its Windows phases) and scripts/test-windows: Tessaron.dll
 # cross-built for 32- and 64-bit Windows with mingw-w64 and checked, with the same suites for both; the 64-bit
 # build's suites run under wine64 in a virtual X server (their message boxes and dialogs are real windows), the
-# 32-bit build's under wine32 where this machine runs 32-bit Windows programs. Expects $checkout, $build and $jobs,
-# and $linux_build: a Linux build folder holding tessaron-sim and the module, whose demo timeline each Windows one
-# must equal. The builds go to <build>-win32 and <build>-win64, each with its own wine prefix.
+# 32-bit build's under wine32 where this machine runs 32-bit Windows programs; the text-fit suite's overlap check
+# runs again at four more DPIs. Expects $checkout, $build and $jobs, and $linux_build: a Linux build folder holding
+# tessaron-sim and the module, whose demo timeline each Windows one must equal. The builds go to <build>-win32 and
+# <build>-win64, each with its own wine prefix.
 
 # Optimised lightly, without debug information, sources compiled in batches under Ninja: the suites run fast enough
 # and the build stays short. A build folder made earlier with another generator keeps it.
@@ -54,18 +55,30 @@ check_dll() {
 # the folder's own wine prefix, and stops the wine server after it; the whole session has the given seconds. The
 # server stays up for the whole session (started and its prefix set up first, so that no program waits for it). Wine
 # leaves the windows to no window manager (the virtual X server has none): otherwise it waits up to two seconds for
-# one at every window hidden or destroyed.
+# one at every window hidden or destroyed. The prefix is set to 96 DPI, the layout the suites measure, whatever a
+# session stopped halfway left there; the command may set another with set_dpi <dpi> (a bash function it inherits),
+# which wine reads at each program's start.
 wine_session() {
   local loader=$1 folder=$2 seconds=$3
   shift 3
   env "${wine_env[@]}" WINEPREFIX="$folder/wineprefix" timeout "$seconds" xvfb-run -a bash -c '
     loader=$1
     shift
+    set_dpi() {
+      local key
+      for key in "HKCU\\Control Panel\\Desktop" \
+                 "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts"; do
+        timeout 60 "$loader" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1 || return 1
+      done
+    }
+    export loader
+    export -f set_dpi
     /usr/lib/wine/wineserver -k 2> /dev/null  # a server left by an earlier run knows another display
     mkdir -p "$WINEPREFIX"  # the server starts only in an existing prefix; wineboot fills an empty one
     /usr/lib/wine/wineserver -p
     timeout 300 "$loader" wineboot > /dev/null 2>&1
     timeout 60 "$loader" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null 2>&1
+    set_dpi 96
     status=0
     "$@" || status=$?
     /usr/lib/wine/wineserver -k
@@ -80,6 +93,26 @@ run_suites() {
   local loader=$1 folder=$2 filter=$3
   wine_session "$loader" "$folder" 1200 \
     ctest --test-dir "$folder" --output-on-failure --timeout 300 -R "$filter" -LE threaded
+}
+
+# The overlap check of windows.TextFitTest at the display scalings of 125, 150, 175 and 200 %, where Windows rounds
+# each control's place and size to other pixels than at 96 DPI: the folder's prefix is set to each DPI in turn and
+# back to 96 after, for the other suites. Only that check runs there: the fit of the texts is measured at 96 DPI.
+# run_overlap_check_at_dpis <wine loader> <folder>
+overlap_check_dpis=(120 144 168 192)
+run_overlap_check_at_dpis() {
+  local loader=$1 folder=$2
+  wine_session "$loader" "$folder" 600 bash -c '
+    program=$1
+    shift
+    status=0
+    for dpi in "$@"; do
+      echo "windows.TextFitTest, overlap check at $dpi DPI:"
+      set_dpi "$dpi" && TESSARON_EXPECTED_DPI=$dpi timeout 300 "$loader" "$program" --gtest_brief=1 \
+        --gtest_filter=TextFitTest.NoShownControlOverlapsAnotherAtTheDisplaysDpi || status=1
+    done
+    set_dpi 96 || status=1
+    exit $status' overlap_check "$folder/tests/windows/tests_windows.exe" "${overlap_check_dpis[@]}"
 }
 
 # The demo's timeline is the same on both systems: tessaron-sim (of the Linux build in $linux_build) and
@@ -160,6 +193,7 @@ windows_check() {
 
 windows_test() {
   run_suites /usr/lib/wine/wine64 "$build-win64" "$windows_suite_filter"
+  run_overlap_check_at_dpis /usr/lib/wine/wine64 "$build-win64"
   compare_demo_timelines /usr/lib/wine/wine64 "$build-win64"
 }
 
@@ -168,6 +202,7 @@ windows_test_32_bit() {
   why=""
   if runs_32_bit_programs "$build-win32"; then
     run_suites "$wine32_loader" "$build-win32" "$windows_suite_filter"
+    run_overlap_check_at_dpis "$wine32_loader" "$build-win32"
     compare_demo_timelines "$wine32_loader" "$build-win32"
   else
     echo "32-bit Windows suites skipped: this machine does not run 32-bit Windows programs ($why); they were built."

@@ -3,7 +3,8 @@
 // check boxes per type, and shows and hides rows). Texts that show a name the user or REAPER chose (the mapping's
 // name, REAPER's tracks, FX and parameters, the rows' descriptions) are not fixed and not measured; neither are
 // combo boxes, whose texts drop down, and edits that take names and programs, whose texts scroll. No shown control
-// overlaps another, so no text fits by covering a neighbour.
+// overlaps another, so no text fits by covering a neighbour; that holds at the usual scalings of the display too
+// (the check reads the DPI it runs at, which wine takes from its prefix: scripts/windows.sh runs it at each).
 // The mapping editor's value boxes show, whole, every text their row shows for a value its slider sets (positions 0
 // to 100, both ends of every range included), in every source, target and mode type: the longest texts of the
 // formats, such as a pan's "100%L" and "100%R", a volume's "-inf", its top value and dB values below -100, a
@@ -15,6 +16,7 @@
 #include "tests/ui/MappingEditorInReaper.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -147,14 +149,58 @@ class TextFitTest : public MappingEditorInReaper {
 
   using IdPairs = std::set<std::pair<int, int>>;
 
+  // Pairs of each dialog's controls that overlap and are not reported.
+  struct KnownOverlaps {
+    IdPairs header;
+    IdPairs row;
+    IdPairs editor;
+  };
+  // The templates' own overlaps of a few dialog units, where no text reaches: a row's switches reach one unit into
+  // the target description's left margin; the relative mode's "Step size" and "Max" reach into the next control's
+  // margin.
+  static inline const KnownOverlaps atEveryDpi = {
+      {},
+      {{IDC_ROW_CONTROL_ENABLED, IDC_ROW_TARGET_LABEL}, {IDC_ROW_FEEDBACK_ENABLED, IDC_ROW_TARGET_LABEL}},
+      {{IDC_EDITOR_STEP_LABEL, IDC_EDITOR_MIN_STEP_LABEL}, {IDC_EDITOR_MAX_STEP_LABEL, IDC_EDITOR_MAX_STEP_SLIDER}}};
+  // Neighbours that their templates place edge to edge, at the DPIs where they overlap (as wine draws them): Windows
+  // rounds a control's place and its size to pixels each on its own, so at 150 % and 175 % the one can end a pixel
+  // inside the other. A value box and its unit label keep a gap that no such rounding closes, and are not here.
+  static inline const std::map<int, KnownOverlaps> roundedIntoEachOther = {
+      {144,
+       {{{IDC_HEADER_LEARN_SOURCE_FILTER, IDC_HEADER_CLEAR_SOURCE_FILTER},
+         {IDC_HEADER_LEARN_TARGET_FILTER, IDC_HEADER_CLEAR_TARGET_FILTER}},
+        {{IDC_ROW_EDIT, IDC_ROW_DUPLICATE}, {IDC_ROW_LEARN_SOURCE, IDC_ROW_LEARN_TARGET}},
+        {{IDC_EDITOR_PARAMETER_LABEL, IDC_EDITOR_PARAMETER},
+         {IDC_EDITOR_MAX_SOURCE_LABEL, IDC_EDITOR_MAX_SOURCE_SLIDER},
+         {IDC_EDITOR_VALUE_SLIDER, IDC_EDITOR_VALUE_EDIT}}}},
+      {168,
+       {{{IDC_HEADER_LEARN_TARGET_FILTER, IDC_HEADER_CLEAR_TARGET_FILTER}},
+        {},
+        {{IDC_EDITOR_PARAMETER_LABEL, IDC_EDITOR_PARAMETER},
+         {IDC_EDITOR_MIN_SOURCE_SLIDER, IDC_EDITOR_MIN_SOURCE_EDIT},
+         {IDC_EDITOR_MAX_SOURCE_SLIDER, IDC_EDITOR_MAX_SOURCE_EDIT},
+         {IDC_EDITOR_MIN_STEP_SLIDER, IDC_EDITOR_MIN_STEP_EDIT},
+         {IDC_EDITOR_MAX_STEP_SLIDER, IDC_EDITOR_MAX_STEP_EDIT}}}}};
+  static KnownOverlaps knownOverlapsAt(int dpi) {
+    KnownOverlaps known = atEveryDpi;
+    const auto rounded = roundedIntoEachOther.find(dpi);
+    if (rounded != roundedIntoEachOther.end()) {
+      known.header.insert(rounded->second.header.begin(), rounded->second.header.end());
+      known.row.insert(rounded->second.row.begin(), rounded->second.row.end());
+      known.editor.insert(rounded->second.editor.begin(), rounded->second.editor.end());
+    }
+    return known;
+  }
+
+  static int displayDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+  }
+
   // Notes each pair of shown controls of the dialog that overlap (group boxes frame others and are left out): a text
-  // widened into a neighbour's place would otherwise fit only by painting over it. The templates' own overlaps of a
-  // few dialog units, where no text reaches, are known: a row's switches reach one unit into the target
-  // description's left margin; the relative mode's "Step size" and "Max" reach into the next control's margin.
-  static inline const IdPairs knownInRow = {{IDC_ROW_CONTROL_ENABLED, IDC_ROW_TARGET_LABEL},
-                                            {IDC_ROW_FEEDBACK_ENABLED, IDC_ROW_TARGET_LABEL}};
-  static inline const IdPairs knownInEditor = {{IDC_EDITOR_STEP_LABEL, IDC_EDITOR_MIN_STEP_LABEL},
-                                               {IDC_EDITOR_MAX_STEP_LABEL, IDC_EDITOR_MAX_STEP_SLIDER}};
+  // widened into a neighbour's place would otherwise fit only by painting over it.
   void checkNoOverlap(HWND dialog, const char* dialogName, const std::string& state, const IdPairs& known = {}) {
     std::vector<HeadlessWindow> shownControls;
     for (const HeadlessWindow& each : Headless_Walk(dialog)) {
@@ -177,9 +223,38 @@ class TextFitTest : public MappingEditorInReaper {
     }
   }
 
-  void measureEditor(const std::string& state) {
-    checkNoOverlap(editor(), "editor", state, knownInEditor);
-    measureShown(editor(), "editor", {}, state);
+  // Shows the editor in every source type (a 14-bit one switched both ways), then in every target type with every
+  // mode type: the code changes labels, units and check boxes per type, and shows and hides rows. `look` is called
+  // in each, with a name for the state.
+  template <typename Look>
+  void showEveryEditorState(Look look) {
+    ASSERT_NE(openMappingEditor(), nullptr);
+    const std::vector<std::string> sourceTypes = itemsOf(IDC_EDITOR_SOURCE_TYPE);
+    const std::vector<std::string> targetTypes = itemsOf(IDC_EDITOR_TARGET_TYPE);
+    const std::vector<std::string> modeTypes = itemsOf(IDC_EDITOR_MODE_TYPE);
+    ASSERT_FALSE(sourceTypes.empty());
+    ASSERT_FALSE(targetTypes.empty());
+    ASSERT_FALSE(modeTypes.empty());
+    for (const std::string& sourceType : sourceTypes) {
+      ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, sourceType));
+      look("source " + sourceType);
+      if (shown(IDC_EDITOR_SOURCE_14_BIT)) {
+        ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
+        look("source " + sourceType + ", 14-bit switched");
+        ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
+      }
+    }
+    ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, 0));
+    for (const std::string& targetType : targetTypes) {
+      ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, targetType));
+      if (shown(IDC_EDITOR_TRACK) && itemsOf(IDC_EDITOR_TRACK).size() > 1) {
+        ASSERT_TRUE(pick(IDC_EDITOR_TRACK, 1));  // a track (or an action), so the rows that need one fill in
+      }
+      for (const std::string& modeType : modeTypes) {
+        ASSERT_TRUE(pick(IDC_EDITOR_MODE_TYPE, modeType));
+        look("target " + targetType + ", mode " + modeType);
+      }
+    }
   }
 
   // The widest text a value box showed for a source or target type, with the room it had and where it was seen.
@@ -251,42 +326,30 @@ class TextFitTest : public MappingEditorInReaper {
 TEST_F(TextFitTest, ThePluginWindowsTextsAreShownWhole) {
   openEditor();
   measureShown(header(), "header", {}, "open");
-  checkNoOverlap(header(), "header", "open");
   measureShown(row(0), "row", {IDC_ROW_NAME, IDC_ROW_SOURCE_LABEL, IDC_ROW_TARGET_LABEL}, "a mapping shown");
-  checkNoOverlap(row(0), "row", "a mapping shown", knownInRow);
-  EXPECT_TRUE(faults.empty()) << "cut or overlapping:\n" << report();
+  EXPECT_TRUE(faults.empty()) << "cut:\n" << report();
 }
 
 TEST_F(TextFitTest, TheMappingEditorsTextsAreShownWholeInEverySourceTargetAndModeType) {
-  ASSERT_NE(openMappingEditor(), nullptr);
-  const std::vector<std::string> sourceTypes = itemsOf(IDC_EDITOR_SOURCE_TYPE);
-  const std::vector<std::string> targetTypes = itemsOf(IDC_EDITOR_TARGET_TYPE);
-  const std::vector<std::string> modeTypes = itemsOf(IDC_EDITOR_MODE_TYPE);
-  ASSERT_FALSE(sourceTypes.empty());
-  ASSERT_FALSE(targetTypes.empty());
-  ASSERT_FALSE(modeTypes.empty());
-  for (const std::string& sourceType : sourceTypes) {
-    ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, sourceType));
-    measureEditor("source " + sourceType);
-    // A 14-bit source shows other rows.
-    if (shown(IDC_EDITOR_SOURCE_14_BIT)) {
-      ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
-      measureEditor("source " + sourceType + ", 14-bit switched");
-      ASSERT_TRUE(click(IDC_EDITOR_SOURCE_14_BIT));
-    }
+  showEveryEditorState([this](const std::string& state) { measureShown(editor(), "editor", {}, state); });
+  EXPECT_TRUE(faults.empty()) << "cut:\n" << report();
+}
+
+// The only check of this file that scripts/windows.sh also runs at 120, 144, 168 and 192 DPI. It names the DPI it
+// set in TESSARON_EXPECTED_DPI: a prefix whose setting did not take would otherwise pass at 96 DPI unseen.
+TEST_F(TextFitTest, NoShownControlOverlapsAnotherAtTheDisplaysDpi) {
+  const int dpi = displayDpi();
+  if (const char* expected = std::getenv("TESSARON_EXPECTED_DPI")) {
+    ASSERT_EQ(dpi, std::atoi(expected)) << "the display's DPI is not the one the prefix was set to";
   }
-  ASSERT_TRUE(pick(IDC_EDITOR_SOURCE_TYPE, 0));
-  for (const std::string& targetType : targetTypes) {
-    ASSERT_TRUE(pick(IDC_EDITOR_TARGET_TYPE, targetType));
-    if (shown(IDC_EDITOR_TRACK) && itemsOf(IDC_EDITOR_TRACK).size() > 1) {
-      ASSERT_TRUE(pick(IDC_EDITOR_TRACK, 1));  // a track (or an action), so the rows that need one fill in
-    }
-    for (const std::string& modeType : modeTypes) {
-      ASSERT_TRUE(pick(IDC_EDITOR_MODE_TYPE, modeType));
-      measureEditor("target " + targetType + ", mode " + modeType);
-    }
-  }
-  EXPECT_TRUE(faults.empty()) << "cut or overlapping:\n" << report();
+  const KnownOverlaps known = knownOverlapsAt(dpi);
+  const std::string at = " at " + std::to_string(dpi) + " DPI";
+  openEditor();
+  checkNoOverlap(header(), "header", "open" + at, known.header);
+  checkNoOverlap(row(0), "row", "a mapping shown" + at, known.row);
+  showEveryEditorState(
+      [&](const std::string& state) { checkNoOverlap(editor(), "editor", state + at, known.editor); });
+  EXPECT_TRUE(faults.empty()) << "overlapping" << at << ":\n" << report();
 }
 
 TEST_F(TextFitTest, EveryValueBoxShowsTheLongestTextOfItsRowWholeInEverySourceTargetAndModeType) {
