@@ -436,4 +436,46 @@ void BM_TicksAfterALoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TicksAfterALoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A track renamed in the ticks after a load, while the saved text still rebuilds the texts the load kept: the tick
+// after renaming a track that no mapping uses (the iteration time), against the catch-up tick before the rename
+// (medianCatchUpTickMs). Goal: at most 1 ms more at 1000 mappings; at 10,000 about one catch-up tick.
+void BM_TickAfterATrackRenameWhileCatchingUp(benchmark::State& state) {
+  const int mappingCount = static_cast<int>(state.range(0));
+  HostedInstances hosted;
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
+  AEffect* effect = hosted.host.instances().front();
+  MediaTrack* unused = hosted.reaper.addTrack("unused");
+  tessaron::StateStore& store = HostedInstances::plugin(effect).stateStore();
+  const auto timedTick = [&hosted] {
+    const auto start = std::chrono::steady_clock::now();
+    hosted.reaper.runMainLoopCycle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> catchUpTicks;
+  int renames = 0;
+  for (auto _ : state) {
+    hosted.host.loadState(effect, chunk);
+    freeReplacedMappings(effect);
+    hosted.reaper.clearCallLog();
+    catchUpTicks.push_back(timedTick() * 1000);
+    hosted.reaper.renameTrack(unused, "unused " + std::to_string(++renames));
+    if (!store.savedTextIsCatchingUp()) {
+      state.SkipWithError("the catch-up ended before the rename");
+      break;
+    }
+    state.SetIterationTime(timedTick());
+  }
+  if (catchUpTicks.empty()) {
+    return;
+  }
+  std::nth_element(catchUpTicks.begin(), catchUpTicks.begin() + catchUpTicks.size() / 2, catchUpTicks.end());
+  state.counters["medianCatchUpTickMs"] = catchUpTicks[catchUpTicks.size() / 2];
+}
+BENCHMARK(BM_TickAfterATrackRenameWhileCatchingUp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
