@@ -437,8 +437,13 @@ void BM_TicksAfterALoad(benchmark::State& state) {
 BENCHMARK(BM_TicksAfterALoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A track renamed in the ticks after a load, while the saved text still rebuilds the texts the load kept: the tick
-// after renaming a track that no mapping uses (the iteration time), against the catch-up tick before the rename
-// (medianCatchUpTickMs). Goal: at most 1 ms more at 1000 mappings; at 10,000 about one catch-up tick.
+// after renaming a track that no mapping uses (the iteration time), against the catch-up tick right before the
+// rename (catchUpTickMs, the median; the first tick after the load, which carries the new mappings' first feedback
+// too, is not timed). Goal: at most 1 ms more at 1000 mappings; at 10,000 about one catch-up tick.
+// Measured on the shared machine, three runs each: while the rename marked every text kept as loaded whose mapping had
+// a track target, 4.5 to 4.8 ms at 1000 (catch-up tick 0.76 ms) and 79 to 81 ms at 10,000 (catch-up tick 1.5 to
+// 2.1 ms); comparing the GUID of the track each kept text's target resolved to, 0.76 ms at 1000 (catch-up tick
+// 0.76 ms) and 1.7 to 2.1 ms at 10,000 (catch-up tick 1.8 to 2.3 ms).
 void BM_TickAfterATrackRenameWhileCatchingUp(benchmark::State& state) {
   const int mappingCount = static_cast<int>(state.range(0));
   HostedInstances hosted;
@@ -456,6 +461,7 @@ void BM_TickAfterATrackRenameWhileCatchingUp(benchmark::State& state) {
   for (auto _ : state) {
     hosted.host.loadState(effect, chunk);
     freeReplacedMappings(effect);
+    hosted.reaper.runMainLoopCycle();
     hosted.reaper.clearCallLog();
     catchUpTicks.push_back(timedTick() * 1000);
     hosted.reaper.renameTrack(unused, "unused " + std::to_string(++renames));
@@ -469,7 +475,7 @@ void BM_TickAfterATrackRenameWhileCatchingUp(benchmark::State& state) {
     return;
   }
   std::nth_element(catchUpTicks.begin(), catchUpTicks.begin() + catchUpTicks.size() / 2, catchUpTicks.end());
-  state.counters["medianCatchUpTickMs"] = catchUpTicks[catchUpTicks.size() / 2];
+  state.counters["catchUpTickMs"] = catchUpTicks[catchUpTicks.size() / 2];
 }
 BENCHMARK(BM_TickAfterATrackRenameWhileCatchingUp)
     ->Arg(1000)

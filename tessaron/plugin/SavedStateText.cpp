@@ -37,11 +37,6 @@ std::string withName(std::string_view element, const std::string& name) {
   return text;
 }
 
-bool targetHasTrack(const std::weak_ptr<Mapping>& kept) {
-  const std::shared_ptr<Mapping> mapping = kept.lock();
-  return mapping && mapping->target.get() && mapping->target.get()->hasTrack();
-}
-
 }  // namespace
 
 SavedStateText::SavedStateText(const StateAccess& access) : access_(access) {}
@@ -69,10 +64,11 @@ void SavedStateText::settingsChanged() {
 
 void SavedStateText::trackChanged(const kestrum::Track& track) {
   kestrum::expectMainThread("SavedStateText::trackChanged");
-  // The wrapper keeps the GUID of a removed track too.
+  // The wrapper keeps the GUID of a removed track too. A text kept as loaded names no track by its name only (see
+  // keepAsLoaded), so the same comparison serves it.
   const std::string guid = track.guid();
   for (auto& [address, entry] : entries_) {
-    if (!entry.stale && (entry.asLoaded ? targetHasTrack(entry.mapping) : entry.trackGuid == guid)) {
+    if (!entry.stale && entry.trackGuid == guid) {
       entry.stale = true;
       changed_ = true;
     }

@@ -50,7 +50,7 @@ class SavedStateText {
   void mappingChanged(const Mapping& mapping);
   void listChanged();
   void settingsChanged();
-  // A track was renamed or removed: the texts that name it change.
+  // A track was renamed or removed: the texts that name it change (a comparison of GUIDs per mapping).
   void trackChanged(const kestrum::Track& track);
 
   // A state was just loaded, its mappings (if it had any) now the list in the order of its "mappings" array, with

@@ -3,6 +3,8 @@
 // main-loop tick after it, exactly the text a save on the main thread writes; and no REAPER call from that thread.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -218,8 +220,8 @@ std::string differences(const std::string& actual, const std::string& expected) 
   std::size_t differing = 0;
   for (std::size_t i = 0; i < std::min(actualMappings.size(), expectedMappings.size()); ++i) {
     if (actualMappings[i] != expectedMappings[i] && differing++ == 0) {
-      text = ", the first at " + std::to_string(i) + ": " + actualMappings[i].serialize() + " where the main thread's has " +
-             expectedMappings[i].serialize();
+      text = ", the first at " + std::to_string(i) + ": " + actualMappings[i].serialize() +
+             " where the main thread's has " + expectedMappings[i].serialize();
     }
   }
   text = std::to_string(differing) + " of " + std::to_string(expectedMappings.size()) + " mappings differ (" +
@@ -363,5 +365,64 @@ std::string catchUpCaseName(const testing::TestParamInfo<CatchUpCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(LoadsAndEdits, SavedStateTextWhileCatchingUpTest, testing::ValuesIn(catchUpCases()),
                          catchUpCaseName);
+
+// The thread's CPU time: a tick that the machine's other work holds up takes no more of it.
+double threadCpuMs() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// The state text of a saved chunk.
+std::string textIn(const Chunk& chunk) {
+  ByteChunk bytes;
+  bytes.putBytes(chunk.data(), static_cast<int>(chunk.size()));
+  return tessaron::readStateTextFromChunk(bytes, static_cast<int>(stateChunkOf("").size()) - 4);
+}
+
+// A track renamed during the catch-up rebuilds only the kept texts whose mapping resolved to that track: renaming a
+// track that no mapping uses costs about one catch-up tick (rebuilding every kept text would take dozens), and after
+// renaming the track the mappings find (by its GUID, or by its name only), each text naming it is the main thread's.
+TEST_F(SavedStateTextTest, ATrackRenamedDuringTheCatchUpRebuildsOnlyTheTextsOfItsMappings) {
+  MediaTrack* unused = reaper.addTrack("Unused");
+  const std::string otherGuid = guidOf(reaper, other);
+  // Enough for the 11 ticks timed to be of the catch-up in an optimised build.
+  host.loadState(effect, stateChunkOf(largeState(otherGuid, 3000)));
+  const auto tickTime = [this](const std::function<void()>& before) {
+    const double start = threadCpuMs();
+    before();
+    reaper.runMainLoopCycle();
+    return threadCpuMs() - start;
+  };
+  std::vector<double> catchUpTicks;
+  for (int i = 0; i < 5; ++i) {
+    catchUpTicks.push_back(tickTime([] {}));
+  }
+  ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the rename falls in the catch-up";
+  const double renameTick = tickTime([&] { reaper.renameTrack(unused, "Renamed"); });
+  for (int i = 0; i < 5; ++i) {
+    catchUpTicks.push_back(tickTime([] {}));
+  }
+  EXPECT_LT(renameTick, 3 * *std::max_element(catchUpTicks.begin(), catchUpTicks.end()))
+      << "the catch-up ticks around it took " << testing::PrintToString(catchUpTicks) << " ms";
+  EXPECT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the ticks after it are of the catch-up too";
+
+  reaper.renameTrack(other, "Renamed other");
+  reaper.runMainLoopCycle();
+  const picojson::value saved = tessaron::parseStateText(textIn(saveOnAnotherThread()));
+  const picojson::value written = tessaron::parseStateText(instance().stateAsText(false));
+  const picojson::array& savedMappings = saved.get("mappings").get<picojson::array>();
+  const picojson::array& writtenMappings = written.get("mappings").get<picojson::array>();
+  ASSERT_EQ(savedMappings.size(), writtenMappings.size());
+  std::size_t namingIt = 0;
+  for (std::size_t i = 0; i < writtenMappings.size(); ++i) {
+    const picojson::value& target = writtenMappings[i].get("target");
+    if (target.contains("trackGUID") && target.get("trackGUID").to_str() == otherGuid) {
+      ++namingIt;
+      EXPECT_EQ(savedMappings[i].serialize(), writtenMappings[i].serialize()) << "mapping " << i;
+    }
+  }
+  EXPECT_EQ(namingIt, 303u) << "300 by its GUID, 3 by its name only";
+}
 
 }  // namespace saved_state_text_test
