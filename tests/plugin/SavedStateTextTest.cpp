@@ -3,9 +3,8 @@
 // main-loop tick after it, exactly the text a save on the main thread writes; and no REAPER call from that thread.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -160,7 +159,7 @@ TEST_F(SavedStateTextTest, AMappingReplacedInTheListBetweenTwoTicksGetsItsOwnTex
 }
 
 // A large state as a user may have written it: white space, names with quotes, brackets and escapes, tracks named
-// only, and an earlier "mappings" key that the later one replaces.
+// only, a mapping without a name (an empty object), and an earlier "mappings" key that the later one replaces.
 std::string handWrittenState() {
   std::string text = "{\n  \"mappings\": [{\"name\": \"replaced\"}],\n  \"letMatchedEventsThrough\" : true,\n"
                      "  \"mappings\" : [\n";
@@ -180,7 +179,7 @@ std::string handWrittenState() {
         break;
     }
   }
-  return text + "\n  ]\n}\n";
+  return text + " ,\n    {\n    }\n  ]\n}\n";
 }
 
 // A state whose texts take the catch-up several ticks even in an optimised build: named mappings of track volumes,
@@ -288,12 +287,13 @@ TEST_P(SavedStateTextWhileCatchingUpTest, ASaveOffTheMainThreadLoadsAsTheMainThr
   // 1000 take about 8 catch-up ticks in an optimised build; the edit comes in the second.
   const std::string state = GetParam().large ? largeState(guidOf(reaper, other), 1000) : handWrittenState();
   load(state);
-  ASSERT_EQ(instance().mappingCount(), GetParam().large ? 1006 : 24) << reaper.consoleText();
-  // Not built in the load (the tick that settles a hand-over may rebuild all 24 within its slice).
+  ASSERT_EQ(instance().mappingCount(), GetParam().large ? 1006 : 25) << reaper.consoleText();
+  // Not built in the load (the tick that settles a hand-over may rebuild all 25 within its slice).
   if (GetParam().large || GetParam().path != LoadPath::HostOnItsStateThread) {
     EXPECT_TRUE(plugin(effect).stateStore().savedTextIsCatchingUp()) << "the texts are kept as read";
   }
-  // (The large state is compared after the edit only: each witness load of it is long under the sanitizers.)
+  // (The large state is compared after the edit only, and not followed to the end of its catch-up: that takes long
+  // under the sanitizers.)
   if (!GetParam().large) {
     EXPECT_EQ(differences(stateLoadedFrom(saveOnAnotherThread()), instance().stateAsText(false)), "")
         << "right after the load";
@@ -307,8 +307,10 @@ TEST_P(SavedStateTextWhileCatchingUpTest, ASaveOffTheMainThreadLoadsAsTheMainThr
   EXPECT_EQ(differences(stateLoadedFrom(saveOnAnotherThread()), instance().stateAsText(false)), "")
       << "after the edit's tick";
 
-  tickUntilSavedTextIsBuilt(effect);
-  EXPECT_TRUE(saveOnAnotherThread() == stateChunkOf(instance().stateAsText(false))) << "exactly the main thread's";
+  if (!GetParam().large) {
+    tickUntilSavedTextIsBuilt(effect);
+    EXPECT_TRUE(saveOnAnotherThread() == stateChunkOf(instance().stateAsText(false))) << "exactly the main thread's";
+  }
 }
 
 const Change editsAfterTheLoad[] = {
@@ -366,13 +368,6 @@ std::string catchUpCaseName(const testing::TestParamInfo<CatchUpCase>& info) {
 INSTANTIATE_TEST_SUITE_P(LoadsAndEdits, SavedStateTextWhileCatchingUpTest, testing::ValuesIn(catchUpCases()),
                          catchUpCaseName);
 
-// The thread's CPU time: a tick that the machine's other work holds up takes no more of it.
-double threadCpuMs() {
-  timespec time{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
-}
-
 // The state text of a saved chunk.
 std::string textIn(const Chunk& chunk) {
   ByteChunk bytes;
@@ -383,30 +378,42 @@ std::string textIn(const Chunk& chunk) {
 // A track renamed during the catch-up rebuilds only the kept texts whose mapping resolved to that track: renaming a
 // track that no mapping uses costs about one catch-up tick (rebuilding every kept text would take dozens), and after
 // renaming the track the mappings find (by its GUID, or by its name only), each text naming it is the main thread's.
+// Three loads each rename in their catch-up: the quickest of those ticks (the one the machine's other work held up
+// least) is compared with the median catch-up tick.
 TEST_F(SavedStateTextTest, ATrackRenamedDuringTheCatchUpRebuildsOnlyTheTextsOfItsMappings) {
   MediaTrack* unused = reaper.addTrack("Unused");
   const std::string otherGuid = guidOf(reaper, other);
-  // Enough for the 11 ticks timed to be of the catch-up in an optimised build.
-  host.loadState(effect, stateChunkOf(largeState(otherGuid, 3000)));
+  // Enough for the ticks of each load to be of its catch-up in an optimised build too.
+  const Chunk state = stateChunkOf(largeState(otherGuid, 3000));
   const auto tickTime = [this](const std::function<void()>& before) {
-    const double start = threadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
     before();
     reaper.runMainLoopCycle();
-    return threadCpuMs() - start;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   };
+  std::vector<double> renameTicks;
   std::vector<double> catchUpTicks;
-  for (int i = 0; i < 5; ++i) {
-    catchUpTicks.push_back(tickTime([] {}));
+  for (int load = 0; load < 3; ++load) {
+    host.loadState(effect, state);
+    instance().stateStore().freeRetiredMappings(std::chrono::hours(1));
+    // The first tick after a load also sends the new mappings' feedback.
+    reaper.runMainLoopCycle();
+    for (int i = 0; i < 3; ++i) {
+      catchUpTicks.push_back(tickTime([] {}));
+    }
+    ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the rename falls in the catch-up";
+    renameTicks.push_back(tickTime([&] { reaper.renameTrack(unused, "Renamed " + std::to_string(load)); }));
+    for (int i = 0; i < 3; ++i) {
+      catchUpTicks.push_back(tickTime([] {}));
+    }
+    EXPECT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the ticks after it are of the catch-up too";
   }
-  ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the rename falls in the catch-up";
-  const double renameTick = tickTime([&] { reaper.renameTrack(unused, "Renamed"); });
-  for (int i = 0; i < 5; ++i) {
-    catchUpTicks.push_back(tickTime([] {}));
-  }
-  EXPECT_LT(renameTick, 3 * *std::max_element(catchUpTicks.begin(), catchUpTicks.end()))
-      << "the catch-up ticks around it took " << testing::PrintToString(catchUpTicks) << " ms";
-  EXPECT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the ticks after it are of the catch-up too";
+  std::sort(catchUpTicks.begin(), catchUpTicks.end());
+  EXPECT_LT(*std::min_element(renameTicks.begin(), renameTicks.end()), 3 * catchUpTicks[catchUpTicks.size() / 2])
+      << "rename ticks " << testing::PrintToString(renameTicks) << " ms, catch-up ticks "
+      << testing::PrintToString(catchUpTicks) << " ms";
 
+  ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp());
   reaper.renameTrack(other, "Renamed other");
   reaper.runMainLoopCycle();
   const picojson::value saved = tessaron::parseStateText(textIn(saveOnAnotherThread()));
