@@ -436,4 +436,52 @@ void BM_TicksAfterALoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TicksAfterALoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A track renamed in the ticks after a load, while the saved text still rebuilds the texts the load kept: the tick
+// after renaming a track that no mapping uses (the iteration time), against the catch-up tick right before the
+// rename (catchUpTickMs, the median; the first tick after the load, which carries the new mappings' first feedback
+// too, is not timed). Goal: at most 1 ms more at 1000 mappings; at 10,000 about one catch-up tick.
+// Measured on the shared machine, three runs each: while the rename marked every text kept as loaded whose mapping had
+// a track target, 4.5 to 4.8 ms at 1000 (catch-up tick 0.76 ms) and 79 to 81 ms at 10,000 (catch-up tick 1.5 to
+// 2.1 ms); comparing the GUID of the track each kept text's target resolved to, 0.76 ms at 1000 (catch-up tick
+// 0.76 ms) and 1.7 to 2.1 ms at 10,000 (catch-up tick 1.8 to 2.3 ms).
+void BM_TickAfterATrackRenameWhileCatchingUp(benchmark::State& state) {
+  const int mappingCount = static_cast<int>(state.range(0));
+  HostedInstances hosted;
+  const std::vector<unsigned char> chunk = largeStateChunk(hosted, state, mappingCount);
+  AEffect* effect = hosted.host.instances().front();
+  MediaTrack* unused = hosted.reaper.addTrack("unused");
+  tessaron::StateStore& store = HostedInstances::plugin(effect).stateStore();
+  const auto timedTick = [&hosted] {
+    const auto start = std::chrono::steady_clock::now();
+    hosted.reaper.runMainLoopCycle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> catchUpTicks;
+  int renames = 0;
+  for (auto _ : state) {
+    hosted.host.loadState(effect, chunk);
+    freeReplacedMappings(effect);
+    hosted.reaper.runMainLoopCycle();
+    hosted.reaper.clearCallLog();
+    catchUpTicks.push_back(timedTick() * 1000);
+    hosted.reaper.renameTrack(unused, "unused " + std::to_string(++renames));
+    if (!store.savedTextIsCatchingUp()) {
+      state.SkipWithError("the catch-up ended before the rename");
+      break;
+    }
+    state.SetIterationTime(timedTick());
+  }
+  if (catchUpTicks.empty()) {
+    return;
+  }
+  std::nth_element(catchUpTicks.begin(), catchUpTicks.begin() + catchUpTicks.size() / 2, catchUpTicks.end());
+  state.counters["catchUpTickMs"] = catchUpTicks[catchUpTicks.size() / 2];
+}
+BENCHMARK(BM_TickAfterATrackRenameWhileCatchingUp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tessaron/model/DeviceIdText.h"
 #include "tessaron/plugin/JsonParseContext.h"
 #include "tessaron/plugin/JsonText.h"
+#include "tessaron/targets/TrackTarget.h"
 
 namespace tessaron {
 
@@ -24,18 +25,50 @@ picojson::array mappingsAsJson(const MappingList& list) {
   return mappings;
 }
 
-// The mapping of the element at index (its position + 1 is its default name).
-std::shared_ptr<Mapping> readMapping(const picojson::value& element, std::size_t index, Owner& owner) {
-  return Mapping::readFromJson(owner.createTargetContext(), owner, getJsonObject(element), std::to_string(index + 1));
+// What reading the element into the mapping settled beyond the element itself.
+MappingReading readingOf(const picojson::object& element, const Mapping& mapping) {
+  MappingReading reading;
+  reading.namedByPlace = findJsonMember(element, "name") == nullptr;
+  const Target& target = *mapping.target.get();
+  reading.targetDependsOnContext = target.readDependsOnContext();
+  if (const auto* trackTarget = dynamic_cast<const TrackTarget*>(&target)) {
+    if (const boost::optional<kestrum::Track> track = trackTarget->virtualTrack.get().getTrack()) {
+      reading.trackGuid = track->guid();
+    }
+  }
+  return reading;
 }
 
-std::vector<std::shared_ptr<Mapping>> readMappings(const picojson::array& elements, Owner& owner) {
+// The mappings of a state's "mappings" elements, each with what reading it settled.
+struct ReadMappings {
   std::vector<std::shared_ptr<Mapping>> mappings;
-  mappings.reserve(elements.size());
-  for (const picojson::value& element : elements) {
-    mappings.push_back(readMapping(element, mappings.size(), owner));
+  std::vector<MappingReading> readings;
+
+  // Reads the next element (its position + 1 is its default name).
+  void read(const picojson::value& element, Owner& owner) {
+    const picojson::object& json = getJsonObject(element);
+    mappings.push_back(
+        Mapping::readFromJson(owner.createTargetContext(), owner, json, std::to_string(mappings.size() + 1)));
+    readings.push_back(readingOf(json, *mappings.back()));
   }
-  return mappings;
+  void clear() {
+    mappings.clear();
+    readings.clear();
+  }
+  void moveInto(StateChange& change) {
+    change.mappings = std::move(mappings);
+    change.mappingReadings = std::move(readings);
+  }
+};
+
+ReadMappings readMappings(const picojson::array& elements, Owner& owner) {
+  ReadMappings read;
+  read.mappings.reserve(elements.size());
+  read.readings.reserve(elements.size());
+  for (const picojson::value& element : elements) {
+    read.read(element, owner);
+  }
+  return read;
 }
 
 // The mappings of a "mappings" array read one element at a time, as the parser completes each: only one element's
@@ -48,7 +81,7 @@ class MappingsReader {
 
   // A "mappings" array starts; a later key of the same name replaces an earlier one, as in the parse tree.
   void restart() {
-    mappings_.clear();
+    read_.clear();
     failure_ = nullptr;
   }
   // Where the parser puts the next element.
@@ -59,24 +92,24 @@ class MappingsReader {
       return;
     }
     try {
-      mappings_.push_back(readMapping(element_, mappings_.size(), owner_));
+      read_.read(element_, owner_);
     } catch (...) {
       failure_ = std::current_exception();
-      mappings_.clear();
+      read_.clear();
     }
   }
-  // The mappings read, or the first failure thrown.
-  std::vector<std::shared_ptr<Mapping>> take() {
+  // Moves the mappings read into the change, or throws the first failure.
+  void moveInto(StateChange& change) {
     if (failure_) {
       std::rethrow_exception(failure_);
     }
-    return std::move(mappings_);
+    read_.moveInto(change);
   }
 
  private:
   Owner& owner_;
   picojson::value element_;
-  std::vector<std::shared_ptr<Mapping>> mappings_;
+  ReadMappings read_;
   std::exception_ptr failure_;
 };
 
@@ -341,7 +374,7 @@ StateChange readState(const picojson::value& state, StateAccess& access) {
   const picojson::object& json = getJsonObject(state);
   StateChange change = readSettings(json);
   if (const picojson::array* mappings = mappingsOf(json)) {
-    change.mappings = readMappings(*mappings, access.owner);
+    readMappings(*mappings, access.owner).moveInto(change);
   }
   return change;
 }
@@ -359,7 +392,7 @@ StateChange readStateText(std::string_view text, StateAccess& access, std::vecto
   StateChange change = readSettings(json);
   // Present, it is an array, read while parsed.
   if (mappingsOf(json)) {
-    change.mappings = mappings.take();
+    mappings.moveInto(change);
   }
   if (mappingElements) {
     *mappingElements = std::move(elements);
@@ -409,7 +442,25 @@ bool commitState(StateChange change, StateAccess& access, const ConsoleReport& r
   return true;
 }
 
-bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report) {
+namespace {
+
+// Commits the change read, handing its readings out once it applied.
+bool commitRead(StateChange change, StateAccess& access, const ConsoleReport& report,
+                std::vector<MappingReading>* mappingReadings) {
+  std::vector<MappingReading> readings = std::move(change.mappingReadings);
+  if (!commitState(std::move(change), access, report)) {
+    return false;
+  }
+  if (mappingReadings) {
+    *mappingReadings = std::move(readings);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report,
+               std::vector<MappingReading>* mappingReadings) {
   StateChange change;
   try {
     change = readState(state, access);
@@ -417,11 +468,11 @@ bool loadState(const picojson::value& state, StateAccess& access, const ConsoleR
     report(invalidStateText());
     return false;
   }
-  return commitState(std::move(change), access, report);
+  return commitRead(std::move(change), access, report, mappingReadings);
 }
 
 bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report,
-                   std::vector<TextExtent>* mappingElements) {
+                   std::vector<TextExtent>* mappingElements, std::vector<MappingReading>* mappingReadings) {
   StateChange change;
   try {
     change = readStateText(text, access, mappingElements);
@@ -429,7 +480,7 @@ bool loadStateText(std::string_view text, StateAccess& access, const ConsoleRepo
     report(invalidStateText());
     return false;
   }
-  return commitState(std::move(change), access, report);
+  return commitRead(std::move(change), access, report, mappingReadings);
 }
 
 }  // namespace tessaron

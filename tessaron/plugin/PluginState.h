@@ -53,6 +53,17 @@ struct TextExtent {
   std::size_t size = 0;
 };
 
+// What reading one element of a state's "mappings" array settled that the element does not say itself: the element
+// loads into the same mapping again only where it does not depend on that.
+struct MappingReading {
+  // The element has no "name": the mapping is named after its place in the list.
+  bool namedByPlace = false;
+  // The target found what the element names through what REAPER held at that moment (Target::readDependsOnContext).
+  bool targetDependsOnContext = false;
+  // The GUID of the particular track the target resolved to; empty when it names none (or has not looked it up yet).
+  std::string trackGuid;
+};
+
 // A state read and checked, not applied yet. An empty field leaves its part of the instance as it is.
 struct StateChange {
   boost::optional<bool> letMatchedEventsThrough;
@@ -66,6 +77,8 @@ struct StateChange {
   boost::optional<std::shared_ptr<kestrum::MidiOutputDevice>> feedbackDevice;
   // Present: the new mapping list, whole.
   boost::optional<std::vector<std::shared_ptr<Mapping>>> mappings;
+  // With the mappings: what reading each one's element settled, in the same order.
+  std::vector<MappingReading> mappingReadings;
 };
 
 // Receives a line for REAPER's console.
@@ -91,7 +104,8 @@ picojson::value parseStateText(std::string_view text, std::vector<TextExtent>* m
 // Touches nothing of any instance. Any thread.
 void checkState(const picojson::value& state);
 // Reads a whole state without changing the instance: builds new mappings aside, unwired (the element's position + 1
-// as their default name). Throws on the first problem: those checkState finds, a bad mapping element.
+// as their default name), and notes what reading each element settled. Throws on the first problem: those checkState
+// finds, a bad mapping element.
 StateChange readState(const picojson::value& state, StateAccess& access);
 // readState(parseStateText(text)) with the same result and the same first failure, the mappings read as they are
 // parsed: the parse tree of one mapping exists at a time, not that of a whole large state. Given mappingElements, it
@@ -111,11 +125,14 @@ StateChange currentState(const StateAccess& access);
 bool commitState(StateChange change, StateAccess& access, const ConsoleReport& report);
 
 // Reads the state and commits it, all or nothing. On any failure it writes "Data in the clipboard is not valid:\n"
-// and the exception's diagnostic to the console, and the instance keeps the state it had. Returns whether it applied.
-bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report);
+// and the exception's diagnostic to the console, and the instance keeps the state it had. Returns whether it applied;
+// once applied, given mappingReadings, it receives the change's mappingReadings.
+bool loadState(const picojson::value& state, StateAccess& access, const ConsoleReport& report,
+               std::vector<MappingReading>* mappingReadings = nullptr);
 // The same from the state's JSON text; a syntax error is reported like any other failure. Given mappingElements, it
 // receives where each mapping's element stands in the text, as readStateText gives them.
 bool loadStateText(std::string_view text, StateAccess& access, const ConsoleReport& report,
-                   std::vector<TextExtent>* mappingElements = nullptr);
+                   std::vector<TextExtent>* mappingElements = nullptr,
+                   std::vector<MappingReading>* mappingReadings = nullptr);
 
 }  // namespace tessaron

@@ -1,5 +1,6 @@
 #include "tessaron/plugin/SavedStateText.h"
 
+#include <string>
 #include <utility>
 
 #include "kestrum/MainThread.h"
@@ -23,9 +24,17 @@ std::string trackGuidOf(const picojson::object& mapping) {
   return guid != json.end() && guid->second.is<std::string>() ? guid->second.get<std::string>() : std::string();
 }
 
-bool targetHasTrack(const std::weak_ptr<Mapping>& kept) {
-  const std::shared_ptr<Mapping> mapping = kept.lock();
-  return mapping && mapping->target.get() && mapping->target.get()->hasTrack();
+// The text of a mapping's element with the given name as its first member. The element is an object (the reader
+// checked it), so its text starts with the brace.
+std::string withName(std::string_view element, const std::string& name) {
+  std::string text = "{\"name\":" + picojson::value(name).serialize();
+  const std::string_view members = element.substr(1);
+  const std::size_t next = members.find_first_not_of(" \t\r\n");
+  if (next == std::string_view::npos || members[next] != '}') {
+    text += ',';
+  }
+  text += members;
+  return text;
 }
 
 }  // namespace
@@ -55,27 +64,29 @@ void SavedStateText::settingsChanged() {
 
 void SavedStateText::trackChanged(const kestrum::Track& track) {
   kestrum::expectMainThread("SavedStateText::trackChanged");
-  // The wrapper keeps the GUID of a removed track too.
+  // The wrapper keeps the GUID of a removed track too. A text kept as loaded names no track by its name only (see
+  // keepAsLoaded), so the same comparison serves it.
   const std::string guid = track.guid();
   for (auto& [address, entry] : entries_) {
-    if (!entry.stale && (entry.asLoaded ? targetHasTrack(entry.mapping) : entry.trackGuid == guid)) {
+    if (!entry.stale && entry.trackGuid == guid) {
       entry.stale = true;
       changed_ = true;
     }
   }
 }
 
-void SavedStateText::loaded(std::string_view stateText, const std::vector<TextExtent>& mappingElements) {
+void SavedStateText::loaded(std::string_view stateText, const std::vector<TextExtent>& mappingElements,
+                            std::vector<MappingReading> mappingReadings) {
   kestrum::expectMainThread("SavedStateText::loaded");
   std::vector<std::string_view> texts;
   texts.reserve(mappingElements.size());
   for (const TextExtent& element : mappingElements) {
     texts.push_back(stateText.substr(element.offset, element.size));
   }
-  keepAsLoaded(texts);
+  keepAsLoaded(texts, std::move(mappingReadings));
 }
 
-void SavedStateText::loaded(const picojson::value& state) {
+void SavedStateText::loaded(const picojson::value& state, std::vector<MappingReading> mappingReadings) {
   kestrum::expectMainThread("SavedStateText::loaded");
   std::vector<std::string> texts;
   if (state.is<picojson::object>()) {
@@ -87,21 +98,21 @@ void SavedStateText::loaded(const picojson::value& state) {
       }
     }
   }
-  keepAsLoaded(std::vector<std::string_view>(texts.begin(), texts.end()));
+  keepAsLoaded(std::vector<std::string_view>(texts.begin(), texts.end()), std::move(mappingReadings));
 }
 
-void SavedStateText::keepAsLoaded(const std::vector<std::string_view>& mappingTexts) {
+void SavedStateText::keepAsLoaded(const std::vector<std::string_view>& mappingTexts,
+                                  std::vector<MappingReading> mappingReadings) {
   if (listChanged_) {
     followList();
   }
   // As many as the list, which the load has just put in place; otherwise the mappings' texts are built now.
-  if (mappingTexts.size() == order_.size()) {
+  if (mappingTexts.size() == order_.size() && mappingReadings.size() == order_.size()) {
     for (std::size_t i = 0; i < order_.size(); ++i) {
       Entry& entry = *order_[i];
-      if (entry.stale) {
-        entry.text.assign(mappingTexts[i]);
-        entry.stale = false;
-        entry.asLoaded = true;
+      // What a target found through REAPER's state of the moment, its element may not find again: built below.
+      if (entry.stale && !mappingReadings[i].targetDependsOnContext) {
+        keepAsLoaded(entry, mappingTexts[i], std::move(mappingReadings[i]));
         catchingUp_ = true;
       }
     }
@@ -109,6 +120,23 @@ void SavedStateText::keepAsLoaded(const std::vector<std::string_view>& mappingTe
   }
   rebuildStale();
   publishCurrent();
+}
+
+void SavedStateText::keepAsLoaded(Entry& entry, std::string_view mappingText, MappingReading reading) {
+  if (reading.namedByPlace) {
+    // Named after its place, the element would take the name of another place once the list moves it: its text
+    // carries the name the reader gave it. (The list, just followed, holds the mapping.)
+    const std::shared_ptr<Mapping> mapping = entry.mapping.lock();
+    if (!mapping) {
+      return;
+    }
+    entry.text = withName(mappingText, mapping->name.get());
+  } else {
+    entry.text.assign(mappingText);
+  }
+  entry.trackGuid = std::move(reading.trackGuid);
+  entry.stale = false;
+  entry.asLoaded = true;
 }
 
 void SavedStateText::update() {

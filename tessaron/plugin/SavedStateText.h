@@ -28,9 +28,12 @@ namespace tessaron {
 // the host's state call. Each of them keeps its element of the state as read (the text that just made the mapping)
 // and the text is published at once, the settings written anew; later updates rebuild those texts a few at a time
 // (catchUpSlice per update) and publish the text stateAsText gives once the last is rebuilt. Meanwhile every
-// published text is still the instance's state: a mapping that changes gets its text built before the next
-// publication, and so does each mapping on a track that REAPER renames or removes (its loaded text may name the
-// track by its old name).
+// published text is still the instance's state, one that loads into the same mappings: a mapping that changes gets
+// its text built before the next publication, and so does each mapping on a track that REAPER renames or removes
+// (its loaded text names the track by its old name). An element is kept only where it loads into the same mapping
+// wherever the list moves it and whatever REAPER's tracks become: an element without a name keeps the name its place
+// gave it, written into its text; one whose target found its track other than by its GUID (by its name, or none), or
+// an action REAPER did not know, gets its text built in the load.
 //
 // Threads: text() on any thread; everything else on REAPER's main thread.
 class SavedStateText {
@@ -47,14 +50,16 @@ class SavedStateText {
   void mappingChanged(const Mapping& mapping);
   void listChanged();
   void settingsChanged();
-  // A track was renamed or removed: the texts that name it change.
+  // A track was renamed or removed: the texts that name it change (a comparison of GUIDs per mapping).
   void trackChanged(const kestrum::Track& track);
 
-  // A state was just loaded, its mappings (if it had any) now the list in the order of its "mappings" array: they
-  // keep their element of the state as their text for now, and the text is published. From the text the state was
-  // read from and where its elements stand in it (as the parse noted them), or from the state itself.
-  void loaded(std::string_view stateText, const std::vector<TextExtent>& mappingElements);
-  void loaded(const picojson::value& state);
+  // A state was just loaded, its mappings (if it had any) now the list in the order of its "mappings" array, with
+  // what reading each element settled: they keep their element of the state as their text for now (see above), and
+  // the text is published. From the text the state was read from and where its elements stand in it (as the parse
+  // noted them), or from the state itself.
+  void loaded(std::string_view stateText, const std::vector<TextExtent>& mappingElements,
+              std::vector<MappingReading> mappingReadings);
+  void loaded(const picojson::value& state, std::vector<MappingReading> mappingReadings);
 
   // Rebuilds what changed, if anything did, and the texts kept as loaded while catchUpSlice lasts, and publishes
   // the new text when the state changed or the last loaded text was rebuilt.
@@ -67,8 +72,8 @@ class SavedStateText {
   std::shared_ptr<const std::string> text() const;
 
  private:
-  // One mapping of the list: its text and the GUID of the track its text names (empty when none, or not known while
-  // the text is kept as loaded).
+  // One mapping of the list: its text and the GUID of the track its text names (empty when none; kept as loaded, the
+  // track its target resolved to).
   struct Entry {
     std::weak_ptr<Mapping> mapping;
     std::string text;
@@ -82,8 +87,10 @@ class SavedStateText {
 
   // Takes the list's order anew, keeping the entries of the mappings still in it.
   void followList();
-  // Gives the entries of the mappings just loaded their elements' texts, when they are as many as the list.
-  void keepAsLoaded(const std::vector<std::string_view>& mappingTexts);
+  // Gives the entries of the mappings just loaded their elements' texts, where the readings allow, when they are as
+  // many as the list.
+  void keepAsLoaded(const std::vector<std::string_view>& mappingTexts, std::vector<MappingReading> mappingReadings);
+  static void keepAsLoaded(Entry& entry, std::string_view mappingText, MappingReading reading);
   void rebuildStale();
   void catchUp();
   static void rebuild(Entry& entry);

@@ -105,10 +105,11 @@ void StateStore::loadAtOnce(const ByteChunk& chunk, int startPos) {
     loaded = loadWith([&] {
       const std::string_view text = stateTextInChunk(chunk, startPos);
       std::vector<TextExtent> mappingElements;
-      if (!loadStateText(text, instance_.access, kestrum::showOnConsole, &mappingElements)) {
+      std::vector<MappingReading> mappingReadings;
+      if (!loadStateText(text, instance_.access, kestrum::showOnConsole, &mappingElements, &mappingReadings)) {
         return false;
       }
-      savedText_.loaded(text, mappingElements);
+      savedText_.loaded(text, mappingElements, std::move(mappingReadings));
       return true;
     });
   } catch (...) {
@@ -155,12 +156,13 @@ void StateStore::settleHandedOver() {
   HandedOver handedOver = std::move(*handedOver_);
   handedOver_ = boost::none;
   const bool loaded = loadWith([&] {
-    if (!loadState(handedOver.state, instance_.access, kestrum::showOnConsole)) {
+    std::vector<MappingReading> mappingReadings;
+    if (!loadState(handedOver.state, instance_.access, kestrum::showOnConsole, &mappingReadings)) {
       return false;
     }
     savedText_.loaded(std::string_view(reinterpret_cast<const char*>(handedOver.chunk.data()) + handedOver.textStart,
                                        handedOver.textSize),
-                      handedOver.mappingElements);
+                      handedOver.mappingElements, std::move(mappingReadings));
     return true;
   });
   if (!loaded) {
@@ -178,10 +180,11 @@ void StateStore::keepUnread(std::vector<std::uint8_t> chunk) {
 
 bool StateStore::load(const picojson::value& state) {
   return loadWith([&] {
-    if (!loadState(state, instance_.access, kestrum::showOnConsole)) {
+    std::vector<MappingReading> mappingReadings;
+    if (!loadState(state, instance_.access, kestrum::showOnConsole, &mappingReadings)) {
       return false;
     }
-    savedText_.loaded(state);
+    savedText_.loaded(state, std::move(mappingReadings));
     return true;
   });
 }

@@ -77,9 +77,11 @@ picojson::object ActionTarget::toJson() const {
 }
 
 void ActionTarget::updateFromJson(const picojson::object& json, const kestrum::Project&) {
+  commandNameNotFound = false;
   if (const boost::optional<std::string> commandName = getOptionalJsonString(json, "commandName")) {
     const Action action = kestrum::Reaper::instance().actionByCommandName(*commandName);
-    if (action.isAvailable()) {
+    commandNameNotFound = !action.isAvailable();
+    if (!commandNameNotFound) {
       commandId.set(action.commandId());
     }
   }

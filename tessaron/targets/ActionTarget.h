@@ -44,6 +44,8 @@ class ActionTarget : public Target {
   // "commandName" (an action REAPER does not know keeps the command id), "invokeRelative", then "invocationType",
   // which wins; an invocation type outside 0..2 fails with "invocationType out of range".
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
+  // The "commandName" read named an action REAPER did not know then.
+  bool readDependsOnContext() const override { return commandNameNotFound; }
   // REAPER's reports of this action having run.
   rx::Observable<bool> valueChanged() const override;
   rx::Observable<bool> changed() const override;
@@ -62,6 +64,7 @@ class ActionTarget : public Target {
  private:
   kestrum::Project project;
   SetFailureReporter setFailures;
+  bool commandNameNotFound = false;
 };
 
 }  // namespace tessaron

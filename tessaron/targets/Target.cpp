@@ -46,6 +46,8 @@ int Target::getStepCount() const {
   return static_cast<int>(count);
 }
 
+bool Target::readDependsOnContext() const { return false; }
+
 bool Target::hasTrack() const { return false; }
 
 bool Target::hasFx() const { return false; }

@@ -51,6 +51,11 @@ class Target {
   virtual picojson::object toJson() const;
   // Reads the class's keys; throws on missing or malformed keys.
   virtual void updateFromJson(const picojson::object& json, const kestrum::Project& project) = 0;
+  // Whether the last updateFromJson found what the object names through what REAPER held at that moment rather than
+  // exactly, so that the same object read again later could give another target: a track found by its name only, or
+  // not found; an action REAPER did not know. A track looked up only once the instance knows its own track counts as
+  // exact until then (the lookup announces itself as a change). False by default.
+  virtual bool readDependsOnContext() const;
   // Emits true whenever REAPER reports a change of the controlled value. By default it completes at once: no
   // feedback.
   virtual rx::Observable<bool> valueChanged() const;

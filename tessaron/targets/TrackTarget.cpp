@@ -101,12 +101,15 @@ void TrackTarget::trackRemoved(const Track& removedTrack) { forgetRemovedTrack(r
 void TrackTarget::resolvePendingTrack() {
   // Runs inside the containing-track emission: a failure here (a closed project) must leave the target as it is.
   const kestrum::Project projectToSearch = pendingTrackProject;
+  // Unless the GUID finds it, the track found (or none) is what REAPER's track list gave at this moment.
+  pendingTrackFoundByContext = true;
   try {
     boost::optional<Track> found;
     if (!pendingTrackGuid.empty()) {
       const Track byGuid = projectToSearch.trackByGuid(pendingTrackGuid);
       if (byGuid.isAvailable()) {
         found = byGuid;
+        pendingTrackFoundByContext = false;
       }
     }
     // An empty name would latch onto any unnamed track, which is not the track that was saved.
@@ -156,6 +159,7 @@ picojson::object TrackTarget::toJson() const {
 }
 
 void TrackTarget::updateFromJson(const picojson::object& json, const kestrum::Project& projectToSearch) {
+  pendingTrackFoundByContext = false;
   if (const boost::optional<bool> flag = getOptionalJsonBool(json, "enableOnlyIfTrackIsSelected")) {
     enableOnlyIfTrackIsSelected.set(*flag);
   }

@@ -63,6 +63,8 @@ class TrackTarget : public Target {
 
   picojson::object toJson() const override;
   void updateFromJson(const picojson::object& json, const kestrum::Project& project) override;
+  // The pending track was looked up and not found by its GUID (found by its name, or not at all).
+  bool readDependsOnContext() const override { return pendingTrackFoundByContext; }
   rx::Observable<bool> changed() const override;
   // Resolves the pending track once the containing track is known, then announces the change of what "This"
   // resolves to.
@@ -99,6 +101,7 @@ class TrackTarget : public Target {
 
   std::string pendingTrackGuid;
   std::string pendingTrackName;
+  bool pendingTrackFoundByContext = false;
   // Where the pending track is looked up.
   kestrum::Project pendingTrackProject{nullptr};
   ContainingTrackSubject containingTrack;
