@@ -96,11 +96,18 @@ class Sequence {
     checkSaveOnSecondThread();
   }
 
-  // Ticks until the saved text has caught up with the last load: each tick rebuilds what its slice allows.
+  // A tick, then ticks until the saved text has caught up with the last load, each rebuilding what its slice allows.
+  // Only the first and the caught-up text are checked: checking each would cost a save of the whole state per tick,
+  // and the ticks grow with the state's size.
   void tickUntilCaughtUp() {
-    do {
-      tick();
-    } while (store_.savedTextIsCatchingUp());
+    tick();
+    if (!store_.savedTextIsCatchingUp()) {
+      return;
+    }
+    while (store_.savedTextIsCatchingUp()) {
+      tick_.onNext(true);
+    }
+    checkSaveOnSecondThread();
   }
 
   void saveOffTheMainThread() {
@@ -141,6 +148,8 @@ class Sequence {
     return model_.loadText(tessaron::stateTextInChunk(chunk, IPlugVST::stateChunkBodyPosition(chunk)));
   }
 
+  // What a save on a second thread gives after a tick: exactly the main thread's save once the saved text has caught
+  // up with the last load, the same state before.
   void checkSaveOnSecondThread() {
     const Bytes offTheMainThread = saveOnSecondThread();
     const Bytes onTheMainThread = saveOnMainThread();
