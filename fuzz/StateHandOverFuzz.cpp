@@ -14,8 +14,11 @@
 //
 // Checks, after each step: a save on the main thread gives the last state received exactly when it was not applied
 // (handed over and waiting, or unreadable), else the store's state; after a tick: no longer loading, the state of the
-// last readable state received (the model's), and a save on a second thread the same as one on the main thread; a
-// save on a second thread before the tick gives the chunk handed over.
+// last readable state received (the model's), and a save on a second thread that, once the saved text has caught up
+// with the last load, is the same as one on the main thread byte for byte, and before that loads into the same state
+// as one on the main thread (the catch-up rebuilds the loaded mappings' texts for a slice of time each tick, so how
+// far it got depends on the machine's load); a save on a second thread before the tick gives the chunk handed over.
+// The input ends with ticks until the catch-up has ended.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -90,7 +93,21 @@ class Sequence {
     waiting_.reset();
     check(!store_.isLoadingState(), "the store still loads after the tick that settled the states handed over");
     check(store_.stateAsText(false) == model_.savedText(), "the store is not in the last readable state received");
-    check(saveOnSecondThread() == saveOnMainThread(), "a save off the main thread differs from one on it");
+    checkSaveOnSecondThread();
+  }
+
+  // A tick, then ticks until the saved text has caught up with the last load, each rebuilding what its slice allows.
+  // Only the first and the caught-up text are checked: checking each would cost a save of the whole state per tick,
+  // and the ticks grow with the state's size.
+  void tickUntilCaughtUp() {
+    tick();
+    if (!store_.savedTextIsCatchingUp()) {
+      return;
+    }
+    while (store_.savedTextIsCatchingUp()) {
+      tick_.onNext(true);
+    }
+    checkSaveOnSecondThread();
   }
 
   void saveOffTheMainThread() {
@@ -129,6 +146,30 @@ class Sequence {
   bool modelLoads(const Bytes& bytes) {
     const ByteChunk chunk = chunkOf(bytes);
     return model_.loadText(tessaron::stateTextInChunk(chunk, IPlugVST::stateChunkBodyPosition(chunk)));
+  }
+
+  // What a save on a second thread gives after a tick: exactly the main thread's save once the saved text has caught
+  // up with the last load, the same state before.
+  void checkSaveOnSecondThread() {
+    const Bytes offTheMainThread = saveOnSecondThread();
+    const Bytes onTheMainThread = saveOnMainThread();
+    if (!store_.savedTextIsCatchingUp()) {
+      check(offTheMainThread == onTheMainThread, "a save off the main thread differs from one on it");
+    } else if (offTheMainThread != onTheMainThread) {
+      check(loadTheSame(offTheMainThread, onTheMainThread),
+            "a save off the main thread during the catch-up does not load into the state a save on it loads into");
+    }
+  }
+
+  // Whether two saves of the store's state (the plug-in's part, without the framework's header) both load, each
+  // into a fresh state, and the two states are the same.
+  static bool loadTheSame(const Bytes& oneSave, const Bytes& otherSave) {
+    const ByteChunk oneChunk = chunkOf(oneSave);
+    const ByteChunk otherChunk = chunkOf(otherSave);
+    tessaron::fuzz::FreshState one;
+    tessaron::fuzz::FreshState other;
+    return one.loadText(tessaron::stateTextInChunk(oneChunk, 0)) &&
+           other.loadText(tessaron::stateTextInChunk(otherChunk, 0)) && one.savedText() == other.savedText();
   }
 
   Bytes saveOnMainThread() {
@@ -199,6 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     sequence.checkSave();
   }
-  sequence.tick();
+  sequence.tickUntilCaughtUp();
   return 0;
 }
