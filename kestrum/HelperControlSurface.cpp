@@ -1,21 +1,19 @@
 #include "kestrum/HelperControlSurface.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kestrum/FailureReporting.h"
 #include "kestrum/ParameterStreams.h"
 #include "kestrum/Reaper.h"
+#include "kestrum/SurfaceEntries.h"
 
 namespace kestrum {
 
 namespace {
-
-std::unique_ptr<HelperControlSurface>& surfaceHolder() {
-  static std::unique_ptr<HelperControlSurface> holder;
-  return holder;
-}
 
 std::function<rx::TimePoint()>& clockOfNewInstances() {
   static std::function<rx::TimePoint()> now = &rx::Clock::now;
@@ -29,17 +27,45 @@ bool versionIdentifiesChains(const char* versionText) { return std::string(versi
 // The task queue starts with 32 blocks of 32 slots: room for 1,024 tasks before it allocates.
 constexpr std::size_t initialTaskQueueCapacity = 32 * 32;
 
+// How long the destruction waits for other threads inside the surface's entries. Recording takes a few stores.
+constexpr std::chrono::milliseconds entryWaitLimit{1000};
+
 }  // namespace
 
-HelperControlSurface& HelperControlSurface::instance() {
-  std::unique_ptr<HelperControlSurface>& holder = surfaceHolder();
-  if (!holder) {
-    holder.reset(new HelperControlSurface());
-  }
-  return *holder;
+HelperControlSurface::Holder& HelperControlSurface::holder() {
+  static Holder holder;
+  return holder;
 }
 
-void HelperControlSurface::destroyInstance() { surfaceHolder().reset(); }
+HelperControlSurface& HelperControlSurface::instance() {
+  Holder& surface = holder();
+  if (!surface) {
+    Holder made(new HelperControlSurface());
+    made->registerWithReaper();
+    surface = std::move(made);
+  }
+  return *surface;
+}
+
+void HelperControlSurface::destroyInstance() { holder().reset(); }
+
+void HelperControlSurface::Retirement::operator()(HelperControlSurface* surface) const noexcept {
+  // First, so that REAPER makes no further call. A thread already inside an entry finds the surface no longer live
+  // and touches nothing more; the members then go in reverse order, and with them the queued tasks, the run loop's
+  // pending items and the recorded reports, unrun.
+  plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(surface));
+  SurfaceEntries::setLiveSurface(nullptr);
+  if (SurfaceEntries::waitUntilNoneInside(entryWaitLimit)) {
+    delete surface;
+    return;
+  }
+  const char* text = "The control surface was left allocated: another thread stayed inside one of its entries.\n";
+  std::fputs(text, stderr);
+  try {
+    showOnConsole(text);
+  } catch (...) {
+  }
+}
 
 void HelperControlSurface::useClockForNewInstances(std::function<rx::TimePoint()> now) {
   clockOfNewInstances() = now ? std::move(now) : std::function<rx::TimePoint()>(&rx::Clock::now);
@@ -55,31 +81,25 @@ HelperControlSurface::HelperControlSurface()
       taskQueue_(initialTaskQueueCapacity),
       fxNotificationsIdentifyChain_(versionIdentifiesChains(GetAppVersion())),
       fxChainChangeIdentifiesChain_(fxNotificationsIdentifyChain_) {
+  // The entries tell REAPER's main thread from the others by it; the surface is made there.
+  recordMainThread();
   countFxLayoutChanges();
+}
+
+void HelperControlSurface::registerWithReaper() {
+  SurfaceEntries::setLiveSurface(this);
   plugin_register("csurf_inst", static_cast<IReaperControlSurface*>(this));
   // Caches the current project's tracks and FX at once (nobody has subscribed yet to hear of them). REAPER does
   // not re-announce the tracks for this scan, so no title is pending afterwards: otherwise every change the user
   // makes would be ignored until REAPER's next track-list change.
-  try {
-    onTrackListChange();
-  } catch (...) {
-    // No destructor runs for a failed construction: REAPER must not keep calling a surface that never was.
-    plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(this));
-    throw;
-  }
+  onTrackListChange();
   pendingTrackAnnouncements_ = 0;
-}
-
-HelperControlSurface::~HelperControlSurface() {
-  // First, so that REAPER makes no further call; the members then go in reverse order, and with them the queued
-  // tasks and the run loop's pending items, unrun.
-  plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(this));
 }
 
 void HelperControlSurface::countFxLayoutChanges() {
   // Subscribed before anybody else, so the count has changed when the other subscribers hear of the event. The
   // subscriptions end with the subjects, which are members.
-  const auto count = [this](const auto&) { ++fxLayoutChangeCount_; };
+  const auto count = [this](const auto&) { fxLayoutChangeCount_.fetch_add(1, std::memory_order_relaxed); };
   trackRemoved_.observable().subscribe(count);
   projectSwitched_.observable().subscribe(count);
   fxAdded_.observable().subscribe(count);
@@ -105,6 +125,7 @@ void HelperControlSurface::reportCallbackFailure(const char* callback, std::exce
 
 void HelperControlSurface::onTick() {
   ++mainLoopTickCount_;
+  replayReports();
   mainLoopTick_.onNext(true);
   showPendingConsoleText();
   runQueuedTasks();
@@ -180,7 +201,7 @@ void HelperControlSurface::emitChangedAndTouched(MediaTrack* mediaTrack, const r
                                                  const rx::Subject<Track>& touched, const char* envelopeName) {
   const Track track(mediaTrack, nullptr);
   changed.onNext(track);
-  if (!isAutomationActive(track, envelopeName)) {
+  if (touchesPossible_ && (envelopeName == nullptr || !isAutomationActive(track, envelopeName))) {
     touched.onNext(track);
   }
 }
@@ -205,19 +226,19 @@ void HelperControlSurface::onSurfaceMute(MediaTrack* mediaTrack, bool mute) {
 
 void HelperControlSurface::onSurfaceSelected(MediaTrack* mediaTrack, bool selected) {
   if (updateTrackData(mediaTrack, &TrackData::selected, selected)) {
-    trackSelectedChanged_.onNext(Track(mediaTrack, nullptr));
+    emitChangedAndTouched(mediaTrack, trackSelectedChanged_, trackSelectedTouched_);
   }
 }
 
 void HelperControlSurface::onSurfaceSolo(MediaTrack* mediaTrack, bool solo) {
   if (updateTrackData(mediaTrack, &TrackData::solo, solo)) {
-    trackSoloChanged_.onNext(Track(mediaTrack, nullptr));
+    emitChangedAndTouched(mediaTrack, trackSoloChanged_, trackSoloTouched_);
   }
 }
 
 void HelperControlSurface::onSurfaceRecArm(MediaTrack* mediaTrack, bool armed) {
   if (updateTrackData(mediaTrack, &TrackData::recArm, armed)) {
-    trackArmChanged_.onNext(Track(mediaTrack, nullptr));
+    emitChangedAndTouched(mediaTrack, trackArmChanged_, trackArmTouched_);
   }
 }
 
@@ -315,7 +336,7 @@ void HelperControlSurface::onSendChange(MediaTrack* mediaTrack, const int* sendI
   const Track track(mediaTrack, nullptr);
   const TrackSend send = track.indexBasedSend(*sendIndex);
   (isPan ? trackSendPanChanged_ : trackSendVolumeChanged_).onNext(send);
-  if (!isAutomationActive(track, isPan ? "Send Pan" : "Send Volume")) {
+  if (touchesPossible_ && !isAutomationActive(track, isPan ? "Send Pan" : "Send Volume")) {
     (isPan ? trackSendPanTouched_ : trackSendVolumeTouched_).onNext(send);
   }
 }
@@ -326,6 +347,9 @@ void HelperControlSurface::onFxEnabledChange(MediaTrack* mediaTrack, const int* 
   }
   if (const boost::optional<Fx> fx = fxFromNotification(Track(mediaTrack, nullptr), *fxIndex)) {
     fxEnabledChanged_.onNext(*fx);
+    if (touchesPossible_) {
+      fxEnabledTouched_.onNext(*fx);
+    }
   }
 }
 
@@ -346,7 +370,7 @@ void HelperControlSurface::handleFxParameterChange(MediaTrack* mediaTrack, const
   }
   const FxParameter parameter = fx->parameterByIndex(parameterIndex);
   fxParameterValueChanged_.onNext(parameter);
-  if (lastTouchedFxPending_) {
+  if (lastTouchedFxPending_ && touchesPossible_) {
     lastTouchedFxPending_ = false;
     fxParameterTouched_.onNext(parameter);
   }
@@ -355,11 +379,15 @@ void HelperControlSurface::handleFxParameterChange(MediaTrack* mediaTrack, const
 void HelperControlSurface::onTempoOrPlayRateChange(bool tempoChanged, bool playRateChanged) {
   if (tempoChanged) {
     masterTempoChanged_.onNext(true);
-    masterTempoTouched_.onNext(true);
+    if (touchesPossible_) {
+      masterTempoTouched_.onNext(true);
+    }
   }
   if (playRateChanged) {
     masterPlayrateChanged_.onNext(true);
-    masterPlayrateTouched_.onNext(true);
+    if (touchesPossible_) {
+      masterPlayrateTouched_.onNext(true);
+    }
   }
 }
 
@@ -394,6 +422,11 @@ void HelperControlSurface::onFxWindow(MediaTrack* mediaTrack, const int* fxIndex
 }
 
 void HelperControlSurface::onFxChainChange(MediaTrack* mediaTrack, std::intptr_t flags) {
+  const bool isInputChain = (flags & 1) != 0;
+  checkFxChains(mediaTrack, !isInputChain, isInputChain);
+}
+
+void HelperControlSurface::checkFxChains(MediaTrack* mediaTrack, bool normalChain, bool inputChain) {
   if (!isLiveTrack(mediaTrack)) {
     return;
   }
@@ -402,8 +435,7 @@ void HelperControlSurface::onFxChainChange(MediaTrack* mediaTrack, std::intptr_t
     fxChainTracking_.detectFxChangesOnTrack(track, true, true, true);
     return;
   }
-  const bool isInputChain = (flags & 1) != 0;
-  fxChainTracking_.detectFxChangesOnTrack(track, true, !isInputChain, isInputChain);
+  fxChainTracking_.detectFxChangesOnTrack(track, true, normalChain, inputChain);
 }
 
 boost::optional<Fx> HelperControlSurface::fxFromNotification(const Track& track, int fxIndex) const {
@@ -411,6 +443,274 @@ boost::optional<Fx> HelperControlSurface::fxFromNotification(const Track& track,
     return track.fxByQueryIndex(fxIndex);
   }
   return FxChain(track, fxChainTracking_.guessIsInputFx(track, fxIndex, -1, -1)).fxByIndex(fxIndex);
+}
+
+// --- Reports made on other threads ---
+
+namespace {
+
+// The entry through which REAPER makes a report of that kind: a replay's failure is reported under it.
+const char* entryName(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::trackList:
+      return "SetTrackListChange";
+    case ReportKind::volume:
+      return "SetSurfaceVolume";
+    case ReportKind::pan:
+      return "SetSurfacePan";
+    case ReportKind::mute:
+      return "SetSurfaceMute";
+    case ReportKind::selected:
+      return "SetSurfaceSelected";
+    case ReportKind::solo:
+      return "SetSurfaceSolo";
+    case ReportKind::recArm:
+      return "SetSurfaceRecArm";
+    case ReportKind::title:
+      return "SetTrackTitle";
+    default:
+      return "Extended";
+  }
+}
+
+// The values of a track that the surface caches, as their reports' kinds.
+constexpr ReportKind trackValueKinds[] = {ReportKind::volume, ReportKind::pan,    ReportKind::mute,
+                                          ReportKind::selected, ReportKind::solo, ReportKind::recArm,
+                                          ReportKind::inputMonitoring};
+
+}  // namespace
+
+template <class Call>
+void HelperControlSurface::withoutTouches(Call call) {
+  struct Restore {
+    bool& flag;
+    bool before;
+    ~Restore() { flag = before; }
+  } restore{touchesPossible_, touchesPossible_};
+  touchesPossible_ = false;
+  call();
+}
+
+void HelperControlSurface::recordReport(RecordedReport report) noexcept {
+  const SurfaceEntries::Entry entry(this);
+  if (!entry.surfaceIsLive()) {
+    return;
+  }
+  report.fxLayoutChangeCount = fxLayoutChangeCount_.load(std::memory_order_relaxed);
+  // A report without room is counted by the table; the tick after it reads REAPER's state again.
+  pendingReports_.record(report);
+}
+
+void HelperControlSurface::recordExtendedReport(int call, void* parm1, void* parm2, void* parm3) noexcept {
+  auto* mediaTrack = static_cast<MediaTrack*>(parm1);
+  const auto* index = static_cast<const int*>(parm2);
+  // A call lacking what its handling reads would be ignored on the main thread too: nothing to record.
+  switch (call) {
+    case CSURF_EXT_SETINPUTMONITOR:
+      if (index != nullptr) {
+        recordReport({ReportKind::inputMonitoring, mediaTrack});
+      }
+      break;
+    case CSURF_EXT_SETSENDVOLUME:
+    case CSURF_EXT_SETSENDPAN:
+      if (index != nullptr) {
+        const ReportKind kind = call == CSURF_EXT_SETSENDPAN ? ReportKind::sendPan : ReportKind::sendVolume;
+        recordReport({kind, mediaTrack, *index});
+      }
+      break;
+    case CSURF_EXT_SETFXENABLED:
+      if (index != nullptr) {
+        recordReport({ReportKind::fxEnabled, mediaTrack, *index});
+      }
+      break;
+    case CSURF_EXT_SETFXPARAM:
+    case CSURF_EXT_SETFXPARAM_RECFX:
+      if (index != nullptr && parm3 != nullptr) {
+        const ReportKind kind =
+            call == CSURF_EXT_SETFXPARAM_RECFX ? ReportKind::inputFxParameter : ReportKind::fxParameter;
+        recordReport({kind, mediaTrack, *index, 0, *static_cast<const double*>(parm3)});
+      }
+      break;
+    case CSURF_EXT_SETBPMANDPLAYRATE: {
+      const std::uint32_t flags = (parm1 != nullptr ? RecordedReport::tempoChanged : 0u) |
+                                  (parm2 != nullptr ? RecordedReport::playRateChanged : 0u);
+      if (flags != 0) {
+        recordReport({ReportKind::tempoOrPlayRate, nullptr, 0, flags});
+      }
+      break;
+    }
+    case CSURF_EXT_SETLASTTOUCHEDFX:
+      recordReport({ReportKind::lastTouchedFx});
+      break;
+    case CSURF_EXT_SETFOCUSEDFX:
+      // No track or no FX: the focus left every FX window.
+      if (mediaTrack == nullptr || parm3 == nullptr) {
+        recordReport({ReportKind::focusedFx});
+      } else {
+        recordReport({ReportKind::focusedFx, mediaTrack, *static_cast<const int*>(parm3)});
+      }
+      break;
+    case CSURF_EXT_SETFXOPEN:
+      if (index != nullptr) {
+        recordReport({parm3 != nullptr ? ReportKind::fxOpened : ReportKind::fxClosed, mediaTrack, *index});
+      }
+      break;
+    case CSURF_EXT_SETFXCHANGE: {
+      const bool isInputChain = (reinterpret_cast<std::intptr_t>(parm2) & 1) != 0;
+      recordReport({ReportKind::fxChain, mediaTrack, 0,
+                    isInputChain ? RecordedReport::inputChainChanged : RecordedReport::normalChainChanged});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void HelperControlSurface::replayReports() {
+  // Looked at before the table is taken: a report dropped after this look is the next tick's to recover.
+  const bool overflowed = pendingReports_.takeOverflow();
+  const std::uint64_t layoutChangesBefore = fxLayoutChangeCount();
+  for (const RecordedReport& report : pendingReports_.takeAll()) {
+    // Recorded before a layout change that the main thread has handled since: its FX number may name another FX
+    // now, its track handle a new track. Still a change to look at, but no touch of the user's.
+    const bool mayNameAnotherThing = report.track != nullptr && report.fxLayoutChangeCount != layoutChangesBefore;
+    try {
+      if (mayNameAnotherThing) {
+        withoutTouches([&] { replay(report); });
+      } else {
+        replay(report);
+      }
+    } catch (...) {
+      reportCallbackFailure(entryName(report.kind), std::current_exception());
+    }
+  }
+  if (overflowed) {
+    try {
+      readReaperStateAgain();
+    } catch (...) {
+      reportCallbackFailure("Run", std::current_exception());
+    }
+  }
+}
+
+void HelperControlSurface::replay(const RecordedReport& report) {
+  MediaTrack* mediaTrack = report.track;
+  const bool isPan = report.kind == ReportKind::sendPan;
+  switch (report.kind) {
+    case ReportKind::trackList:
+      onTrackListChange();
+      break;
+    case ReportKind::volume:
+    case ReportKind::pan:
+    case ReportKind::mute:
+    case ReportKind::selected:
+    case ReportKind::solo:
+    case ReportKind::recArm:
+    case ReportKind::inputMonitoring:
+      // A gone track's values cannot be read; its report would be ignored anyway.
+      if (isLiveTrack(mediaTrack)) {
+        replayTrackValue(report.kind, mediaTrack, TrackData::capture(mediaTrack));
+      }
+      break;
+    case ReportKind::title:
+      onTrackTitle(mediaTrack);
+      break;
+    case ReportKind::sendVolume:
+    case ReportKind::sendPan:
+      onSendChange(mediaTrack, &report.index, isPan);
+      break;
+    case ReportKind::fxEnabled:
+      onFxEnabledChange(mediaTrack, &report.index);
+      break;
+    case ReportKind::fxParameter:
+    case ReportKind::inputFxParameter:
+      handleFxParameterChange(mediaTrack, &report.index, &report.value,
+                              report.kind == ReportKind::inputFxParameter);
+      break;
+    case ReportKind::tempoOrPlayRate:
+      onTempoOrPlayRateChange((report.flags & RecordedReport::tempoChanged) != 0,
+                              (report.flags & RecordedReport::playRateChanged) != 0);
+      break;
+    case ReportKind::lastTouchedFx:
+      lastTouchedFxPending_ = true;
+      break;
+    case ReportKind::focusedFx:
+      onFxFocus(mediaTrack, mediaTrack != nullptr ? &report.index : nullptr);
+      break;
+    case ReportKind::fxOpened:
+    case ReportKind::fxClosed:
+      onFxWindow(mediaTrack, &report.index, report.kind == ReportKind::fxOpened);
+      break;
+    case ReportKind::fxChain:
+      checkFxChains(mediaTrack, (report.flags & RecordedReport::normalChainChanged) != 0,
+                    (report.flags & RecordedReport::inputChainChanged) != 0);
+      break;
+  }
+}
+
+void HelperControlSurface::replayTrackValue(ReportKind kind, MediaTrack* mediaTrack, const TrackData& now) {
+  switch (kind) {
+    case ReportKind::volume:
+      onSurfaceVolume(mediaTrack, now.volume);
+      break;
+    case ReportKind::pan:
+      onSurfacePan(mediaTrack, now.pan);
+      break;
+    case ReportKind::mute:
+      onSurfaceMute(mediaTrack, now.mute);
+      break;
+    case ReportKind::selected:
+      onSurfaceSelected(mediaTrack, now.selected);
+      break;
+    case ReportKind::solo:
+      onSurfaceSolo(mediaTrack, now.solo);
+      break;
+    case ReportKind::recArm:
+      onSurfaceRecArm(mediaTrack, now.recArm);
+      break;
+    case ReportKind::inputMonitoring:
+      onInputMonitorChange(mediaTrack, &now.recMonitoringMode);
+      break;
+    default:
+      break;
+  }
+}
+
+void HelperControlSurface::readReaperStateAgain() {
+  withoutTouches([this] {
+    onTrackListChange();
+    // REAPER re-announces nothing for this scan.
+    pendingTrackAnnouncements_ = 0;
+    // Collected first: the subscribers below may change the track list.
+    std::vector<MediaTrack*> tracks;
+    for (int index = 0; index < CountTracks(nullptr); ++index) {
+      tracks.push_back(GetTrack(nullptr, index));
+    }
+    for (MediaTrack* mediaTrack : tracks) {
+      if (!isLiveTrack(mediaTrack)) {
+        continue;
+      }
+      const TrackData now = TrackData::capture(mediaTrack);
+      for (const ReportKind kind : trackValueKinds) {
+        replayTrackValue(kind, mediaTrack, now);
+      }
+    }
+    // The master track has FX and a name too, but no cached values.
+    tracks.push_back(GetMasterTrack(nullptr));
+    for (MediaTrack* mediaTrack : tracks) {
+      checkFxChains(mediaTrack, true, true);
+      if (isLiveTrack(mediaTrack)) {
+        trackNameChanged_.onNext(Track(mediaTrack, nullptr));
+      }
+    }
+  });
+  reportsDropped_.onNext(true);
+  if (!dropReported_) {
+    dropReported_ = true;
+    showOnConsole("REAPER reported more changes on other threads than the control surface could keep until its next "
+                  "tick: " +
+                  std::to_string(pendingReports_.droppedReports()) + " dropped; REAPER's state was read again.\n");
+  }
 }
 
 }  // namespace kestrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,12 @@
 #include "kestrum/Fx.h"
 #include "kestrum/FxChainTracking.h"
 #include "kestrum/FxParameter.h"
+#include "kestrum/MainThread.h"
 #include "kestrum/Parameter.h"
+#include "kestrum/PendingReports.h"
 #include "kestrum/Project.h"
 #include "kestrum/ReaperCallbackScope.h"
+#include "kestrum/RecordedReport.h"
 #include "kestrum/Track.h"
 #include "kestrum/TrackData.h"
 #include "kestrum/TrackSend.h"
@@ -31,8 +35,15 @@ namespace kestrum {
 // Work that must happen on REAPER's main thread is posted to its run loop or to its lock-free task queue; the tick
 // runs it.
 //
+// REAPERs before 6.52 also report on the thread that made a change (an FX parameter set by another extension's
+// worker thread, or by a plug-in while a project renders). Such a report is only recorded there, in a fixed table,
+// and the main thread's next tick replays it through the same handling, with REAPER's values of that moment; so every
+// event of the surface is emitted on the main thread. A flood of such reports costs one replay per reported thing
+// and tick; when the table overflows, the tick reads REAPER's state again instead (see replayReports).
+//
 // One object per process, created on first use of instance() and destroyed by destroyInstance() (or at process
-// exit). Creation and destruction happen on REAPER's main thread and are not synchronised with other threads.
+// exit), both on REAPER's main thread. The destruction waits, bounded, for other threads that are recording a
+// report (SurfaceEntries).
 class HelperControlSurface final : public IReaperControlSurface {
  public:
   using Task = std::function<void()>;
@@ -44,9 +55,9 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   // The surface, created (and registered with REAPER) when there is none. Main thread.
   static HelperControlSurface& instance();
-  // Destroys the surface if there is one; pending tasks and run-loop items never run. Main thread, never inside one of
-  // the surface's own callbacks: the process-wide teardown that destroys it waits for their end
-  // (ReaperCallbackScope).
+  // Destroys the surface if there is one; pending tasks, run-loop items and reports recorded on other threads never
+  // run. Main thread, never inside one of the surface's own callbacks: the process-wide teardown that destroys it waits
+  // for their end (ReaperCallbackScope).
   static void destroyInstance();
   // The monotonic clock that surfaces created from now on use for the run loop (tests make time pass by hand).
   // An empty function restores the steady clock. Main thread, while no surface exists.
@@ -54,8 +65,9 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   HelperControlSurface(const HelperControlSurface&) = delete;
   HelperControlSurface& operator=(const HelperControlSurface&) = delete;
-  // Unregisters from REAPER first, so REAPER makes no further call; then drops everything pending, unrun.
-  ~HelperControlSurface();
+  // Drops everything pending, unrun. Runs only after the holder's Retirement has unregistered the surface and no
+  // other thread is inside it any more.
+  ~HelperControlSurface() = default;
 
   // Main-thread execution ---------------------------------------------------------------------------------
   // Runs the task in a later tick on the main thread. Unsubscribing the result before then cancels it. Any thread.
@@ -65,8 +77,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   // The run loop's scheduler, for observeOn and the like; its items run in a tick. Any thread.
   const rx::Scheduler& mainThreadScheduler() const { return mainThreadScheduler_; }
 
-  // The main-loop tick: counts it, emits mainLoopTick, runs queued tasks, then the run loop's due items. Main thread,
-  // never while one of REAPER's callbacks into the wrapper is on the stack (see Run).
+  // The main-loop tick: counts it, replays the reports recorded on other threads, emits mainLoopTick, runs queued
+  // tasks, then the run loop's due items. Main thread, never while one of REAPER's callbacks into the wrapper is on the
+  // stack (see Run).
   void onTick();
   // The ticks begun so far, the nested ones that ran nothing included: what the main thread checked of REAPER's state
   // stays checked while this stays the same (REAPER runs nothing else in between; changes our own calls make are
@@ -74,8 +87,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   std::uint64_t mainLoopTickCount() const { return mainLoopTickCount_; }
   // The track-removed, project-switched and FX added, removed and reordered events so far, counted before their
   // subscribers hear of them: a track handle and an FX number kept while this stays the same still name the same FX,
-  // so that one check replaces a subscription to five streams per holder. Main thread.
-  std::uint64_t fxLayoutChangeCount() const { return fxLayoutChangeCount_; }
+  // so that one check replaces a subscription to five streams per holder. Main thread (reports recorded on other
+  // threads note it too).
+  std::uint64_t fxLayoutChangeCount() const { return fxLayoutChangeCount_.load(std::memory_order_relaxed); }
 
   // Whether REAPER's FX notifications tell the chain and give FX query indexes (REAPER 5.95 and later).
   bool fxNotificationsIdentifyChain() const { return fxNotificationsIdentifyChain_; }
@@ -96,16 +110,16 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Observable<Track> trackPanChanged() const { return trackPanChanged_.observable(); }
   rx::Observable<Track> trackPanTouched() const { return trackPanTouched_.observable(); }
   rx::Observable<Track> trackArmChanged() const { return trackArmChanged_.observable(); }
-  // Every arm change counts as a touch.
-  rx::Observable<Track> trackArmTouched() const { return trackArmChanged(); }
+  // Every arm change counts as a touch, except what a replay cannot tell apart (see touchesPossible_).
+  rx::Observable<Track> trackArmTouched() const { return trackArmTouched_.observable(); }
   rx::Observable<Track> trackMuteChanged() const { return trackMuteChanged_.observable(); }
   rx::Observable<Track> trackMuteTouched() const { return trackMuteTouched_.observable(); }
   rx::Observable<Track> trackSoloChanged() const { return trackSoloChanged_.observable(); }
-  // Every solo change counts as a touch.
-  rx::Observable<Track> trackSoloTouched() const { return trackSoloChanged(); }
+  // Every solo change counts as a touch, except what a replay cannot tell apart.
+  rx::Observable<Track> trackSoloTouched() const { return trackSoloTouched_.observable(); }
   rx::Observable<Track> trackSelectedChanged() const { return trackSelectedChanged_.observable(); }
-  // Every selection change counts as a touch.
-  rx::Observable<Track> trackSelectedTouched() const { return trackSelectedChanged(); }
+  // Every selection change counts as a touch, except what a replay cannot tell apart.
+  rx::Observable<Track> trackSelectedTouched() const { return trackSelectedTouched_.observable(); }
   rx::Observable<Track> trackInputMonitoringChanged() const { return trackInputMonitoringChanged_.observable(); }
   rx::Observable<Track> trackInputChanged() const { return trackInputChanged_.observable(); }
   rx::Observable<TrackSend> trackSendVolumeChanged() const { return trackSendVolumeChanged_.observable(); }
@@ -116,8 +130,8 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Observable<Fx> fxRemoved() const { return fxRemoved_.observable(); }
   rx::Observable<Track> fxReordered() const { return fxReordered_.observable(); }
   rx::Observable<Fx> fxEnabledChanged() const { return fxEnabledChanged_.observable(); }
-  // Every enable change counts as a touch.
-  rx::Observable<Fx> fxEnabledTouched() const { return fxEnabledChanged(); }
+  // Every enable change counts as a touch, except what a replay cannot tell apart.
+  rx::Observable<Fx> fxEnabledTouched() const { return fxEnabledTouched_.observable(); }
   rx::Observable<Fx> fxOpened() const { return fxOpened_.observable(); }
   rx::Observable<Fx> fxClosed() const { return fxClosed_.observable(); }
   // None when the focus left every FX window.
@@ -128,11 +142,15 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Observable<bool> masterTempoTouched() const { return masterTempoTouched_.observable(); }
   rx::Observable<bool> masterPlayrateChanged() const { return masterPlayrateChanged_.observable(); }
   rx::Observable<bool> masterPlayrateTouched() const { return masterPlayrateTouched_.observable(); }
+  // Emits true in the tick that read REAPER's state again because reports made on other threads were dropped for want
+  // of room: what they said is lost, so whoever derives something from REAPER's values (feedback) derives it anew.
+  rx::Observable<bool> reportsDropped() const { return reportsDropped_.observable(); }
   // Every touched or changed value as a Parameter object of the subscription's own, which the receiver owns.
   rx::Observable<std::shared_ptr<Parameter>> parameterTouched() const;
   rx::Observable<std::shared_ptr<Parameter>> parameterValueChanged() const;
 
-  // REAPER's notifications. Main thread (REAPER's calls, and the wrapper's own on the main thread). ------------
+  // REAPER's notifications, handled. Main thread (REAPER's calls, replays of those made on other threads, and the
+  // wrapper's own). --------------------------------------------------------------------------------------------
   // Compares the current project's tracks with the cache; REAPER then re-announces every track's title.
   void onTrackListChange();
   // Whether REAPER is still re-announcing the tracks after the last track-list change: titles are then no renames
@@ -161,9 +179,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   // then half done on the stack below: the control queue's drain holds a count of values to take, the task buffer's
   // slot holds the running task, the state store settles a state. So a tick that starts while one of REAPER's
   // callbacks into the wrapper (a tick, a notification, the command hook, a plug-in window's procedure) is on the
-  // main thread's stack is only counted (a notification an older REAPER sends on another thread does not count);
-  // everything it would have run waits, nothing is lost, and the plug-in resumes when the call returns to REAPER: a
-  // controller stays still while such a dialog is open.
+  // main thread's stack is only counted; everything it would have run waits (the reports of other threads too),
+  // nothing is lost, and the plug-in resumes when the call returns to REAPER: a controller stays still while such a
+  // dialog is open.
   void Run() override {
     if (ReaperCallbackScope::isActive()) {
       ++mainLoopTickCount_;
@@ -171,38 +189,88 @@ class HelperControlSurface final : public IReaperControlSurface {
     }
     guarded("Run", [&] { onTick(); });
   }
+  // The reports. Off the main thread each one is only recorded for the next tick (recordReport): there it must not
+  // touch a cache, a subscriber or REAPER, allocate, or wait.
   void SetTrackListChange() override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::trackList});
+      return;
+    }
     guarded("SetTrackListChange", [&] { onTrackListChange(); });
   }
   void SetSurfaceVolume(MediaTrack* mediaTrack, double volume) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::volume, mediaTrack});
+      return;
+    }
     guarded("SetSurfaceVolume", [&] { onSurfaceVolume(mediaTrack, volume); });
   }
   void SetSurfacePan(MediaTrack* mediaTrack, double pan) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::pan, mediaTrack});
+      return;
+    }
     guarded("SetSurfacePan", [&] { onSurfacePan(mediaTrack, pan); });
   }
   void SetSurfaceMute(MediaTrack* mediaTrack, bool mute) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::mute, mediaTrack});
+      return;
+    }
     guarded("SetSurfaceMute", [&] { onSurfaceMute(mediaTrack, mute); });
   }
   void SetSurfaceSelected(MediaTrack* mediaTrack, bool selected) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::selected, mediaTrack});
+      return;
+    }
     guarded("SetSurfaceSelected", [&] { onSurfaceSelected(mediaTrack, selected); });
   }
   void SetSurfaceSolo(MediaTrack* mediaTrack, bool solo) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::solo, mediaTrack});
+      return;
+    }
     guarded("SetSurfaceSolo", [&] { onSurfaceSolo(mediaTrack, solo); });
   }
   void SetSurfaceRecArm(MediaTrack* mediaTrack, bool armed) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::recArm, mediaTrack});
+      return;
+    }
     guarded("SetSurfaceRecArm", [&] { onSurfaceRecArm(mediaTrack, armed); });
   }
   void SetTrackTitle(MediaTrack* mediaTrack, const char*) override {
+    if (!isMainThread()) {
+      recordReport({ReportKind::title, mediaTrack});
+      return;
+    }
     guarded("SetTrackTitle", [&] { onTrackTitle(mediaTrack); });
   }
   int Extended(int call, void* parm1, void* parm2, void* parm3) override {
+    if (!isMainThread()) {
+      recordExtendedReport(call, parm1, parm2, parm3);
+      return 0;
+    }
     int answer = 0;
     guarded("Extended", [&] { answer = onExtendedNotification(call, parm1, parm2, parm3); });
     return answer;
   }
 
  private:
+  // The holder's deleter: unregisters the surface from REAPER, so that REAPER makes no further call, and waits (at
+  // most a second) until no other thread is inside one of its entries before it frees it. Past that wait the surface
+  // is left allocated and the leak reported: at process exit a thread may have ended inside an entry. Main thread.
+  struct Retirement {
+    void operator()(HelperControlSurface* surface) const noexcept;
+  };
+  using Holder = std::unique_ptr<HelperControlSurface, Retirement>;
+  static Holder& holder();
+
   HelperControlSurface();
+  // Becomes the live surface, registers with REAPER and caches the current project's tracks and FX. Throws what the
+  // scan throws; the holder's Retirement then undoes the registration.
+  void registerWithReaper();
 
   // The callback may close the last instance, which would destroy this surface: the scope defers that teardown
   // until the outermost callback returns, after the last member access here.
@@ -227,8 +295,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   // tracks, for a track not cached, or when the value is the one known.
   template <class Value>
   bool updateTrackData(MediaTrack* mediaTrack, Value TrackData::*field, Value reported);
+  // The change, and the touch unless touches are off or the envelope of that name (if any) plays back over the user.
   void emitChangedAndTouched(MediaTrack* mediaTrack, const rx::Subject<Track>& changed,
-                             const rx::Subject<Track>& touched, const char* envelopeName);
+                             const rx::Subject<Track>& touched, const char* envelopeName = nullptr);
   // Whether the envelope of that name plays back over the user's changes.
   bool isAutomationActive(const Track& track, const char* envelopeName) const;
   void onInputMonitorChange(MediaTrack* mediaTrack, const int* mode);
@@ -240,13 +309,41 @@ class HelperControlSurface final : public IReaperControlSurface {
   void onFxFocus(MediaTrack* mediaTrack, const int* fxIndex);
   void onFxWindow(MediaTrack* mediaTrack, const int* fxIndex, bool opened);
   void onFxChainChange(MediaTrack* mediaTrack, std::intptr_t flags);
+  // Checks the chosen chains of a track as REAPER's FX-chain notification asks.
+  void checkFxChains(MediaTrack* mediaTrack, bool normalChain, bool inputChain);
   // The FX an FX notification names: by REAPER's FX number from 5.95 on, else by index in the guessed chain.
   boost::optional<Fx> fxFromNotification(const Track& track, int fxIndex) const;
+
+  // Reports made on other threads. -------------------------------------------------------------------------
+  // Records the report for the next tick, unless this surface is going. Any thread but the main one: no allocation,
+  // no lock, no REAPER call.
+  void recordReport(RecordedReport report) noexcept;
+  // The extended notifications that onExtendedNotification handles, read in the call; the others are not recorded.
+  void recordExtendedReport(int call, void* parm1, void* parm2, void* parm3) noexcept;
+  // The tick's replay of what was recorded, in the order of each report's newest arrival, each guarded as its entry
+  // is; after an overflow, readReaperStateAgain. Main thread.
+  void replayReports();
+  void replay(const RecordedReport& report);
+  // Hands the handling of a track's value report REAPER's value of the moment (read in `now`). Main thread.
+  void replayTrackValue(ReportKind kind, MediaTrack* mediaTrack, const TrackData& now);
+  // What the dropped reports may have said, read from REAPER: the track list rescanned, every track's values handled
+  // as its reports would be (as changes, never as touches), its FX chains checked and its name announced; then
+  // reportsDropped, and the first time a line on the console. Main thread.
+  void readReaperStateAgain();
+  // Runs the handling with touches off (touchesPossible_).
+  template <class Call>
+  void withoutTouches(Call call);
 
   // Title notifications REAPER still owes after the last track-list change.
   int pendingTrackAnnouncements_ = 0;
   // REAPER reported a last-touched FX parameter; the next parameter change found is the user's touch.
   bool lastTouchedFxPending_ = false;
+  // False while the handling runs for a replayed report that may name something else than when it was made (an FX
+  // layout change came between), or for the reading of REAPER's state after an overflow: its changes are emitted, but
+  // none of them is the user's touch.
+  bool touchesPossible_ = true;
+  // Whether a drop of other threads' reports was written to the console (once per surface).
+  bool dropReported_ = false;
 
   rx::Subject<FxParameter> fxParameterValueChanged_;
   rx::Subject<FxParameter> fxParameterTouched_;
@@ -265,13 +362,17 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Subject<Track> trackInputChanged_;
   rx::Subject<Track> trackInputMonitoringChanged_;
   rx::Subject<Track> trackArmChanged_;
+  rx::Subject<Track> trackArmTouched_;
   rx::Subject<Track> trackMuteChanged_;
   rx::Subject<Track> trackMuteTouched_;
   rx::Subject<Track> trackSoloChanged_;
+  rx::Subject<Track> trackSoloTouched_;
   rx::Subject<Track> trackSelectedChanged_;
+  rx::Subject<Track> trackSelectedTouched_;
   rx::Subject<Fx> fxAdded_;
   rx::Subject<Fx> fxRemoved_;
   rx::Subject<Fx> fxEnabledChanged_;
+  rx::Subject<Fx> fxEnabledTouched_;
   rx::Subject<Fx> fxOpened_;
   rx::Subject<Fx> fxClosed_;
   rx::Subject<boost::optional<Fx>> fxFocused_;
@@ -281,8 +382,10 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Subject<bool> masterPlayrateChanged_;
   rx::Subject<bool> masterPlayrateTouched_;
   rx::Subject<bool> mainLoopTick_;
+  rx::Subject<bool> reportsDropped_;
   std::uint64_t mainLoopTickCount_ = 0;
-  std::uint64_t fxLayoutChangeCount_ = 0;
+  // Written on the main thread; reports recorded on other threads read it (relaxed) to be told apart when stale.
+  std::atomic<std::uint64_t> fxLayoutChangeCount_{0};
   rx::BehaviorSubject<Project> projectSwitched_;
   FxChainTracking fxChainTracking_;
   TrackStateCache trackStateCache_;
@@ -292,6 +395,7 @@ class HelperControlSurface final : public IReaperControlSurface {
   rx::Worker mainThreadWorker_;
   moodycamel::ConcurrentQueue<Task> taskQueue_;
   std::array<Task, maxTasksPerTick> taskBuffer_;
+  PendingReports pendingReports_;
 
   bool fxNotificationsIdentifyChain_;
   bool fxChainChangeIdentifiesChain_;

@@ -534,6 +534,7 @@ KESTRUM_FORWARD_EVENT(bool, masterTempoChanged)
 KESTRUM_FORWARD_EVENT(bool, masterTempoTouched)
 KESTRUM_FORWARD_EVENT(bool, masterPlayrateChanged)
 KESTRUM_FORWARD_EVENT(bool, masterPlayrateTouched)
+KESTRUM_FORWARD_EVENT(bool, reportsDropped)
 KESTRUM_FORWARD_EVENT(std::shared_ptr<Parameter>, parameterTouched)
 KESTRUM_FORWARD_EVENT(std::shared_ptr<Parameter>, parameterValueChanged)
 

@@ -178,6 +178,8 @@ class Reaper {
   rx::Observable<bool> masterTempoTouched();
   rx::Observable<bool> masterPlayrateChanged();
   rx::Observable<bool> masterPlayrateTouched();
+  // See HelperControlSurface::reportsDropped.
+  rx::Observable<bool> reportsDropped();
   // Each subscription gets Parameter objects of its own, which the receiver owns.
   rx::Observable<std::shared_ptr<Parameter>> parameterTouched();
   rx::Observable<std::shared_ptr<Parameter>> parameterValueChanged();

@@ -49,6 +49,9 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   instanceSubscriptions_.add(
       feedbackOutput_.batchOn(kestrum::Reaper::instance().mainThreadScheduler(), aliveToken_.acquire()));
   reevaluateFeedbackOnConditionChanges();
+  // Changes REAPER reported on other threads that the wrapper had no room for are lost: the controller gets every
+  // value anew.
+  instanceSubscriptions_.add(kestrum::Reaper::instance().reportsDropped().subscribe([this](bool) { sendAllFeedback(); }));
   markProjectDirtyOnSettingsChanges();
 }
 

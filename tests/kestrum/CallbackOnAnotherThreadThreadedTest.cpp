@@ -1,6 +1,7 @@
-// Older REAPERs send the notification of an FX parameter set on the thread that set it. Such a callback counts as
-// running on its own thread only: the main thread's ticks still run their work, and the work deferred to the end of
-// the main thread's callbacks (the last instance's teardown) runs on the main thread, when its callback returns.
+// Older REAPERs send the notification of an FX parameter set on the thread that set it. Such a report is only
+// recorded on that thread: the main thread's ticks still run their work, each replays what was recorded on the main
+// thread, and the work deferred to the end of the main thread's callbacks (the last instance's teardown) runs on the
+// main thread, when its callback returns.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,24 +13,27 @@
 #include "kestrum/Reaper.h"
 #include "kestrum/ReaperCallbackScope.h"
 #include "kestrum/SharedSetUp.h"
+#include "kestrum/SurfaceEntries.h"
 #include "tests/kestrum/WrapperSingletons.h"
 
 namespace kestrum {
 namespace {
 
-// A thread that REAPER calls the surface's SetSurfaceVolume on, whose notification is held inside the subscriber of
-// trackVolumeChanged until the test lets it go.
-class HeldNotification {
+// A thread that REAPER calls the surface's SetSurfaceVolume on, held inside the entry (after it is counted) until the
+// test lets it go. One at a time: the surface's hook is a plain function.
+class HeldEntry {
  public:
-  HeldNotification(HelperControlSurface& surface, MediaTrack* track) {
-    subscription_ = surface.trackVolumeChanged().subscribe([this](const Track&) { holdUntilReleased(); });
+  HeldEntry(HelperControlSurface& surface, MediaTrack* track) {
+    current = this;
+    SurfaceEntries::setHooks(&holdCurrent, nullptr);
     thread_ = std::thread([&surface, track] { surface.SetSurfaceVolume(track, 0.25); });
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return inside_; });
   }
-  ~HeldNotification() {
+  ~HeldEntry() {
     release();
-    subscription_.unsubscribe();
+    SurfaceEntries::setHooks(nullptr, nullptr);
+    current = nullptr;
   }
 
   void release() {
@@ -44,6 +48,8 @@ class HeldNotification {
   }
 
  private:
+  static void holdCurrent() { current->holdUntilReleased(); }
+
   void holdUntilReleased() {
     std::unique_lock<std::mutex> lock(mutex_);
     inside_ = true;
@@ -51,13 +57,15 @@ class HeldNotification {
     changed_.wait(lock, [this] { return released_; });
   }
 
+  static HeldEntry* current;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool inside_ = false;
   bool released_ = false;
-  rx::Subscription subscription_;
   std::thread thread_;
 };
+
+HeldEntry* HeldEntry::current = nullptr;
 
 class CallbackOnAnotherThreadThreadedTest : public WrapperSingletons {
  protected:
@@ -80,34 +88,49 @@ class CallbackOnAnotherThreadThreadedTest : public WrapperSingletons {
 };
 
 TEST_F(CallbackOnAnotherThreadThreadedTest, aTickRunsItsTasksWhileAnotherThreadIsInsideANotification) {
-  HeldNotification notification(surface(), track);
+  HeldEntry entry(surface(), track);
 
   EXPECT_FALSE(ReaperCallbackScope::isActive());
   EXPECT_TRUE(taskRunsInTheNextCycle());
   EXPECT_TRUE(taskRunsInTheNextCycle());
 }
 
-TEST_F(CallbackOnAnotherThreadThreadedTest, notificationsOnAnotherThreadNeverMakeATickSkipItsTasks) {
+TEST_F(CallbackOnAnotherThreadThreadedTest, notificationsOnAnotherThreadAreReplayedAtMostOnceATickOnTheMainThread) {
+  const std::thread::id mainThread = std::this_thread::get_id();
+  int replays = 0;
+  int replaysOffTheMainThread = 0;
+  rx::Subscription counting = surface().trackVolumeChanged().subscribe([&](const Track&) {
+    ++replays;
+    replaysOffTheMainThread += std::this_thread::get_id() == mainThread ? 0 : 1;
+  });
   std::atomic<bool> stop{false};
   std::atomic<int> notified{0};
-  rx::Subscription counting = surface().trackVolumeChanged().subscribe([&notified](const Track&) { ++notified; });
   std::thread other([&] {
-    for (int i = 0; !stop.load() || i < 1000; ++i) {
-      // Alternating values: each one is a change, so each notification reaches the subscriber.
-      surface().SetSurfaceVolume(track, i % 2 == 0 ? 0.5 : 0.75);
+    for (; !stop.load() || notified.load() < 1000; ++notified) {
+      surface().SetSurfaceVolume(track, 0.5);
     }
   });
   int skipped = 0;
+  int tooManyReplays = 0;
   for (int tick = 0; tick < 500; ++tick) {
+    // A value REAPER changed without telling: each replay reads it and finds a change.
+    SetMediaTrackInfo_Value(track, "D_VOL", tick % 2 == 0 ? 0.5 : 0.75);
+    const int before = replays;
     skipped += taskRunsInTheNextCycle() ? 0 : 1;
+    tooManyReplays += replays - before > 1 ? 1 : 0;
   }
   stop = true;
   other.join();
+  const int beforeLast = replays;
+  reaper.runMainLoopCycle();
   counting.unsubscribe();
 
   EXPECT_EQ(0, skipped);
-  EXPECT_GE(notified.load(), 1000);
-  // Nothing was left counted: the ticks after the other thread's end run too.
+  EXPECT_EQ(0, tooManyReplays);
+  EXPECT_EQ(0, replaysOffTheMainThread);
+  // The reports made meanwhile were replayed (the thread reported all along), the last one by the tick after it.
+  EXPECT_GE(replays, 1);
+  EXPECT_LE(replays - beforeLast, 1);
   EXPECT_FALSE(ReaperCallbackScope::isActive());
   EXPECT_TRUE(taskRunsInTheNextCycle());
 }
@@ -117,7 +140,7 @@ TEST_F(CallbackOnAnotherThreadThreadedTest, theLastInstanceClosedInAMainThreadCa
   bool tornDownInsideTheTick = false;
   SharedSetUp shared{[] {}, [&tearDownsOn] { tearDownsOn.push_back(std::this_thread::get_id()); }};
   SharedSetUp::Handle lastInstance = shared.acquire();
-  HeldNotification notification(surface(), track);
+  HeldEntry entry(surface(), track);
 
   // The tick's task closes the last instance, as an action run by a mapping can.
   wrapper().executeLaterInMainThread([&] {
@@ -128,8 +151,8 @@ TEST_F(CallbackOnAnotherThreadThreadedTest, theLastInstanceClosedInAMainThreadCa
 
   EXPECT_FALSE(tornDownInsideTheTick);
   EXPECT_EQ(std::vector<std::thread::id>{std::this_thread::get_id()}, tearDownsOn);
-  // The other thread leaving its notification runs nothing more.
-  notification.release();
+  // The other thread leaving its entry runs nothing more.
+  entry.release();
   EXPECT_EQ(1u, tearDownsOn.size());
 }
 

@@ -1,0 +1,129 @@
+#include "kestrum/PendingReports.h"
+
+#include <algorithm>
+
+#include "kestrum/MainThread.h"
+
+namespace kestrum {
+
+namespace {
+
+constexpr std::size_t slotCount = 2 * PendingReports::capacity;
+static_assert((slotCount & (slotCount - 1)) == 0, "the probe wraps with a mask");
+
+// A slot's life: a reporting thread claims an empty one (or a pending one to merge into) by compare-and-swap, writes
+// it and publishes it pending; the main thread's take claims a pending one, copies it and empties it. Whoever holds
+// a slot in `writing` or `taking` is its only user, so the report itself needs no atomics.
+enum SlotState : std::uint32_t { empty, writing, pending, taking };
+
+std::uint64_t keyOf(const RecordedReport& report) {
+  return (static_cast<std::uint64_t>(report.kind) << 32) | static_cast<std::uint32_t>(report.index);
+}
+
+std::size_t hashOf(std::uint64_t key, const MediaTrack* track) {
+  // A 64-bit finaliser: FX parameters of one track differ only in their low bits.
+  std::uint64_t mixed = key * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(track));
+  mixed ^= mixed >> 33;
+  mixed *= 0xFF51AFD7ED558CCDull;
+  mixed ^= mixed >> 33;
+  mixed *= 0xC4CEB9FE1A85EC53ull;
+  mixed ^= mixed >> 33;
+  return static_cast<std::size_t>(mixed) & (slotCount - 1);
+}
+
+}  // namespace
+
+struct PendingReports::Slot {
+  std::atomic<std::uint32_t> state{empty};
+  // The key again, readable while another thread may be rewriting the slot: a merging thread compares it before it
+  // claims the slot, and again after.
+  std::atomic<std::uint64_t> key{0};
+  std::atomic<const MediaTrack*> track{nullptr};
+  RecordedReport report;
+
+  bool holds(std::uint64_t wantedKey, const MediaTrack* wantedTrack) const {
+    return key.load(std::memory_order_relaxed) == wantedKey && track.load(std::memory_order_relaxed) == wantedTrack;
+  }
+};
+
+PendingReports::PendingReports()
+    : slots_(std::make_unique<Slot[]>(slotCount)), taken_(std::make_unique<RecordedReport[]>(capacity)) {}
+
+bool PendingReports::record(const RecordedReport& report) noexcept {
+  const std::uint64_t key = keyOf(report);
+  const std::size_t start = hashOf(key, report.track);
+  // A pending report of the same thing lies before the first empty slot of the probe.
+  for (std::size_t probe = 0; probe < slotCount; ++probe) {
+    Slot& slot = slots_[(start + probe) & (slotCount - 1)];
+    std::uint32_t state = slot.state.load(std::memory_order_acquire);
+    if (state == empty) {
+      break;
+    }
+    if (state != pending || !slot.holds(key, report.track) ||
+        !slot.state.compare_exchange_strong(state, writing, std::memory_order_acquire)) {
+      continue;
+    }
+    // Taken and claimed for something else between the look and the claim: left as it is.
+    if (!slot.holds(key, report.track)) {
+      slot.state.store(pending, std::memory_order_release);
+      continue;
+    }
+    slot.report.flags |= report.flags;
+    slot.report.value = report.value;
+    slot.report.fxLayoutChangeCount = report.fxLayoutChangeCount;
+    slot.report.arrival = arrivals_.fetch_add(1);
+    slot.state.store(pending, std::memory_order_release);
+    return true;
+  }
+  if (occupied_.fetch_add(1) >= capacity) {
+    occupied_.fetch_sub(1);
+    drop();
+    return false;
+  }
+  // At most half the slots are claimed, so an empty one is near.
+  for (std::size_t probe = 0; probe < slotCount; ++probe) {
+    Slot& slot = slots_[(start + probe) & (slotCount - 1)];
+    std::uint32_t expected = empty;
+    if (!slot.state.compare_exchange_strong(expected, writing, std::memory_order_acquire)) {
+      continue;
+    }
+    slot.key.store(key, std::memory_order_relaxed);
+    slot.track.store(report.track, std::memory_order_relaxed);
+    slot.report = report;
+    slot.report.arrival = arrivals_.fetch_add(1);
+    slot.state.store(pending, std::memory_order_release);
+    return true;
+  }
+  occupied_.fetch_sub(1);
+  drop();
+  return false;
+}
+
+PendingReports::Taken PendingReports::takeAll() noexcept {
+  expectMainThread("PendingReports::takeAll");
+  std::size_t count = 0;
+  if (occupied_.load() == 0) {
+    return {taken_.get(), 0};
+  }
+  for (std::size_t index = 0; index < slotCount && count < capacity; ++index) {
+    Slot& slot = slots_[index];
+    std::uint32_t expected = pending;
+    // A slot still being written is taken by the next tick.
+    if (!slot.state.compare_exchange_strong(expected, taking, std::memory_order_acquire)) {
+      continue;
+    }
+    taken_[count++] = slot.report;
+    slot.state.store(empty, std::memory_order_release);
+    occupied_.fetch_sub(1);
+  }
+  std::sort(taken_.get(), taken_.get() + count,
+            [](const RecordedReport& a, const RecordedReport& b) { return a.arrival < b.arrival; });
+  return {taken_.get(), count};
+}
+
+void PendingReports::drop() noexcept {
+  dropped_.fetch_add(1, std::memory_order_relaxed);
+  overflowed_.store(true);
+}
+
+}  // namespace kestrum
