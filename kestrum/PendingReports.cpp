@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::size_t slotCount = 2 * PendingReports::capacity;
 static_assert((slotCount & (slotCount - 1)) == 0, "the probe wraps with a mask");
+// A lock inside an atomic (as a library fallback takes) would let a reporting render thread wait.
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
+              "recording must not take a lock");
 
 // A slot's life: a reporting thread claims an empty one (or a pending one to merge into) by compare-and-swap, writes
 // it and publishes it pending; the main thread's take claims a pending one, copies it and empties it. Whoever holds
@@ -22,7 +25,8 @@ std::uint64_t keyOf(const RecordedReport& report) {
 
 std::size_t hashOf(std::uint64_t key, const MediaTrack* track) {
   // A 64-bit finaliser: FX parameters of one track differ only in their low bits.
-  std::uint64_t mixed = key * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(track));
+  std::uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
+  mixed ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(track));
   mixed ^= mixed >> 33;
   mixed *= 0xFF51AFD7ED558CCDull;
   mixed ^= mixed >> 33;

@@ -15,11 +15,11 @@ namespace kestrum {
 // starts inside such a callback (a modal dialog's loop) runs nothing for the same reason
 // (HelperControlSurface::Run).
 //
-// Per thread: what is on the stack is a thread's own matter. REAPER makes its callbacks on its main thread, but older
-// versions send the notification of an FX parameter set on the thread that set it (another extension's worker, say).
-// Such a callback counts only on its own thread, so it never makes the main thread's tick skip its work nor keeps the
-// main thread's deferred work (the last instance's teardown) waiting, and the work deferred on a thread runs only
-// when that thread's outermost callback returns, never on another one.
+// Per thread: what is on the stack is a thread's own matter. REAPER makes its callbacks on its main thread; older
+// versions also report an FX parameter set on the thread that set it (another extension's worker, say), where the
+// surface only records the report, outside any scope, for the main thread's next tick to replay. Nothing done on
+// another thread makes the main thread's tick skip its work or keeps the main thread's deferred work waiting, and the
+// work deferred on a thread runs only when that thread's outermost callback returns, never on another one.
 class ReaperCallbackScope {
  public:
   ReaperCallbackScope();

@@ -14,9 +14,11 @@ namespace kestrum {
 //
 // The last handle can go inside one of REAPER's callbacks into the wrapper (an instance closed by an action that
 // the main-loop tick ran); the tear-down then waits until the main thread's outermost callback has returned
-// (ReaperCallbackScope), because it destroys what the callback runs in. A notification on another thread does not
-// hold it back. An acquire meanwhile takes the set-up over
-// as it is, and the waiting tear-down does nothing. The object itself must outlive that wait: a static. Main thread.
+// (ReaperCallbackScope), because it destroys what the callback runs in. A report REAPER makes on another thread
+// meanwhile does not hold it back: when the tear-down destroys the control surface, that destruction waits, bounded,
+// only for threads that are recording a report (a few stores; SurfaceEntries). An acquire meanwhile takes the set-up
+// over as it is, and the waiting tear-down does nothing. The object itself must outlive that wait: a static. Main
+// thread.
 class SharedSetUp {
  public:
   using Handle = std::shared_ptr<const SharedSetUp>;

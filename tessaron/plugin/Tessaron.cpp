@@ -51,7 +51,8 @@ Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostC
   reevaluateFeedbackOnConditionChanges();
   // Changes REAPER reported on other threads that the wrapper had no room for are lost: the controller gets every
   // value anew.
-  instanceSubscriptions_.add(kestrum::Reaper::instance().reportsDropped().subscribe([this](bool) { sendAllFeedback(); }));
+  instanceSubscriptions_.add(
+      kestrum::Reaper::instance().reportsDropped().subscribe([this](bool) { sendAllFeedback(); }));
   markProjectDirtyOnSettingsChanges();
 }
 
