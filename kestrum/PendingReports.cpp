@@ -53,6 +53,8 @@ struct PendingReports::Slot {
 PendingReports::PendingReports()
     : slots_(std::make_unique<Slot[]>(slotCount)), taken_(std::make_unique<RecordedReport[]>(capacity)) {}
 
+PendingReports::~PendingReports() = default;
+
 bool PendingReports::record(const RecordedReport& report) noexcept {
   const std::uint64_t key = keyOf(report);
   const std::size_t start = hashOf(key, report.track);

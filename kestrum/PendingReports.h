@@ -33,6 +33,7 @@ class PendingReports {
   };
 
   PendingReports();
+  ~PendingReports();
   PendingReports(const PendingReports&) = delete;
   PendingReports& operator=(const PendingReports&) = delete;
 
