@@ -358,6 +358,11 @@ void HelperControlSurface::handleFxParameterChange(MediaTrack* mediaTrack, const
   if (combinedIndex == nullptr || value == nullptr || !isLiveTrack(mediaTrack)) {
     return;
   }
+  // A replay that may name another parameter than the one touched uses up REAPER's last-touched notice: left pending,
+  // it would make the next change, which nobody touched, the touch.
+  if (!touchesPossible_) {
+    lastTouchedFxPending_ = false;
+  }
   const int fxIndex = static_cast<int>((static_cast<unsigned>(*combinedIndex) >> 16) & 0xFFFFu);
   const int parameterIndex = *combinedIndex & 0xFFFF;
   const Track track(mediaTrack, nullptr);

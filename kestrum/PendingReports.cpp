@@ -17,7 +17,16 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std
 // A slot's life: a reporting thread claims an empty one (or a pending one to merge into) by compare-and-swap, writes
 // it and publishes it pending; the main thread's take claims a pending one, copies it and empties it. Whoever holds
 // a slot in `writing` or `taking` is its only user, so the report itself needs no atomics.
+//
+// The slot's word holds its state in the low bits and, above them, how often it was claimed empty: a merging thread
+// compares the key of a pending slot before it claims it, and its claim succeeds only if the slot has not been taken
+// and claimed anew for another report in between.
 enum SlotState : std::uint32_t { empty, writing, pending, taking };
+constexpr std::uint32_t stateBits = 3;
+constexpr std::uint32_t generationStep = 4;
+
+SlotState stateOf(std::uint32_t word) { return static_cast<SlotState>(word & stateBits); }
+std::uint32_t withState(std::uint32_t word, SlotState state) { return (word & ~stateBits) | state; }
 
 std::uint64_t keyOf(const RecordedReport& report) {
   return (static_cast<std::uint64_t>(report.kind) << 32) | static_cast<std::uint32_t>(report.index);
@@ -38,9 +47,9 @@ std::size_t hashOf(std::uint64_t key, const MediaTrack* track) {
 }  // namespace
 
 struct PendingReports::Slot {
-  std::atomic<std::uint32_t> state{empty};
+  std::atomic<std::uint32_t> word{empty};
   // The key again, readable while another thread may be rewriting the slot: a merging thread compares it before it
-  // claims the slot, and again after.
+  // claims the slot.
   std::atomic<std::uint64_t> key{0};
   std::atomic<const MediaTrack*> track{nullptr};
   RecordedReport report;
@@ -61,24 +70,19 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
   // A pending report of the same thing lies before the first empty slot of the probe.
   for (std::size_t probe = 0; probe < slotCount; ++probe) {
     Slot& slot = slots_[(start + probe) & (slotCount - 1)];
-    std::uint32_t state = slot.state.load(std::memory_order_acquire);
-    if (state == empty) {
+    std::uint32_t word = slot.word.load(std::memory_order_acquire);
+    if (stateOf(word) == empty) {
       break;
     }
-    if (state != pending || !slot.holds(key, report.track) ||
-        !slot.state.compare_exchange_strong(state, writing, std::memory_order_acquire)) {
-      continue;
-    }
-    // Taken and claimed for something else between the look and the claim: left as it is.
-    if (!slot.holds(key, report.track)) {
-      slot.state.store(pending, std::memory_order_release);
+    if (stateOf(word) != pending || !slot.holds(key, report.track) ||
+        !slot.word.compare_exchange_strong(word, withState(word, writing), std::memory_order_acquire)) {
       continue;
     }
     slot.report.flags |= report.flags;
     slot.report.value = report.value;
     slot.report.fxLayoutChangeCount = report.fxLayoutChangeCount;
     slot.report.arrival = arrivals_.fetch_add(1);
-    slot.state.store(pending, std::memory_order_release);
+    slot.word.store(withState(word, pending), std::memory_order_release);
     return true;
   }
   if (occupied_.fetch_add(1) >= capacity) {
@@ -89,15 +93,16 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
   // At most half the slots are claimed, so an empty one is near.
   for (std::size_t probe = 0; probe < slotCount; ++probe) {
     Slot& slot = slots_[(start + probe) & (slotCount - 1)];
-    std::uint32_t expected = empty;
-    if (!slot.state.compare_exchange_strong(expected, writing, std::memory_order_acquire)) {
+    std::uint32_t word = slot.word.load(std::memory_order_relaxed);
+    const std::uint32_t claimed = withState(word + generationStep, writing);
+    if (stateOf(word) != empty || !slot.word.compare_exchange_strong(word, claimed, std::memory_order_acquire)) {
       continue;
     }
     slot.key.store(key, std::memory_order_relaxed);
     slot.track.store(report.track, std::memory_order_relaxed);
     slot.report = report;
     slot.report.arrival = arrivals_.fetch_add(1);
-    slot.state.store(pending, std::memory_order_release);
+    slot.word.store(withState(claimed, pending), std::memory_order_release);
     return true;
   }
   occupied_.fetch_sub(1);
@@ -113,13 +118,14 @@ PendingReports::Taken PendingReports::takeAll() noexcept {
   }
   for (std::size_t index = 0; index < slotCount && count < capacity; ++index) {
     Slot& slot = slots_[index];
-    std::uint32_t expected = pending;
+    std::uint32_t word = slot.word.load(std::memory_order_relaxed);
     // A slot still being written is taken by the next tick.
-    if (!slot.state.compare_exchange_strong(expected, taking, std::memory_order_acquire)) {
+    if (stateOf(word) != pending ||
+        !slot.word.compare_exchange_strong(word, withState(word, taking), std::memory_order_acquire)) {
       continue;
     }
     taken_[count++] = slot.report;
-    slot.state.store(empty, std::memory_order_release);
+    slot.word.store(withState(word, empty), std::memory_order_release);
     occupied_.fetch_sub(1);
   }
   std::sort(taken_.get(), taken_.get() + count,
