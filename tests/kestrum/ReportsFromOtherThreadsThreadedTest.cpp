@@ -1,0 +1,697 @@
+// REAPERs before 6.52 report a change on the thread that made it (an FX parameter set by another extension's worker,
+// or by a plug-in while a project renders). Such a report reaches the wrapper's subscribers on the main thread, in
+// the next tick, before that tick's mainLoopTick, with REAPER's values of that moment; a report that may name another
+// thing by then is no touch; recording it costs the reporting thread no allocation, free or lock; a flood beyond the
+// table's room makes the tick read REAPER's state again; and the surface is never freed under a thread inside one of
+// its entries.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kestrum/HelperControlSurface.h"
+#include "kestrum/Reaper.h"
+#include "kestrum/SurfaceEntries.h"
+#include "platform/realtime/AudioThread.h"
+#include "tests/kestrum/EventLog.h"
+#include "tests/kestrum/WrapperSingletons.h"
+#include "tests/support/realtime/AudioThreadAudit.h"
+
+namespace kestrum {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int inputFx = 0x1000000;
+
+// Bass has FX in both chains and a send to Drums; Keys has neither. The surface knows them all.
+class OtherThreadReports : public WrapperSingletons {
+ public:
+  // For the tables of cases below.
+  using SimulatedReaper::reaper;
+  using WrapperSingletons::surface;
+
+  void SetUp() override {
+    WrapperSingletons::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    mainThread = std::this_thread::get_id();
+    bass = reaper.addTrack("Bass");
+    drums = reaper.addTrack("Drums");
+    keys = reaper.addTrack("Keys");
+    equipBass();
+    noteAnnouncedTracks();
+    reaper.runMainLoopCycle();
+    reporting = &surface();
+  }
+
+  void TearDown() override {
+    SurfaceEntries::setHooks(nullptr, nullptr);
+    WrapperSingletons::TearDown();
+  }
+
+  // Normal chain: ReaSynth, phaser, Stand-in Test FX; input chain: ReaControlMIDI, phaser.
+  void equipBass() {
+    reaper.addFx(bass, "ReaSynth (Cockos)");
+    reaper.addFx(bass, "phaser");
+    reaper.addFx(bass, "Stand-in Test FX");
+    reaper.addFx(bass, "ReaControlMIDI (Cockos)", true);
+    reaper.addFx(bass, "phaser", true);
+    reaper.addSend(bass, drums);
+  }
+
+  // The tracks whose titles REAPER announces after a track-list change, master first; read on the main thread.
+  void noteAnnouncedTracks() {
+    announced = {GetMasterTrack(nullptr)};
+    for (int index = 0; index < CountTracks(nullptr); ++index) {
+      announced.push_back(GetTrack(nullptr, index));
+    }
+  }
+
+  // Every event of the surface, written down in order (and each one made off the main thread counted).
+  void followEveryEvent() {
+    const HelperControlSurface& s = surface();
+    follow(s.projectSwitched(), "projectSwitched");
+    follow(s.trackAdded(), "trackAdded");
+    follow(s.trackRemoved(), "trackRemoved");
+    follow(s.tracksReordered(), "tracksReordered");
+    follow(s.trackNameChanged(), "trackNameChanged");
+    follow(s.trackVolumeChanged(), "trackVolumeChanged");
+    follow(s.trackVolumeTouched(), "trackVolumeTouched");
+    follow(s.trackPanChanged(), "trackPanChanged");
+    follow(s.trackPanTouched(), "trackPanTouched");
+    follow(s.trackArmChanged(), "trackArmChanged");
+    follow(s.trackArmTouched(), "trackArmTouched");
+    follow(s.trackMuteChanged(), "trackMuteChanged");
+    follow(s.trackMuteTouched(), "trackMuteTouched");
+    follow(s.trackSoloChanged(), "trackSoloChanged");
+    follow(s.trackSoloTouched(), "trackSoloTouched");
+    follow(s.trackSelectedChanged(), "trackSelectedChanged");
+    follow(s.trackSelectedTouched(), "trackSelectedTouched");
+    follow(s.trackInputMonitoringChanged(), "trackInputMonitoringChanged");
+    follow(s.trackInputChanged(), "trackInputChanged");
+    follow(s.trackSendVolumeChanged(), "trackSendVolumeChanged");
+    follow(s.trackSendVolumeTouched(), "trackSendVolumeTouched");
+    follow(s.trackSendPanChanged(), "trackSendPanChanged");
+    follow(s.trackSendPanTouched(), "trackSendPanTouched");
+    follow(s.fxAdded(), "fxAdded");
+    follow(s.fxRemoved(), "fxRemoved");
+    follow(s.fxReordered(), "fxReordered");
+    follow(s.fxEnabledChanged(), "fxEnabledChanged");
+    follow(s.fxEnabledTouched(), "fxEnabledTouched");
+    follow(s.fxOpened(), "fxOpened");
+    follow(s.fxClosed(), "fxClosed");
+    follow(s.fxFocused(), "fxFocused");
+    follow(s.fxParameterValueChanged(), "fxParameterValueChanged");
+    follow(s.fxParameterTouched(), "fxParameterTouched");
+    follow(s.masterTempoChanged(), "masterTempoChanged");
+    follow(s.masterTempoTouched(), "masterTempoTouched");
+    follow(s.masterPlayrateChanged(), "masterPlayrateChanged");
+    follow(s.masterPlayrateTouched(), "masterPlayrateTouched");
+    follow(s.reportsDropped(), "reportsDropped");
+    follow(s.mainLoopTick(), "mainLoopTick");
+    log.take();
+  }
+
+  // parameterTouched as well, which every touched stream feeds.
+  void followParameterTouches() {
+    surface().parameterTouched().subscribe([this](const std::shared_ptr<Parameter>&) {
+      countIfOffTheMainThread();
+      log.entries.push_back("parameterTouched");
+    });
+  }
+
+  template <class T>
+  void follow(const rx::Observable<T>& events, const std::string& name) {
+    events.subscribe([this](const T&) { countIfOffTheMainThread(); });
+    log.record(events, name);
+  }
+
+  void countIfOffTheMainThread() {
+    if (std::this_thread::get_id() != mainThread) {
+      eventsOffTheMainThread.fetch_add(1);
+    }
+  }
+
+  // Runs the reports on a thread of their own, to its end.
+  template <class Reports>
+  void onAnotherThread(Reports reports) {
+    std::thread(reports).join();
+  }
+
+  int reaperCallsOffTheMainThread() {
+    const std::vector<sim::ApiCall> calls = reaper.calls();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [this](const sim::ApiCall& call) { return call.thread != mainThread; }));
+  }
+
+  // Reports as REAPER makes them; off the main thread Extended answers 0 as it does on it.
+  void extended(int call, void* parm1, void* parm2, void* parm3) {
+    if (reporting->Extended(call, parm1, parm2, parm3) != 0) {
+      nonZeroAnswers.fetch_add(1);
+    }
+  }
+  void fxParameter(int call, MediaTrack* track, int fx, int parameter, double value) {
+    int combined = (fx << 16) | parameter;
+    extended(call, track, &combined, &value);
+  }
+  void trackList() {
+    reporting->SetTrackListChange();
+    for (MediaTrack* track : announced) {
+      reporting->SetTrackTitle(track, "");
+    }
+  }
+
+  std::thread::id mainThread;
+  MediaTrack* bass = nullptr;
+  MediaTrack* drums = nullptr;
+  MediaTrack* keys = nullptr;
+  std::vector<MediaTrack*> announced;
+  HelperControlSurface* reporting = nullptr;
+  EventLog log;
+  std::atomic<int> eventsOffTheMainThread{0};
+  std::atomic<int> nonZeroAnswers{0};
+};
+
+using Step = std::function<void(OtherThreadReports&)>;
+
+struct ReportCase {
+  const char* name;
+  // On the main thread, before the report (a change REAPER tells no surface about, unless the log has not begun).
+  Step before;
+  // On another thread.
+  Step report;
+  // On the main thread after the report and before the tick, telling no surface; may be empty.
+  Step after;
+  // The tick's events, before its mainLoopTick.
+  std::vector<std::string> expected;
+  // On the main thread after the tick: REAPER's own report of the value it holds, which the cache knows by then;
+  // may be empty.
+  Step reportAgainOnTheMainThread = {};
+  // Whether the report names Bass.
+  bool namesBass = true;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+void setSilently(MediaTrack* track, const char* key, double value) { SetMediaTrackInfo_Value(track, key, value); }
+
+const std::vector<ReportCase>& reportCases() {
+  using T = OtherThreadReports;
+  static const std::vector<ReportCase> cases = {
+      {"Volume", [](T& t) { setSilently(t.bass, "D_VOL", 0.5); },
+       [](T& t) { t.reporting->SetSurfaceVolume(t.bass, 0.5); }, [](T& t) { setSilently(t.bass, "D_VOL", 0.25); },
+       {"trackVolumeChanged Bass", "trackVolumeTouched Bass"},
+       [](T& t) { t.surface().SetSurfaceVolume(t.bass, 0.25); }},
+      {"Pan", [](T& t) { setSilently(t.bass, "D_PAN", 0.5); }, [](T& t) { t.reporting->SetSurfacePan(t.bass, 0.5); },
+       [](T& t) { setSilently(t.bass, "D_PAN", -0.25); }, {"trackPanChanged Bass", "trackPanTouched Bass"},
+       [](T& t) { t.surface().SetSurfacePan(t.bass, -0.25); }},
+      {"Mute", [](T& t) { setSilently(t.bass, "B_MUTE", 1); }, [](T& t) { t.reporting->SetSurfaceMute(t.bass, true); },
+       {}, {"trackMuteChanged Bass", "trackMuteTouched Bass"}, [](T& t) { t.surface().SetSurfaceMute(t.bass, true); }},
+      {"MuteUndoneBeforeTheTick", [](T& t) { setSilently(t.bass, "B_MUTE", 1); },
+       [](T& t) { t.reporting->SetSurfaceMute(t.bass, true); }, [](T& t) { setSilently(t.bass, "B_MUTE", 0); }, {},
+       [](T& t) { t.surface().SetSurfaceMute(t.bass, false); }},
+      {"Solo", [](T& t) { setSilently(t.bass, "I_SOLO", 1); }, [](T& t) { t.reporting->SetSurfaceSolo(t.bass, true); },
+       {}, {"trackSoloChanged Bass", "trackSoloTouched Bass"}, [](T& t) { t.surface().SetSurfaceSolo(t.bass, true); }},
+      {"Arm", [](T& t) { setSilently(t.bass, "I_RECARM", 1); },
+       [](T& t) { t.reporting->SetSurfaceRecArm(t.bass, true); }, {}, {"trackArmChanged Bass", "trackArmTouched Bass"},
+       [](T& t) { t.surface().SetSurfaceRecArm(t.bass, true); }},
+      {"Selection", [](T& t) { setSilently(t.bass, "I_SELECTED", 1); },
+       [](T& t) { t.reporting->SetSurfaceSelected(t.bass, true); }, {},
+       {"trackSelectedChanged Bass", "trackSelectedTouched Bass"},
+       [](T& t) { t.surface().SetSurfaceSelected(t.bass, true); }},
+      {"Title", {}, [](T& t) { t.reporting->SetTrackTitle(t.bass, "Bass"); }, {}, {"trackNameChanged Bass"}},
+      // The track inserted has no name.
+      {"TrackList",
+       [](T& t) {
+         InsertTrackAtIndex(3, true);
+         t.noteAnnouncedTracks();
+       },
+       [](T& t) { t.trackList(); }, {}, {"trackAdded "}, {}, false},
+      {"InputMonitoring",
+       [](T& t) {
+         setSilently(t.bass, "I_RECMON", 2);
+         setSilently(t.bass, "I_RECINPUT", 4096 + (5 << 5));
+       },
+       [](T& t) {
+         int mode = 2;
+         t.extended(CSURF_EXT_SETINPUTMONITOR, t.bass, &mode, nullptr);
+       },
+       [](T& t) { setSilently(t.bass, "I_RECMON", 0); }, {"trackInputMonitoringChanged Bass", "trackInputChanged Bass"},
+       [](T& t) {
+         int mode = 0;
+         t.surface().Extended(CSURF_EXT_SETINPUTMONITOR, t.bass, &mode, nullptr);
+       }},
+      {"SendVolume",
+       [](T& t) {
+         double volume = 0.5;
+         GetSetTrackSendInfo(t.bass, 0, 0, "D_VOL", &volume);
+       },
+       [](T& t) {
+         int send = 0;
+         double volume = 0.5;
+         t.extended(CSURF_EXT_SETSENDVOLUME, t.bass, &send, &volume);
+       },
+       {}, {"trackSendVolumeChanged Bass", "trackSendVolumeTouched Bass"}},
+      {"SendPan",
+       [](T& t) {
+         double pan = 0.5;
+         GetSetTrackSendInfo(t.bass, 0, 0, "D_PAN", &pan);
+       },
+       [](T& t) {
+         int send = 0;
+         double pan = 0.5;
+         t.extended(CSURF_EXT_SETSENDPAN, t.bass, &send, &pan);
+       },
+       {}, {"trackSendPanChanged Bass", "trackSendPanTouched Bass"}},
+      {"FxEnabled", [](T& t) { TrackFX_SetEnabled(t.bass, 1, false); },
+       [](T& t) {
+         int fx = 1;
+         t.extended(CSURF_EXT_SETFXENABLED, t.bass, &fx, nullptr);
+       },
+       {}, {"fxEnabledChanged JS: phaser", "fxEnabledTouched JS: phaser"}},
+      {"FxParameter", [](T& t) { TrackFX_SetParamNormalized(t.bass, 2, 1, 0.5); },
+       [](T& t) { t.fxParameter(CSURF_EXT_SETFXPARAM, t.bass, 2, 1, 0.5); }, {},
+       {"fxParameterValueChanged VST: Stand-in Test FX #1"}},
+      {"InputFxParameter", [](T& t) { TrackFX_SetParamNormalized(t.bass, inputFx + 1, 3, 0.5); },
+       [](T& t) { t.fxParameter(CSURF_EXT_SETFXPARAM_RECFX, t.bass, 1, 3, 0.5); }, {},
+       {"fxParameterValueChanged JS: phaser #3"}},
+      {"Tempo", [](T&) { SetCurrentBPM(nullptr, 100, false); },
+       [](T& t) {
+         double bpm = 100;
+         t.extended(CSURF_EXT_SETBPMANDPLAYRATE, &bpm, nullptr, nullptr);
+       },
+       {}, {"masterTempoChanged", "masterTempoTouched"}, {}, false},
+      {"PlayRate", [](T&) { CSurf_OnPlayRateChange(1.5); },
+       [](T& t) {
+         double rate = 1.5;
+         t.extended(CSURF_EXT_SETBPMANDPLAYRATE, nullptr, &rate, nullptr);
+       },
+       {}, {"masterPlayrateChanged", "masterPlayrateTouched"}, {}, false},
+      {"TempoThenPlayRate", {},
+       [](T& t) {
+         double bpm = 90;
+         double rate = 0.5;
+         t.extended(CSURF_EXT_SETBPMANDPLAYRATE, &bpm, nullptr, nullptr);
+         t.extended(CSURF_EXT_SETBPMANDPLAYRATE, nullptr, &rate, nullptr);
+       },
+       {}, {"masterTempoChanged", "masterTempoTouched", "masterPlayrateChanged", "masterPlayrateTouched"}, {}, false},
+      {"LastTouchedThenFxParameter", {},
+       [](T& t) {
+         int item = -1;
+         int fx = 0;
+         t.extended(CSURF_EXT_SETLASTTOUCHEDFX, t.bass, &item, &fx);
+         t.fxParameter(CSURF_EXT_SETFXPARAM, t.bass, 0, 5, 0.5);
+       },
+       {}, {"fxParameterValueChanged VSTi: ReaSynth (Cockos) #5", "fxParameterTouched VSTi: ReaSynth (Cockos) #5"}},
+      // Focusing an FX or opening its window checks the track's chains as well: unchanged, they count as reordered.
+      {"FocusedFx", {},
+       [](T& t) {
+         int item = -1;
+         int fx = inputFx;
+         t.extended(CSURF_EXT_SETFOCUSEDFX, t.bass, &item, &fx);
+       },
+       {}, {"fxReordered Bass", "fxFocused VST: ReaControlMIDI (Cockos)"}},
+      {"FocusLeftEveryFx", {}, [](T& t) { t.extended(CSURF_EXT_SETFOCUSEDFX, nullptr, nullptr, nullptr); }, {},
+       {"fxFocused none"}, {}, false},
+      {"FxWindowOpenedThenClosed", {},
+       [](T& t) {
+         int fx = 0;
+         t.extended(CSURF_EXT_SETFXOPEN, t.bass, &fx, reinterpret_cast<void*>(1));
+         t.extended(CSURF_EXT_SETFXOPEN, t.bass, &fx, nullptr);
+       },
+       {},
+       {"fxReordered Bass", "fxOpened VSTi: ReaSynth (Cockos)", "fxReordered Bass",
+        "fxClosed VSTi: ReaSynth (Cockos)"}},
+      {"NormalFxChain", [](T& t) { t.reaper.removeFx(t.bass, 2, false); },
+       [](T& t) { t.extended(CSURF_EXT_SETFXCHANGE, t.bass, nullptr, nullptr); }, {}, {"fxRemoved gone"}},
+      {"InputFxChain", [](T& t) { t.reaper.removeFx(t.bass, inputFx + 1, false); },
+       [](T& t) { t.extended(CSURF_EXT_SETFXCHANGE, t.bass, reinterpret_cast<void*>(1), nullptr); }, {},
+       {"fxRemoved gone"}},
+      // Merged, the two reports check both chains.
+      {"BothFxChains",
+       [](T& t) {
+         t.reaper.removeFx(t.bass, 2, false);
+         t.reaper.removeFx(t.bass, inputFx + 1, false);
+       },
+       [](T& t) {
+         t.extended(CSURF_EXT_SETFXCHANGE, t.bass, nullptr, nullptr);
+         t.extended(CSURF_EXT_SETFXCHANGE, t.bass, reinterpret_cast<void*>(1), nullptr);
+       },
+       {}, {"fxRemoved gone", "fxRemoved gone"}},
+  };
+  return cases;
+}
+
+class ReportsFromOtherThreadsThreadedTest : public OtherThreadReports,
+                                            public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportsFromOtherThreadsThreadedTest, reachTheSubscribersOnTheMainThreadInTheNextTickWithReapersValueOfThen) {
+  const ReportCase& c = GetParam();
+  if (c.before) {
+    c.before(*this);
+  }
+  followEveryEvent();
+  reaper.clearCallLog();
+
+  onAnotherThread([&] { c.report(*this); });
+  if (c.after) {
+    c.after(*this);
+  }
+  EXPECT_THAT(log.take(), IsEmpty());
+
+  reaper.runMainLoopCycle();
+  std::vector<std::string> expected = c.expected;
+  expected.push_back("mainLoopTick");
+  EXPECT_EQ(expected, log.take());
+  EXPECT_EQ(0, eventsOffTheMainThread.load());
+  EXPECT_EQ(0, reaperCallsOffTheMainThread());
+  EXPECT_EQ(0, nonZeroAnswers.load());
+  // The titles after a track-list change were counted off; nothing waits for more.
+  EXPECT_FALSE(surface().isPropagatingTrackSetChanges());
+  if (c.reportAgainOnTheMainThread) {
+    c.reportAgainOnTheMainThread(*this);
+    EXPECT_THAT(log.take(), IsEmpty()) << "the cache did not take REAPER's newest value";
+  }
+  // Taken once: the next tick replays nothing.
+  reaper.runMainLoopCycle();
+  EXPECT_THAT(log.take(), ElementsAre("mainLoopTick"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReportsFromOtherThreadsThreadedTest, ::testing::ValuesIn(reportCases()),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+// A report recorded before the main thread handled an FX layout change (FX added, removed or moved, a track removed, a
+// project switched) may name another FX by its number, or a new track by a reused handle.
+class StaleReportsThreadedTest : public OtherThreadReports {};
+
+TEST_F(StaleReportsThreadedTest, aReportMadeBeforeAnFxLayoutChangeIsReplayedAsAChangeNeverAsATouch) {
+  using T = OtherThreadReports;
+  const struct {
+    const char* name;
+    Step report;
+    Step layoutChange;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // Normal chain at first: ReaSynth, phaser, Stand-in Test FX.
+      {"an FX enabled, the FX moved",
+       [](T& t) {
+         int fx = 0;
+         t.extended(CSURF_EXT_SETFXENABLED, t.bass, &fx, nullptr);
+       },
+       [](T& t) { t.reaper.moveFx(t.bass, 0, 2); }, {"fxEnabledChanged JS: phaser"}},
+      // phaser, Stand-in Test FX, ReaSynth.
+      {"the last touched parameter, its FX gone",
+       [](T& t) {
+         int item = -1;
+         int fx = 2;
+         t.extended(CSURF_EXT_SETLASTTOUCHEDFX, t.bass, &item, &fx);
+         t.fxParameter(CSURF_EXT_SETFXPARAM, t.bass, 2, 3, 0.5);
+       },
+       [](T& t) { t.reaper.removeFx(t.bass, 0); }, {}},
+      // Stand-in Test FX, ReaSynth.
+      {"the last touched parameter, another FX at its number",
+       [](T& t) {
+         int item = -1;
+         int fx = 0;
+         t.extended(CSURF_EXT_SETLASTTOUCHEDFX, t.bass, &item, &fx);
+         t.fxParameter(CSURF_EXT_SETFXPARAM, t.bass, 0, 3, 0.5);
+       },
+       [](T& t) { t.reaper.removeFx(t.bass, 0); }, {"fxParameterValueChanged VSTi: ReaSynth (Cockos) #3"}},
+      {"a volume, another track removed",
+       [](T& t) {
+         setSilently(t.bass, "D_VOL", 0.5);
+         t.reporting->SetSurfaceVolume(t.bass, 0.5);
+       },
+       [](T& t) { t.reaper.removeTrack(t.keys); }, {"trackVolumeChanged Bass"}},
+      {"a send's pan, an input FX removed",
+       [](T& t) {
+         int send = 0;
+         double pan = 0.5;
+         t.extended(CSURF_EXT_SETSENDPAN, t.bass, &send, &pan);
+       },
+       [](T& t) { t.reaper.removeFx(t.bass, inputFx); }, {"trackSendPanChanged Bass"}},
+      // Tempo names no track: nothing it names can have changed.
+      {"the tempo, an FX removed",
+       [](T& t) {
+         double bpm = 100;
+         t.extended(CSURF_EXT_SETBPMANDPLAYRATE, &bpm, nullptr, nullptr);
+       },
+       [](T& t) { t.reaper.removeFx(t.bass, 0); }, {"masterTempoChanged", "masterTempoTouched", "parameterTouched"}},
+  };
+  followEveryEvent();
+  followParameterTouches();
+  for (const auto& c : cases) {
+    onAnotherThread([&] { c.report(*this); });
+    c.layoutChange(*this);
+    log.take();
+
+    reaper.runMainLoopCycle();
+    std::vector<std::string> expected = c.expected;
+    expected.push_back("mainLoopTick");
+    EXPECT_EQ(expected, log.take()) << c.name;
+
+    // A later change of a parameter that nobody touched is no touch either.
+    TrackFX_SetParamNormalized(bass, inputFx, 0, 0.25);
+    for (const std::string& entry : log.take()) {
+      EXPECT_EQ(std::string::npos, entry.find("ouched")) << c.name << ": " << entry;
+    }
+  }
+}
+
+TEST_F(StaleReportsThreadedTest, aReportOfATrackRemovedBeforeTheTickEmitsNothing) {
+  followEveryEvent();
+  followParameterTouches();
+  for (const ReportCase& c : reportCases()) {
+    if (!c.namesBass) {
+      continue;
+    }
+    if (c.before) {
+      c.before(*this);
+    }
+    onAnotherThread([&] { c.report(*this); });
+    reaper.removeTrack(bass);
+    log.take();
+    reaper.clearCallLog();
+
+    reaper.runMainLoopCycle();
+    EXPECT_THAT(log.take(), ElementsAre("mainLoopTick")) << c.name;
+    EXPECT_THAT(reaper.misuses(), IsEmpty()) << c.name;
+
+    bass = reaper.insertTrack(0, "Bass");
+    equipBass();
+    log.take();
+  }
+}
+
+TEST_F(StaleReportsThreadedTest, aReportOfATrackWhoseHandleANewTrackReusedIsNoTouch) {
+  reaper.setPointerReuse(true);
+  setSilently(bass, "D_VOL", 0.5);
+  onAnotherThread([&] { reporting->SetSurfaceVolume(bass, 0.5); });
+  reaper.removeTrack(bass);
+  MediaTrack* reused = reaper.addTrack("New bass");
+  ASSERT_EQ(bass, reused);
+  setSilently(reused, "D_VOL", 0.75);
+  followEveryEvent();
+  followParameterTouches();
+
+  reaper.runMainLoopCycle();
+  EXPECT_THAT(log.take(), ElementsAre("trackVolumeChanged New bass", "mainLoopTick"));
+}
+
+// What the reporting thread does: a thread that must not wait or allocate (a render thread) may be the one.
+class RecordingOffTheMainThreadThreadedTest : public OtherThreadReports {
+ protected:
+  static void expectNothingOnTheAudioThread(const AudioThreadAudit& audit) {
+    EXPECT_EQ(0, audit.locks()) << audit.summary();
+    if (AudioThreadAudit::countsAllocations()) {
+      EXPECT_EQ(0, audit.allocations()) << audit.summary();
+      EXPECT_EQ(0, audit.frees()) << audit.summary();
+    }
+  }
+
+  // Distinct FX parameter reports of Keys, which has no FX: each one a key of its own, none of them replayed into
+  // an event.
+  void reportDistinctFxParameters(int first, int count) {
+    onAnotherThread([&] {
+      const rt::AudioThreadScope audioThread;
+      for (int combined = first; combined < first + count; ++combined) {
+        fxParameter(CSURF_EXT_SETFXPARAM, keys, combined >> 16, combined & 0xFFFF, 0.5);
+      }
+    });
+  }
+
+  int countOf(const std::vector<std::string>& entries, const std::string& wanted) {
+    return static_cast<int>(std::count(entries.begin(), entries.end(), wanted));
+  }
+
+  int countConsoleLines(const std::string& wanted) {
+    const std::vector<std::string> messages = reaper.consoleMessages();
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+      return message.find(wanted) != std::string::npos;
+    }));
+  }
+};
+
+TEST_F(RecordingOffTheMainThreadThreadedTest, tenThousandReportsOfEachKindNeitherAllocateNorFreeNorLock) {
+  followEveryEvent();
+  {
+    const AudioThreadAudit audit;
+    onAnotherThread([&] {
+      const rt::AudioThreadScope audioThread;
+      for (const ReportCase& c : reportCases()) {
+        for (int i = 0; i < 10000; ++i) {
+          c.report(*this);
+        }
+      }
+    });
+    expectNothingOnTheAudioThread(audit);
+  }
+  EXPECT_EQ(0, nonZeroAnswers.load());
+
+  // Each parameter reported 10,000 times is replayed once.
+  reaper.runMainLoopCycle();
+  const std::vector<std::string> entries = log.take();
+  EXPECT_EQ(1, countOf(entries, "fxParameterValueChanged VST: Stand-in Test FX #1"));
+  EXPECT_EQ(1, countOf(entries, "fxParameterValueChanged JS: phaser #3"));
+  EXPECT_EQ(1, countOf(entries, "fxParameterValueChanged VSTi: ReaSynth (Cockos) #5"));
+  EXPECT_EQ(0, eventsOffTheMainThread.load());
+}
+
+TEST_F(RecordingOffTheMainThreadThreadedTest, aFloodBeyondTheRoomIsDroppedAndTheTickReadsReapersStateAgain) {
+  // What the dropped reports might have said, told to no surface: a volume, a new track.
+  setSilently(keys, "D_VOL", 0.3);
+  InsertTrackAtIndex(3, true);
+  followEveryEvent();
+  followParameterTouches();
+  {
+    const AudioThreadAudit audit;
+    reportDistinctFxParameters(0, 100000);
+    expectNothingOnTheAudioThread(audit);
+  }
+  EXPECT_THAT(log.take(), IsEmpty());
+
+  reaper.runMainLoopCycle();
+  std::vector<std::string> entries = log.take();
+  EXPECT_EQ(1, countOf(entries, "reportsDropped"));
+  EXPECT_EQ(1, countOf(entries, "trackAdded "));
+  EXPECT_EQ(1, countOf(entries, "trackVolumeChanged Keys"));
+  EXPECT_EQ(1, countOf(entries, "trackNameChanged Bass"));
+  EXPECT_EQ(1, countOf(entries, "trackNameChanged MASTER"));
+  for (const std::string& entry : entries) {
+    EXPECT_EQ(std::string::npos, entry.find("ouched")) << entry;
+  }
+  const std::string dropLine = "REAPER reported more changes on other threads than the control surface could keep "
+                               "until its next tick: ";
+  EXPECT_EQ(1, countConsoleLines(dropLine + std::to_string(100000 - PendingReports::capacity) + " dropped"))
+      << reaper.consoleText();
+  EXPECT_FALSE(surface().isPropagatingTrackSetChanges());
+  // The cache holds REAPER's values: REAPER's report of the volume it holds is nothing new.
+  surface().SetSurfaceVolume(keys, 0.3);
+  EXPECT_THAT(log.take(), IsEmpty());
+  reaper.runMainLoopCycle();
+  EXPECT_THAT(log.take(), ElementsAre("mainLoopTick"));
+
+  // Overflowing again reads REAPER again, and says nothing more on the console.
+  reportDistinctFxParameters(100000, 5000);
+  reaper.runMainLoopCycle();
+  EXPECT_EQ(1, countOf(log.take(), "reportsDropped"));
+  EXPECT_EQ(1, countConsoleLines(dropLine)) << reaper.consoleText();
+  EXPECT_EQ(0, eventsOffTheMainThread.load());
+}
+
+// The last instance closes while another thread is inside one of the surface's entries: the destruction waits for it.
+class SurfaceTeardownThreadedTest : public OtherThreadReports {};
+
+// What the hooks (plain functions) share with the test.
+struct EntryHeldAtTeardown {
+  static std::atomic<bool> held;
+  static std::atomic<bool> letGo;
+  static std::atomic<bool> leaving;
+  static std::atomic<int> waitsBegun;
+  static std::atomic<bool> heldWhenTheWaitBegan;
+  static std::thread::id waitingThread;
+
+  static void reset() {
+    held = false;
+    letGo = false;
+    leaving = false;
+    waitsBegun = 0;
+    heldWhenTheWaitBegan = false;
+  }
+
+  // insideEntry: holds the reporting thread until the destruction's wait lets it go.
+  static void holdUntilLetGo() {
+    held.store(true);
+    while (!letGo.load()) {
+      std::this_thread::yield();
+    }
+    // Lingers, so that a destruction that did not wait would end first.
+    for (int i = 0; i < 1000; ++i) {
+      std::this_thread::yield();
+    }
+    leaving.store(true);
+  }
+
+  // waitBegins.
+  static void letTheHeldThreadGo() {
+    waitsBegun.fetch_add(1);
+    heldWhenTheWaitBegan.store(held.load() && !leaving.load());
+    waitingThread = std::this_thread::get_id();
+    letGo.store(true);
+  }
+};
+
+std::atomic<bool> EntryHeldAtTeardown::held{false};
+std::atomic<bool> EntryHeldAtTeardown::letGo{false};
+std::atomic<bool> EntryHeldAtTeardown::leaving{false};
+std::atomic<int> EntryHeldAtTeardown::waitsBegun{0};
+std::atomic<bool> EntryHeldAtTeardown::heldWhenTheWaitBegan{false};
+std::thread::id EntryHeldAtTeardown::waitingThread;
+
+TEST_F(SurfaceTeardownThreadedTest, theLastInstanceClosedWaitsForAThreadInsideAnEntryAndItsReportIsNeverReplayed) {
+  EntryHeldAtTeardown::reset();
+  SurfaceEntries::setHooks(&EntryHeldAtTeardown::holdUntilLetGo, &EntryHeldAtTeardown::letTheHeldThreadGo);
+  HelperControlSurface* going = reporting;
+  MediaTrack* track = bass;
+  setSilently(bass, "D_VOL", 0.5);
+  std::thread reporter([going, track] { going->SetSurfaceVolume(track, 0.5); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!EntryHeldAtTeardown::held.load() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  if (!EntryHeldAtTeardown::held.load()) {
+    EntryHeldAtTeardown::letGo = true;
+    reporter.join();
+    FAIL() << "the reporting thread never entered";
+  }
+
+  Reaper::destroyInstance();
+  const bool leftBeforeTheTeardownEnded = EntryHeldAtTeardown::leaving.load();
+  reporter.join();
+  SurfaceEntries::setHooks(nullptr, nullptr);
+
+  EXPECT_EQ(1, EntryHeldAtTeardown::waitsBegun.load());
+  EXPECT_TRUE(EntryHeldAtTeardown::heldWhenTheWaitBegan.load());
+  EXPECT_EQ(mainThread, EntryHeldAtTeardown::waitingThread);
+  EXPECT_TRUE(leftBeforeTheTeardownEnded);
+  EXPECT_EQ(0, reaper.surfaceCount());
+
+  // A new surface learns the volume REAPER holds; the held report went with the old one.
+  createSingletons();
+  setSilently(bass, "D_VOL", 0.25);
+  followEveryEvent();
+  reaper.runMainLoopCycle();
+  EXPECT_THAT(log.take(), ElementsAre("mainLoopTick"));
+}
+
+}  // namespace
+}  // namespace kestrum
