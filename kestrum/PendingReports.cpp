@@ -18,15 +18,24 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std
 // it and publishes it pending; the main thread's take claims a pending one, copies it and empties it. Whoever holds
 // a slot in `writing` or `taking` is its only user, so the report itself needs no atomics.
 //
-// The slot's word holds its state in the low bits and, above them, how often it was claimed empty: a merging thread
-// compares the key of a pending slot before it claims it, and its claim succeeds only if the slot has not been taken
-// and claimed anew for another report in between.
+// The slot's word holds its state in the low bits; then the take's mark (`wanted`) on a slot it found being written,
+// which no thread merges into any more, so that a thread reporting one thing without pause cannot keep it from the
+// take tick after tick (it records a new entry instead); above them how often the slot was claimed empty: a merging
+// thread compares the key of a pending slot before it claims it, and its claim succeeds only if the slot has not been
+// taken and claimed anew for another report in between.
 enum SlotState : std::uint32_t { empty, writing, pending, taking };
 constexpr std::uint32_t stateBits = 3;
-constexpr std::uint32_t generationStep = 4;
+constexpr std::uint32_t wanted = 4;
+constexpr std::uint32_t generationStep = 8;
+// How often a take looks at a slot being written before it leaves it to the next take (its writer was stopped in the
+// middle of a few stores).
+constexpr int takeLooks = 10000;
 
 SlotState stateOf(std::uint32_t word) { return static_cast<SlotState>(word & stateBits); }
-std::uint32_t withState(std::uint32_t word, SlotState state) { return (word & ~stateBits) | state; }
+// The word with that state and without the take's mark.
+std::uint32_t withState(std::uint32_t word, SlotState state) { return (word & ~(stateBits | wanted)) | state; }
+// Publishes a written slot: from `writing` to `pending`, keeping a mark the take set meanwhile.
+void publish(std::atomic<std::uint32_t>& word) { word.fetch_add(pending - writing, std::memory_order_release); }
 
 std::uint64_t keyOf(const RecordedReport& report) {
   return (static_cast<std::uint64_t>(report.kind) << 32) | static_cast<std::uint32_t>(report.index);
@@ -60,7 +69,9 @@ struct PendingReports::Slot {
 };
 
 PendingReports::PendingReports()
-    : slots_(std::make_unique<Slot[]>(slotCount)), taken_(std::make_unique<RecordedReport[]>(capacity)) {}
+    : slots_(std::make_unique<Slot[]>(slotCount)),
+      taken_(std::make_unique<RecordedReport[]>(capacity)),
+      beingWritten_(std::make_unique<std::size_t[]>(slotCount)) {}
 
 PendingReports::~PendingReports() = default;
 
@@ -74,7 +85,7 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
     if (stateOf(word) == empty) {
       break;
     }
-    if (stateOf(word) != pending || !slot.holds(key, report.track) ||
+    if (stateOf(word) != pending || (word & wanted) != 0 || !slot.holds(key, report.track) ||
         !slot.word.compare_exchange_strong(word, withState(word, writing), std::memory_order_acquire)) {
       continue;
     }
@@ -82,7 +93,7 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
     slot.report.value = report.value;
     slot.report.fxLayoutChangeCount = report.fxLayoutChangeCount;
     slot.report.arrival = arrivals_.fetch_add(1);
-    slot.word.store(withState(word, pending), std::memory_order_release);
+    publish(slot.word);
     return true;
   }
   if (occupied_.fetch_add(1) >= capacity) {
@@ -102,12 +113,36 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
     slot.track.store(report.track, std::memory_order_relaxed);
     slot.report = report;
     slot.report.arrival = arrivals_.fetch_add(1);
-    slot.word.store(withState(claimed, pending), std::memory_order_release);
+    publish(slot.word);
     return true;
   }
   occupied_.fetch_sub(1);
   drop();
   return false;
+}
+
+PendingReports::Claim PendingReports::claimForTaking(Slot& slot, std::uint32_t& word, int looks) noexcept {
+  for (int look = 0; look < looks; ++look) {
+    word = slot.word.load(std::memory_order_relaxed);
+    if (stateOf(word) == pending &&
+        slot.word.compare_exchange_strong(word, withState(word, taking), std::memory_order_acquire)) {
+      return Claim::taken;
+    }
+    if (stateOf(word) != writing && stateOf(word) != pending) {
+      return Claim::none;
+    }
+    // Being written: marked, so that its writer, once done, leaves it to the take.
+    if (stateOf(word) == writing && (word & wanted) == 0) {
+      slot.word.fetch_or(wanted, std::memory_order_relaxed);
+    }
+  }
+  return Claim::beingWritten;
+}
+
+void PendingReports::takeOut(Slot& slot, std::uint32_t word, std::size_t& count) noexcept {
+  taken_[count++] = slot.report;
+  slot.word.store(withState(word, empty), std::memory_order_release);
+  occupied_.fetch_sub(1);
 }
 
 PendingReports::Taken PendingReports::takeAll() noexcept {
@@ -116,17 +151,25 @@ PendingReports::Taken PendingReports::takeAll() noexcept {
   if (occupied_.load() == 0) {
     return {taken_.get(), 0};
   }
+  std::size_t beingWrittenCount = 0;
+  std::uint32_t word = 0;
   for (std::size_t index = 0; index < slotCount && count < capacity; ++index) {
-    Slot& slot = slots_[index];
-    std::uint32_t word = slot.word.load(std::memory_order_relaxed);
-    // A slot still being written is taken by the next tick.
-    if (stateOf(word) != pending ||
-        !slot.word.compare_exchange_strong(word, withState(word, taking), std::memory_order_acquire)) {
-      continue;
+    const Claim claim = claimForTaking(slots_[index], word, 1);
+    if (claim == Claim::taken) {
+      takeOut(slots_[index], word, count);
+    } else if (claim == Claim::beingWritten) {
+      beingWritten_[beingWrittenCount++] = index;
     }
-    taken_[count++] = slot.report;
-    slot.word.store(withState(word, empty), std::memory_order_release);
-    occupied_.fetch_sub(1);
+  }
+  // Looked at again only now: a writer finishing one of them meanwhile may have recorded a newer report of the same
+  // thing in another slot, which this take may have taken above; taken now, the older one is still taken by this take
+  // and so replayed first. A writer stopped in the middle for the whole wait leaves its slot to the next take: its
+  // thread cannot have recorded anything newer meanwhile.
+  for (std::size_t i = 0; i < beingWrittenCount && count < capacity; ++i) {
+    Slot& slot = slots_[beingWritten_[i]];
+    if (claimForTaking(slot, word, takeLooks) == Claim::taken) {
+      takeOut(slot, word, count);
+    }
   }
   std::sort(taken_.get(), taken_.get() + count,
             [](const RecordedReport& a, const RecordedReport& b) { return a.arrival < b.arrival; });

@@ -51,10 +51,19 @@ class PendingReports {
  private:
   struct Slot;
 
+  enum class Claim { taken, beingWritten, none };
+
+  // Claims a pending slot for the take (its word then in `word`), looking at most `looks` times while it is being
+  // written (and marking it then).
+  static Claim claimForTaking(Slot& slot, std::uint32_t& word, int looks) noexcept;
+  // Copies the claimed slot's report out and empties the slot.
+  void takeOut(Slot& slot, std::uint32_t word, std::size_t& count) noexcept;
   void drop() noexcept;
 
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<RecordedReport[]> taken_;
+  // The slots a take found being written, looked at again after all others.
+  std::unique_ptr<std::size_t[]> beingWritten_;
   // Slots claimed and not yet emptied by a take; at most `capacity`.
   std::atomic<std::size_t> occupied_{0};
   std::atomic<std::uint64_t> arrivals_{0};

@@ -93,5 +93,41 @@ TEST(PendingReportsThreadedTest, whatThreadsRecordWhileTheMainThreadTakesIsTaken
   EXPECT_EQ(0u, table.takeAll().count);
 }
 
+// A thread that reports one fader without pause merges into its slot again and again. A take that finds the slot being
+// written may miss it once (its writer may be stopped in the middle), but the writer then leaves it to the take: once
+// the writer has finished a report after a take came back empty, the next take has the fader.
+TEST(PendingReportsThreadedTest, aFloodOfOneFaderNeverKeepsItFromTwoTakesInARow) {
+  PendingReports table;
+  std::atomic<bool> stop{false};
+  std::atomic<std::int64_t> recorded{0};
+  std::thread fader([&] {
+    RecordedReport report;
+    report.kind = ReportKind::volume;
+    report.track = trackNumbered(1);
+    while (!stop.load()) {
+      table.record(report);
+      recorded.fetch_add(1);
+    }
+  });
+  int emptyTakes = 0;
+  int emptyTakesInARow = 0;
+  bool lastWasEmpty = false;
+  for (int take = 0; take < 500; ++take) {
+    // Two more reports: the one in progress at the last take has ended.
+    const std::int64_t before = recorded.load();
+    while (recorded.load() < before + 2) {
+      std::this_thread::yield();
+    }
+    const bool empty = table.takeAll().count == 0;
+    emptyTakes += empty ? 1 : 0;
+    emptyTakesInARow += empty && lastWasEmpty ? 1 : 0;
+    lastWasEmpty = empty;
+  }
+  stop = true;
+  fader.join();
+
+  EXPECT_EQ(0, emptyTakesInARow) << emptyTakes << " of 500 takes came back empty";
+}
+
 }  // namespace
 }  // namespace kestrum
