@@ -242,6 +242,12 @@ class TickCounters {
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The cases both benchmarks run: what the thread reports, and ticks timed by hand.
+void reportedCases(benchmark::internal::Benchmark* cases) {
+  cases->ArgName("reported")->Arg(oneFader)->Arg(4000)->Arg(10000)->UseManualTime()->MinTime(5)->Unit(
+      benchmark::kMillisecond);
+}
+
 void BM_TickWhileAnotherThreadReports(benchmark::State& state) {
   InstanceFollowingReports fixture(static_cast<int>(state.range(0)));
   TickCounters counters(fixture);
@@ -270,14 +276,7 @@ void BM_TickWhileAnotherThreadReports(benchmark::State& state) {
   }
   counters.report(state, static_cast<double>(reportsMade), longest);
 }
-BENCHMARK(BM_TickWhileAnotherThreadReports)
-    ->ArgName("reported")
-    ->Arg(oneFader)
-    ->Arg(4000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->MinTime(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickWhileAnotherThreadReports)->Apply(reportedCases);
 
 void BM_SameReportsOnTheMainThreadThenTick(benchmark::State& state) {
   InstanceFollowingReports fixture(static_cast<int>(state.range(0)));
@@ -298,13 +297,6 @@ void BM_SameReportsOnTheMainThreadThenTick(benchmark::State& state) {
   }
   counters.report(state, static_cast<double>(things) * static_cast<double>(state.iterations()), longest);
 }
-BENCHMARK(BM_SameReportsOnTheMainThreadThenTick)
-    ->ArgName("reported")
-    ->Arg(oneFader)
-    ->Arg(4000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->MinTime(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameReportsOnTheMainThreadThenTick)->Apply(reportedCases);
 
 }  // namespace
