@@ -600,7 +600,6 @@ void HelperControlSurface::replayReports() {
 
 void HelperControlSurface::replay(const RecordedReport& report) {
   MediaTrack* mediaTrack = report.track;
-  const bool isPan = report.kind == ReportKind::sendPan;
   switch (report.kind) {
     case ReportKind::trackList:
       onTrackListChange();
@@ -622,7 +621,7 @@ void HelperControlSurface::replay(const RecordedReport& report) {
       break;
     case ReportKind::sendVolume:
     case ReportKind::sendPan:
-      onSendChange(mediaTrack, &report.index, isPan);
+      onSendChange(mediaTrack, &report.index, report.kind == ReportKind::sendPan);
       break;
     case ReportKind::fxEnabled:
       onFxEnabledChange(mediaTrack, &report.index);

@@ -98,7 +98,7 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
   }
   if (occupied_.fetch_add(1) >= capacity) {
     occupied_.fetch_sub(1);
-    drop();
+    dropped_.fetch_add(1, std::memory_order_relaxed);
     return false;
   }
   // At most half the slots are claimed, so an empty one is near.
@@ -117,7 +117,7 @@ bool PendingReports::record(const RecordedReport& report) noexcept {
     return true;
   }
   occupied_.fetch_sub(1);
-  drop();
+  dropped_.fetch_add(1, std::memory_order_relaxed);
   return false;
 }
 
@@ -176,9 +176,12 @@ PendingReports::Taken PendingReports::takeAll() noexcept {
   return {taken_.get(), count};
 }
 
-void PendingReports::drop() noexcept {
-  dropped_.fetch_add(1, std::memory_order_relaxed);
-  overflowed_.store(true);
+bool PendingReports::takeOverflow() noexcept {
+  expectMainThread("PendingReports::takeOverflow");
+  const std::uint64_t dropped = droppedReports();
+  const bool overflowed = dropped != droppedBefore_;
+  droppedBefore_ = dropped;
+  return overflowed;
 }
 
 }  // namespace kestrum

@@ -44,7 +44,7 @@ class PendingReports {
   // take; allocates nothing. Main thread.
   Taken takeAll() noexcept;
   // Whether a report was dropped since the last call. Main thread.
-  bool takeOverflow() noexcept { return overflowed_.exchange(false); }
+  bool takeOverflow() noexcept;
   // Reports dropped since construction. Any thread.
   std::uint64_t droppedReports() const noexcept { return dropped_.load(std::memory_order_relaxed); }
 
@@ -58,7 +58,6 @@ class PendingReports {
   static Claim claimForTaking(Slot& slot, std::uint32_t& word, int looks) noexcept;
   // Copies the claimed slot's report out and empties the slot.
   void takeOut(Slot& slot, std::uint32_t word, std::size_t& count) noexcept;
-  void drop() noexcept;
 
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<RecordedReport[]> taken_;
@@ -68,7 +67,8 @@ class PendingReports {
   std::atomic<std::size_t> occupied_{0};
   std::atomic<std::uint64_t> arrivals_{0};
   std::atomic<std::uint64_t> dropped_{0};
-  std::atomic<bool> overflowed_{false};
+  // The drops the last takeOverflow saw. Main thread.
+  std::uint64_t droppedBefore_ = 0;
 };
 
 }  // namespace kestrum

@@ -23,7 +23,7 @@ void runHook(const std::atomic<SurfaceEntries::Hook>& hook) {
 SurfaceEntries::Entry::Entry(const HelperControlSurface* surface) {
   threadsInside.fetch_add(1);
   runHook(insideEntryHook);
-  surfaceIsLive_ = surface != nullptr && liveSurface.load() == surface;
+  surfaceIsLive_ = liveSurface.load() == surface;
 }
 
 SurfaceEntries::Entry::~Entry() { threadsInside.fetch_sub(1); }
