@@ -27,9 +27,6 @@ bool versionIdentifiesChains(const char* versionText) { return std::string(versi
 // The task queue starts with 32 blocks of 32 slots: room for 1,024 tasks before it allocates.
 constexpr std::size_t initialTaskQueueCapacity = 32 * 32;
 
-// How long the destruction waits for other threads inside the surface's entries. Recording takes a few stores.
-constexpr std::chrono::milliseconds entryWaitLimit{1000};
-
 }  // namespace
 
 HelperControlSurface::Holder& HelperControlSurface::holder() {
@@ -54,8 +51,8 @@ void HelperControlSurface::Retirement::operator()(HelperControlSurface* surface)
   // and touches nothing more; the members then go in reverse order, and with them the queued tasks, the run loop's
   // pending items and the recorded reports, unrun.
   plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(surface));
-  SurfaceEntries::setLiveSurface(nullptr);
-  if (SurfaceEntries::waitUntilNoneInside(entryWaitLimit)) {
+  SurfaceEntries::clearLiveSurface();
+  if (SurfaceEntries::waitUntilNoneInside()) {
     delete surface;
     return;
   }
@@ -89,10 +86,14 @@ HelperControlSurface::HelperControlSurface()
 void HelperControlSurface::registerWithReaper() {
   SurfaceEntries::setLiveSurface(this);
   plugin_register("csurf_inst", static_cast<IReaperControlSurface*>(this));
-  // Caches the current project's tracks and FX at once (nobody has subscribed yet to hear of them). REAPER does
-  // not re-announce the tracks for this scan, so no title is pending afterwards: otherwise every change the user
-  // makes would be ignored until REAPER's next track-list change.
+  // Caches the current project's tracks and FX at once (nobody has subscribed yet to hear of them).
+  rescanTrackList();
+}
+
+void HelperControlSurface::rescanTrackList() {
   onTrackListChange();
+  // REAPER re-announces nothing for a scan of ours: a title left pending would have every change the user makes
+  // ignored until REAPER's next track-list change.
   pendingTrackAnnouncements_ = 0;
 }
 
@@ -247,10 +248,13 @@ void HelperControlSurface::onTrackTitle(MediaTrack* mediaTrack) {
     --pendingTrackAnnouncements_;
     return;
   }
-  if (!isLiveTrack(mediaTrack)) {
-    return;
+  announceTrackName(mediaTrack);
+}
+
+void HelperControlSurface::announceTrackName(MediaTrack* mediaTrack) {
+  if (isLiveTrack(mediaTrack)) {
+    trackNameChanged_.onNext(Track(mediaTrack, nullptr));
   }
-  trackNameChanged_.onNext(Track(mediaTrack, nullptr));
 }
 
 bool HelperControlSurface::isAutomationActive(const Track& track, const char* envelopeName) const {
@@ -355,30 +359,38 @@ void HelperControlSurface::onFxEnabledChange(MediaTrack* mediaTrack, const int* 
 
 void HelperControlSurface::handleFxParameterChange(MediaTrack* mediaTrack, const int* combinedIndex,
                                                    const double* value, bool isInputChain) {
-  if (combinedIndex == nullptr || value == nullptr || !isLiveTrack(mediaTrack)) {
+  if (combinedIndex == nullptr || value == nullptr) {
     return;
   }
-  // A replay that may name another parameter than the one touched uses up REAPER's last-touched notice: left pending,
-  // it would make the next change, which nobody touched, the touch.
-  if (!touchesPossible_) {
-    lastTouchedFxPending_ = false;
+  // Not found: the notice stays pending for the next change found.
+  const boost::optional<FxParameter> parameter =
+      fxParameterOfNotification(mediaTrack, *combinedIndex, *value, isInputChain);
+  if (!parameter) {
+    return;
   }
-  const int fxIndex = static_cast<int>((static_cast<unsigned>(*combinedIndex) >> 16) & 0xFFFFu);
-  const int parameterIndex = *combinedIndex & 0xFFFF;
+  fxParameterValueChanged_.onNext(*parameter);
+  if (lastTouchedFxPending_) {
+    lastTouchedFxPending_ = false;
+    fxParameterTouched_.onNext(*parameter);
+  }
+}
+
+boost::optional<FxParameter> HelperControlSurface::fxParameterOfNotification(MediaTrack* mediaTrack, int combinedIndex,
+                                                                             double value, bool isInputChain) const {
+  if (!isLiveTrack(mediaTrack)) {
+    return boost::none;
+  }
+  const int fxIndex = static_cast<int>((static_cast<unsigned>(combinedIndex) >> 16) & 0xFFFFu);
+  const int parameterIndex = combinedIndex & 0xFFFF;
   const Track track(mediaTrack, nullptr);
   const bool isInputFx = fxNotificationsIdentifyChain_
                              ? isInputChain
-                             : fxChainTracking_.guessIsInputFx(track, fxIndex, parameterIndex, *value);
+                             : fxChainTracking_.guessIsInputFx(track, fxIndex, parameterIndex, value);
   const boost::optional<Fx> fx = FxChain(track, isInputFx).fxByIndex(fxIndex);
   if (!fx) {
-    return;
+    return boost::none;
   }
-  const FxParameter parameter = fx->parameterByIndex(parameterIndex);
-  fxParameterValueChanged_.onNext(parameter);
-  if (lastTouchedFxPending_ && touchesPossible_) {
-    lastTouchedFxPending_ = false;
-    fxParameterTouched_.onNext(parameter);
-  }
+  return fx->parameterByIndex(parameterIndex);
 }
 
 void HelperControlSurface::onTempoOrPlayRateChange(bool tempoChanged, bool playRateChanged) {
@@ -496,74 +508,84 @@ void HelperControlSurface::withoutTouches(Call call) {
   call();
 }
 
-void HelperControlSurface::recordReport(RecordedReport report) noexcept {
+void HelperControlSurface::recordReport(const RecordedReport& report) noexcept {
   const SurfaceEntries::Entry entry(this);
-  if (!entry.surfaceIsLive()) {
-    return;
+  if (entry.surfaceIsLive()) {
+    addToPendingReports(report);
   }
+}
+
+void HelperControlSurface::addToPendingReports(RecordedReport report) noexcept {
   report.fxLayoutChangeCount = fxLayoutChangeCount_.load(std::memory_order_relaxed);
   // A report without room is counted by the table; the tick after it reads REAPER's state again.
   pendingReports_.record(report);
 }
 
 void HelperControlSurface::recordExtendedReport(int call, void* parm1, void* parm2, void* parm3) noexcept {
+  const SurfaceEntries::Entry entry(this);
+  if (!entry.surfaceIsLive()) {
+    return;
+  }
   auto* mediaTrack = static_cast<MediaTrack*>(parm1);
   const auto* index = static_cast<const int*>(parm2);
   // A call lacking what its handling reads would be ignored on the main thread too: nothing to record.
   switch (call) {
     case CSURF_EXT_SETINPUTMONITOR:
       if (index != nullptr) {
-        recordReport({ReportKind::inputMonitoring, mediaTrack});
+        addToPendingReports({ReportKind::inputMonitoring, mediaTrack});
       }
       break;
     case CSURF_EXT_SETSENDVOLUME:
     case CSURF_EXT_SETSENDPAN:
       if (index != nullptr) {
         const ReportKind kind = call == CSURF_EXT_SETSENDPAN ? ReportKind::sendPan : ReportKind::sendVolume;
-        recordReport({kind, mediaTrack, *index});
+        addToPendingReports({kind, mediaTrack, *index});
       }
       break;
     case CSURF_EXT_SETFXENABLED:
       if (index != nullptr) {
-        recordReport({ReportKind::fxEnabled, mediaTrack, *index});
+        addToPendingReports({ReportKind::fxEnabled, mediaTrack, *index});
       }
       break;
     case CSURF_EXT_SETFXPARAM:
     case CSURF_EXT_SETFXPARAM_RECFX:
       if (index != nullptr && parm3 != nullptr) {
-        const ReportKind kind =
-            call == CSURF_EXT_SETFXPARAM_RECFX ? ReportKind::inputFxParameter : ReportKind::fxParameter;
-        recordReport({kind, mediaTrack, *index, 0, *static_cast<const double*>(parm3)});
+        RecordedReport report{call == CSURF_EXT_SETFXPARAM_RECFX ? ReportKind::inputFxParameter
+                                                                 : ReportKind::fxParameter,
+                              mediaTrack, *index, 0, *static_cast<const double*>(parm3)};
+        // Taken even when the table has no room for the report: the notice is then lost, never given to another.
+        report.lastTouchedNotice = lastTouchedNotices_.take();
+        addToPendingReports(report);
       }
       break;
     case CSURF_EXT_SETBPMANDPLAYRATE: {
       const std::uint32_t flags = (parm1 != nullptr ? RecordedReport::tempoChanged : 0u) |
                                   (parm2 != nullptr ? RecordedReport::playRateChanged : 0u);
       if (flags != 0) {
-        recordReport({ReportKind::tempoOrPlayRate, nullptr, 0, flags});
+        addToPendingReports({ReportKind::tempoOrPlayRate, nullptr, 0, flags});
       }
       break;
     }
     case CSURF_EXT_SETLASTTOUCHEDFX:
-      recordReport({ReportKind::lastTouchedFx});
+      lastTouchedNotices_.note();
       break;
     case CSURF_EXT_SETFOCUSEDFX:
       // No track or no FX: the focus left every FX window.
       if (mediaTrack == nullptr || parm3 == nullptr) {
-        recordReport({ReportKind::focusedFx});
+        addToPendingReports({ReportKind::focusedFx});
       } else {
-        recordReport({ReportKind::focusedFx, mediaTrack, *static_cast<const int*>(parm3)});
+        addToPendingReports({ReportKind::focusedFx, mediaTrack, *static_cast<const int*>(parm3)});
       }
       break;
     case CSURF_EXT_SETFXOPEN:
       if (index != nullptr) {
-        recordReport({parm3 != nullptr ? ReportKind::fxOpened : ReportKind::fxClosed, mediaTrack, *index});
+        addToPendingReports({parm3 != nullptr ? ReportKind::fxOpened : ReportKind::fxClosed, mediaTrack, *index});
       }
       break;
     case CSURF_EXT_SETFXCHANGE: {
       const bool isInputChain = (reinterpret_cast<std::intptr_t>(parm2) & 1) != 0;
-      recordReport({ReportKind::fxChain, mediaTrack, 0,
-                    isInputChain ? RecordedReport::inputChainChanged : RecordedReport::normalChainChanged});
+      addToPendingReports({ReportKind::fxChain, mediaTrack, 0,
+                           isInputChain ? RecordedReport::inputChainChanged : RecordedReport::normalChainChanged});
       break;
     }
     default:
@@ -575,15 +597,14 @@ void HelperControlSurface::replayReports() {
   // Looked at before the table is taken: a report dropped after this look is the next tick's to recover.
   const bool overflowed = pendingReports_.takeOverflow();
   const std::uint64_t layoutChangesBefore = fxLayoutChangeCount();
-  for (const RecordedReport& report : pendingReports_.takeAll()) {
-    // Recorded before a layout change that the main thread has handled since: its FX number may name another FX
-    // now, its track handle a new track. Still a change to look at, but no touch of the user's.
-    const bool mayNameAnotherThing = report.track != nullptr && report.fxLayoutChangeCount != layoutChangesBefore;
+  const PendingReports::Taken taken = pendingReports_.takeAll();
+  layoutReports_.collect(taken);
+  for (const RecordedReport& report : taken) {
     try {
-      if (mayNameAnotherThing) {
-        withoutTouches([&] { replay(report); });
-      } else {
+      if (mayBeATouch(report, layoutChangesBefore)) {
         replay(report);
+      } else {
+        withoutTouches([&] { replay(report); });
       }
     } catch (...) {
       reportCallbackFailure(entryName(report.kind), std::current_exception());
@@ -598,11 +619,30 @@ void HelperControlSurface::replayReports() {
   }
 }
 
+bool HelperControlSurface::mayBeATouch(const RecordedReport& report, std::uint64_t layoutChangesBefore) const {
+  if (report.kind == ReportKind::sendVolume || report.kind == ReportKind::sendPan) {
+    return false;
+  }
+  if (report.track == nullptr) {
+    return true;
+  }
+  // Recorded before a layout change that the main thread has handled since: its FX number may name another FX now,
+  // its track handle a new track.
+  if (report.fxLayoutChangeCount != layoutChangesBefore) {
+    return false;
+  }
+  // An FX parameter is touched by its notice, which may be older than the report's newest arrival.
+  const bool isFxParameter = report.kind == ReportKind::fxParameter || report.kind == ReportKind::inputFxParameter;
+  return !layoutReports_.renumberAfter(report.kind, report.track,
+                                       isFxParameter ? report.noticeArrival : report.arrival);
+}
+
 void HelperControlSurface::replay(const RecordedReport& report) {
   MediaTrack* mediaTrack = report.track;
   switch (report.kind) {
     case ReportKind::trackList:
-      onTrackListChange();
+      // The titles REAPER re-announced after it were made on that thread too, and are replayed as names.
+      rescanTrackList();
       break;
     case ReportKind::volume:
     case ReportKind::pan:
@@ -617,7 +657,7 @@ void HelperControlSurface::replay(const RecordedReport& report) {
       }
       break;
     case ReportKind::title:
-      onTrackTitle(mediaTrack);
+      announceTrackName(mediaTrack);
       break;
     case ReportKind::sendVolume:
     case ReportKind::sendPan:
@@ -628,15 +668,18 @@ void HelperControlSurface::replay(const RecordedReport& report) {
       break;
     case ReportKind::fxParameter:
     case ReportKind::inputFxParameter:
-      handleFxParameterChange(mediaTrack, &report.index, &report.value,
-                              report.kind == ReportKind::inputFxParameter);
+      // The main thread's pending notice is neither used nor set: the replay's own notice decides.
+      if (const boost::optional<FxParameter> parameter = fxParameterOfNotification(
+              mediaTrack, report.index, report.value, report.kind == ReportKind::inputFxParameter)) {
+        fxParameterValueChanged_.onNext(*parameter);
+        if (report.lastTouchedNotice && touchesPossible_) {
+          fxParameterTouched_.onNext(*parameter);
+        }
+      }
       break;
     case ReportKind::tempoOrPlayRate:
       onTempoOrPlayRateChange((report.flags & RecordedReport::tempoChanged) != 0,
                               (report.flags & RecordedReport::playRateChanged) != 0);
-      break;
-    case ReportKind::lastTouchedFx:
-      lastTouchedFxPending_ = true;
       break;
     case ReportKind::focusedFx:
       onFxFocus(mediaTrack, mediaTrack != nullptr ? &report.index : nullptr);
@@ -681,10 +724,11 @@ void HelperControlSurface::replayTrackValue(ReportKind kind, MediaTrack* mediaTr
 }
 
 void HelperControlSurface::readReaperStateAgain() {
+  // A notice pending on the main thread may belong to a report the table dropped: the next change would be taken
+  // for a touch nobody made.
+  lastTouchedFxPending_ = false;
   withoutTouches([this] {
-    onTrackListChange();
-    // REAPER re-announces nothing for this scan.
-    pendingTrackAnnouncements_ = 0;
+    rescanTrackList();
     // Collected first: the subscribers below may change the track list.
     std::vector<MediaTrack*> tracks;
     for (int index = 0; index < CountTracks(nullptr); ++index) {
@@ -703,9 +747,7 @@ void HelperControlSurface::readReaperStateAgain() {
     tracks.push_back(GetMasterTrack(nullptr));
     for (MediaTrack* mediaTrack : tracks) {
       checkFxChains(mediaTrack, true, true);
-      if (isLiveTrack(mediaTrack)) {
-        trackNameChanged_.onNext(Track(mediaTrack, nullptr));
-      }
+      announceTrackName(mediaTrack);
     }
   });
   reportsDropped_.onNext(true);

@@ -17,6 +17,8 @@
 #include "kestrum/Fx.h"
 #include "kestrum/FxChainTracking.h"
 #include "kestrum/FxParameter.h"
+#include "kestrum/LastTouchedNotices.h"
+#include "kestrum/LayoutReports.h"
 #include "kestrum/MainThread.h"
 #include "kestrum/Parameter.h"
 #include "kestrum/PendingReports.h"
@@ -37,9 +39,11 @@ namespace kestrum {
 //
 // REAPERs before 6.52 also report on the thread that made a change (an FX parameter set by another extension's
 // worker thread, or by a plug-in while a project renders). Such a report is only recorded there, in a fixed table,
-// and the main thread's next tick replays it through the same handling, with REAPER's values of that moment; so every
-// event of the surface is emitted on the main thread. A flood of such reports costs one replay per reported thing
-// and tick; when the table overflows, the tick reads REAPER's state again instead (see replayReports).
+// and the main thread's next tick replays it, in the order of arrival, as the same report made on the main thread
+// then, with REAPER's values of that moment; so every event of the surface is emitted on the main thread. A replay
+// is the user's touch only where the report would have been one when it was made and still names what it named (see
+// replayReports). A flood of such reports costs one replay per reported thing and tick; when the table overflows,
+// the tick reads REAPER's state again instead.
 //
 // One object per process, created on first use of instance() and destroyed by destroyInstance() (or at process
 // exit), both on REAPER's main thread. The destruction waits, bounded, for other threads that are recording a
@@ -305,6 +309,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   void onFxEnabledChange(MediaTrack* mediaTrack, const int* fxIndex);
   void handleFxParameterChange(MediaTrack* mediaTrack, const int* combinedIndex, const double* value,
                                bool isInputChain);
+  // The parameter an FX-parameter notification names, if it is found.
+  boost::optional<FxParameter> fxParameterOfNotification(MediaTrack* mediaTrack, int combinedIndex, double value,
+                                                         bool isInputChain) const;
   void onTempoOrPlayRateChange(bool tempoChanged, bool playRateChanged);
   void onFxFocus(MediaTrack* mediaTrack, const int* fxIndex);
   void onFxWindow(MediaTrack* mediaTrack, const int* fxIndex, bool opened);
@@ -317,13 +324,24 @@ class HelperControlSurface final : public IReaperControlSurface {
   // Reports made on other threads. -------------------------------------------------------------------------
   // Records the report for the next tick, unless this surface is going. Any thread but the main one: no allocation,
   // no lock, no REAPER call.
-  void recordReport(RecordedReport report) noexcept;
+  void recordReport(const RecordedReport& report) noexcept;
   // The extended notifications that onExtendedNotification handles, read in the call; the others are not recorded.
+  // A last-touched notice waits for the same thread's next FX-parameter report, which carries it.
   void recordExtendedReport(int call, void* parm1, void* parm2, void* parm3) noexcept;
+  // Puts the report into the table, noting the layout it was made in. Inside a live entry.
+  void addToPendingReports(RecordedReport report) noexcept;
   // The tick's replay of what was recorded, in the order of each report's newest arrival, each guarded as its entry
   // is; after an overflow, readReaperStateAgain. Main thread.
   void replayReports();
+  // Whether the replay of the report may be the user's touch: a send's never (REAPER renumbers sends without telling
+  // any surface), else only while what it names by handle or number cannot have been renumbered since it was made
+  // (`layoutChangesBefore`: the layout count when the take began). Main thread.
+  bool mayBeATouch(const RecordedReport& report, std::uint64_t layoutChangesBefore) const;
   void replay(const RecordedReport& report);
+  // Rescans the track list as the surface's creation does: REAPER re-announces no title for it. Main thread.
+  void rescanTrackList();
+  // Tells the track's subscribers that its name may have changed. Main thread.
+  void announceTrackName(MediaTrack* mediaTrack);
   // Hands the handling of a track's value report REAPER's value of the moment (read in `now`). Main thread.
   void replayTrackValue(ReportKind kind, MediaTrack* mediaTrack, const TrackData& now);
   // What the dropped reports may have said, read from REAPER: the track list rescanned, every track's values handled
@@ -336,7 +354,8 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   // Title notifications REAPER still owes after the last track-list change.
   int pendingTrackAnnouncements_ = 0;
-  // REAPER reported a last-touched FX parameter; the next parameter change found is the user's touch.
+  // REAPER reported a last-touched FX parameter on the main thread; the next parameter change found there is the
+  // user's touch. (A notice made on another thread travels with its thread's report: lastTouchedNotices_.)
   bool lastTouchedFxPending_ = false;
   // False while the handling runs for a replayed report that may name something else than when it was made (an FX
   // layout change came between), or for the reading of REAPER's state after an overflow: its changes are emitted, but
@@ -396,6 +415,9 @@ class HelperControlSurface final : public IReaperControlSurface {
   moodycamel::ConcurrentQueue<Task> taskQueue_;
   std::array<Task, maxTasksPerTick> taskBuffer_;
   PendingReports pendingReports_;
+  LastTouchedNotices lastTouchedNotices_;
+  // The layout reports of the take being replayed.
+  LayoutReports layoutReports_;
 
   bool fxNotificationsIdentifyChain_;
   bool fxChainChangeIdentifiesChain_;

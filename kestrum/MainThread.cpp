@@ -4,17 +4,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kestrum/ThreadIdentity.h"
+
 namespace kestrum {
 
 namespace {
 
-// 0: not recorded (no thread has that id).
-std::atomic<DWORD> mainThreadId{0};
+static_assert(std::atomic<ThreadIdentity>::is_always_lock_free, "any thread (the audio thread too) reads it");
+
+std::atomic<ThreadIdentity> mainThread{noThread};
 
 #ifndef NDEBUG
 [[noreturn]] void abortOnWrongThread(const char* operation) {
-  std::fprintf(stderr, "%s called on thread %lu, but it belongs to the main thread (%lu)\n", operation,
-               static_cast<unsigned long>(GetCurrentThreadId()), static_cast<unsigned long>(mainThreadId.load()));
+  std::fprintf(stderr, "%s called on thread %llu, but it belongs to the main thread (%llu)\n", operation,
+               static_cast<unsigned long long>(currentThreadIdentity()),
+               static_cast<unsigned long long>(mainThread.load()));
   std::fflush(stderr);
   std::abort();
 }
@@ -23,15 +27,15 @@ std::atomic<DWORD> mainThreadId{0};
 }  // namespace
 
 void recordMainThread() {
-  DWORD none = 0;
-  mainThreadId.compare_exchange_strong(none, GetCurrentThreadId());
+  ThreadIdentity none = noThread;
+  mainThread.compare_exchange_strong(none, currentThreadIdentity());
 }
 
-bool isMainThread() { return GetCurrentThreadId() == mainThreadId.load(); }
+bool isMainThread() { return currentThreadIdentity() == mainThread.load(); }
 
 #ifndef NDEBUG
 void expectMainThread(const char* operation) {
-  if (mainThreadId.load() != 0 && !isMainThread()) {
+  if (mainThread.load() != noThread && !isMainThread()) {
     abortOnWrongThread(operation);
   }
 }

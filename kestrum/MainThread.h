@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/win32/win32.h"
-
 namespace kestrum {
 
 // REAPER's main thread as the whole process knows it, and the check that operations belonging to it run there.
@@ -13,7 +11,8 @@ namespace kestrum {
 // Records the calling thread as the main thread, unless one is recorded already. The creating thread of the
 // wrapper singleton or of a plug-in instance.
 void recordMainThread();
-// Whether the calling thread is the recorded main thread; false while none is recorded. Any thread.
+// Whether the calling thread is the recorded main thread; false while none is recorded. Any thread; allocates nothing,
+// also on a thread's first call (see ThreadIdentity.h).
 bool isMainThread();
 
 // In Debug and test builds, ends the process with a message naming the operation, the calling thread and the main

@@ -13,14 +13,23 @@ namespace kestrum {
 // whose slots the reporting threads claim by compare-and-swap, so that recording allocates nothing, frees nothing,
 // takes no lock and never waits, whatever thread (a render thread too) reports.
 //
+// Each report arrives with a number from one counter; the take gives reports in that order and never leaves behind a
+// report older than one it takes, across everything reported: a report that arrives while a take runs waits for the
+// next take with all that arrived after it. A report being written when the take looks is waited for briefly; a
+// writer stopped in the middle for longer leaves its own report, and those that arrived after it, to a later take.
+//
 // A report of what is already pending merges into it and becomes the newest arrival, so a flood from one fader costs
-// one replay per tick however long it lasts. Under a race two entries for one thing may wait side by side; the newest
-// is taken last. A report made while the main thread takes the table is taken by this take or the next one, never
-// lost and never replaced by an older one. With no room left a report is dropped and counted.
+// one replay per tick however long it lasts (two when a take and a merge meet). A merge writes beside the pending
+// report and replaces it in one step: while it is being written, the complete report stays there for the take, which
+// takes it (the merging report is then recorded on its own). A pending report stops taking merges once a take has
+// begun, so that a thing reported without pause cannot keep itself from the take. With no room left a report is
+// dropped and counted.
 //
 // Threads: record and droppedReports any thread; takeAll and takeOverflow the main thread (one taker).
 class PendingReports {
  public:
+  using Hook = void (*)();
+
   // Distinct reports that always find room; the table has twice as many slots, so that the searches stay short.
   static constexpr std::size_t capacity = 4096;
 
@@ -37,35 +46,49 @@ class PendingReports {
   PendingReports(const PendingReports&) = delete;
   PendingReports& operator=(const PendingReports&) = delete;
 
-  // Records the report, or merges it into the pending one of the same kind, track and index (its flags added, its
-  // value, layout count and arrival replacing theirs). False when it was dropped for want of room. Any thread.
+  // Records the report (its arrival is set here), or merges it into the pending one of the same kind, track and index
+  // (RecordedReport::mergeNewer). False when it was dropped for want of room. Any thread.
   bool record(const RecordedReport& report) noexcept;
-  // Takes every pending report, ordered by arrival, into a buffer of the table's that stays valid until the next
-  // take; allocates nothing. Main thread.
+  // Takes the pending reports that arrived before the take began (see above), ordered by arrival, into a buffer of the
+  // table's that stays valid until the next take; allocates nothing. Main thread.
   Taken takeAll() noexcept;
   // Whether a report was dropped since the last call. Main thread.
   bool takeOverflow() noexcept;
   // Reports dropped since construction. Any thread.
   std::uint64_t droppedReports() const noexcept { return dropped_.load(std::memory_order_relaxed); }
 
+  // For tests: runs on a recording thread that has claimed a pending report to merge into, before it writes the
+  // merge. Null removes it. Any thread.
+  static void setMergeHook(Hook hook);
+
  private:
   struct Slot;
 
-  enum class Claim { taken, beingWritten, none };
-
-  // Claims a pending slot for the take (its word then in `word`), looking at most `looks` times while it is being
-  // written (and marking it then).
-  static Claim claimForTaking(Slot& slot, std::uint32_t& word, int looks) noexcept;
-  // Copies the claimed slot's report out and empties the slot.
-  void takeOut(Slot& slot, std::uint32_t word, std::size_t& count) noexcept;
+  // Merges into the pending report of the same thing that arrived since the last take began; false when there is
+  // none, or when the take took it meanwhile.
+  bool mergeIntoPending(const RecordedReport& report, std::uint64_t key, std::size_t start,
+                        std::uint64_t epoch) noexcept;
+  bool recordInEmptySlot(const RecordedReport& report, std::uint64_t key, std::size_t start,
+                         std::uint64_t epoch) noexcept;
+  // Claims the slot for the take when its published report arrived before `before`; whether it did.
+  static bool claimForTaking(Slot& slot, std::uint64_t before) noexcept;
+  // Copies the claimed slot's report out and lets the slot go (or leaves that to a merge still being written).
+  void takeOut(Slot& slot) noexcept;
+  // Empties a slot nobody uses any more.
+  void release(Slot& slot) noexcept;
 
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<RecordedReport[]> taken_;
-  // The slots a take found being written, looked at again after all others.
+  // The reports in taken_ of the last take. Main thread.
+  std::size_t takenCount_ = 0;
+  // The slots a take claimed, and those it found being written.
+  std::unique_ptr<std::size_t[]> claimed_;
   std::unique_ptr<std::size_t[]> beingWritten_;
-  // Slots claimed and not yet emptied by a take; at most `capacity`.
+  // Slots claimed and not yet let go; at most `capacity`.
   std::atomic<std::size_t> occupied_{0};
   std::atomic<std::uint64_t> arrivals_{0};
+  // The takes begun so far: a report merges only into one recorded since the last take began.
+  std::atomic<std::uint64_t> takesBegun_{0};
   std::atomic<std::uint64_t> dropped_{0};
   // The drops the last takeOverflow saw. Main thread.
   std::uint64_t droppedBefore_ = 0;

@@ -24,7 +24,6 @@ enum class ReportKind : std::uint8_t {
   fxParameter,
   inputFxParameter,
   tempoOrPlayRate,
-  lastTouchedFx,
   focusedFx,
   fxOpened,
   fxClosed,
@@ -35,7 +34,7 @@ enum class ReportKind : std::uint8_t {
 // the call (REAPER's pointers are only good during it), and never the values the main thread compares with its
 // caches: the replay reads REAPER's values of the moment, so that an older value never undoes a newer one.
 //
-// Kind, track and index name the reported thing; reports naming the same thing merge while they wait.
+// Kind, track and index name the reported thing; reports naming the same thing merge while they wait (mergeNewer).
 struct RecordedReport {
   // Flags of tempoOrPlayRate.
   static constexpr std::uint32_t tempoChanged = 1;
@@ -53,11 +52,40 @@ struct RecordedReport {
   std::uint32_t flags = 0;
   // The FX parameter's value, which the chain guess of REAPERs before 5.95 compares; the newest report's.
   double value = 0;
+  // An FX parameter's report that REAPER's last-touched notice came with, on the same thread: the user touched it.
+  bool lastTouchedNotice = false;
   // The surface's FX layout change count when the newest report was recorded: a report older than a layout change
   // may name another FX, or a new track under a reused handle.
   std::uint64_t fxLayoutChangeCount = 0;
   // The order of the newest arrival among all recorded reports; set by the table.
   std::uint64_t arrival = 0;
+  // The arrival of the newest report that carried the last-touched notice: a layout report arriving after it renames
+  // what the notice named, even when a later report of the same parameter merged in.
+  std::uint64_t noticeArrival = 0;
+
+  // Arrives as the table's arrival number `ticket`.
+  void arriveAs(std::uint64_t ticket) {
+    arrival = ticket;
+    if (lastTouchedNotice) {
+      noticeArrival = ticket;
+    }
+  }
+
+  // Takes a newer report of the same thing in: its flags added, its value, layout count and arrival replacing these.
+  // The notice stays, unless the newer report was recorded after a layout change that the main thread handled and
+  // brings no notice of its own: the notice named what the index named before that change.
+  void mergeNewer(const RecordedReport& newer) {
+    flags |= newer.flags;
+    value = newer.value;
+    if (newer.lastTouchedNotice) {
+      lastTouchedNotice = true;
+      noticeArrival = newer.noticeArrival;
+    } else if (newer.fxLayoutChangeCount != fxLayoutChangeCount) {
+      lastTouchedNotice = false;
+    }
+    fxLayoutChangeCount = newer.fxLayoutChangeCount;
+    arrival = newer.arrival;
+  }
 };
 
 }  // namespace kestrum

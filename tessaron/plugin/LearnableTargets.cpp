@@ -108,7 +108,7 @@ rx::Observable<std::shared_ptr<Target>> touchedTargets(const AliveToken& instanc
       trackTargets<TrackSoloTarget>(reaper.trackSoloTouched(), token, context),
       sendTargets<TrackSendVolumeTarget>(reaper.trackSendVolumeTouched(), token, context),
       sendTargets<TrackSendPanTarget>(reaper.trackSendPanTouched(), token, context),
-      targetsFrom(reaper.fxEnabledChanged(), token,
+      targetsFrom(reaper.fxEnabledTouched(), token,
                   [context](const kestrum::Fx& fx) -> TargetHandle {
                     if (!isInOwnProject(fx.track(), context)) {
                       return nullptr;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -229,13 +231,17 @@ const std::vector<ReportCase>& reportCases() {
        {"trackSelectedChanged Bass", "trackSelectedTouched Bass"},
        [](T& t) { t.surface().SetSurfaceSelected(t.bass, true); }},
       {"Title", {}, [](T& t) { t.reporting->SetTrackTitle(t.bass, "Bass"); }, {}, {"trackNameChanged Bass"}},
-      // The track inserted has no name.
+      // The track inserted has no name. The replay rescans and leaves no title pending, so the titles REAPER
+      // announced after the change on that thread are replayed as names.
       {"TrackList",
        [](T& t) {
          InsertTrackAtIndex(3, true);
          t.noteAnnouncedTracks();
        },
-       [](T& t) { t.trackList(); }, {}, {"trackAdded "}, {}, false},
+       [](T& t) { t.trackList(); }, {},
+       {"trackAdded ", "trackNameChanged MASTER", "trackNameChanged Bass", "trackNameChanged Drums",
+        "trackNameChanged Keys", "trackNameChanged "},
+       {}, false},
       {"InputMonitoring",
        [](T& t) {
          setSilently(t.bass, "I_RECMON", 2);
@@ -260,7 +266,9 @@ const std::vector<ReportCase>& reportCases() {
          double volume = 0.5;
          t.extended(CSURF_EXT_SETSENDVOLUME, t.bass, &send, &volume);
        },
-       {}, {"trackSendVolumeChanged Bass", "trackSendVolumeTouched Bass"}},
+       // REAPER renumbers sends without telling any surface: the replay cannot tell that the index still names that
+       // send, so it is no touch.
+       {}, {"trackSendVolumeChanged Bass"}},
       {"SendPan",
        [](T& t) {
          double pan = 0.5;
@@ -271,7 +279,7 @@ const std::vector<ReportCase>& reportCases() {
          double pan = 0.5;
          t.extended(CSURF_EXT_SETSENDPAN, t.bass, &send, &pan);
        },
-       {}, {"trackSendPanChanged Bass", "trackSendPanTouched Bass"}},
+       {}, {"trackSendPanChanged Bass"}},
       {"FxEnabled", [](T& t) { TrackFX_SetEnabled(t.bass, 1, false); },
        [](T& t) {
          int fx = 1;
@@ -608,82 +616,136 @@ TEST_F(RecordingOffTheMainThreadThreadedTest, aFloodBeyondTheRoomIsDroppedAndThe
   EXPECT_EQ(0, eventsOffTheMainThread.load());
 }
 
-// The last instance closes while another thread is inside one of the surface's entries: the destruction waits for it.
-class SurfaceTeardownThreadedTest : public OtherThreadReports {};
-
-// What the hooks (plain functions) share with the test.
-struct EntryHeldAtTeardown {
-  static std::atomic<bool> held;
-  static std::atomic<bool> letGo;
-  static std::atomic<bool> leaving;
-  static std::atomic<int> waitsBegun;
-  static std::atomic<bool> heldWhenTheWaitBegan;
-  static std::thread::id waitingThread;
-
-  static void reset() {
-    held = false;
-    letGo = false;
-    leaving = false;
-    waitsBegun = 0;
-    heldWhenTheWaitBegan = false;
+// The last instance closes while another thread is inside one of the surface's entries: the destruction waits for it,
+// and a thread that stays inside a surface left allocated holds back no later surface's teardown.
+class SurfaceTeardownThreadedTest : public OtherThreadReports {
+ protected:
+  void TearDown() override {
+    SurfaceEntries::setWaitLimit(SurfaceEntries::defaultWaitLimit);
+    OtherThreadReports::TearDown();
   }
 
-  // insideEntry: holds the reporting thread until the destruction's wait lets it go.
-  static void holdUntilLetGo() {
-    held.store(true);
-    while (!letGo.load()) {
-      std::this_thread::yield();
+  int leftAllocatedLines() {
+    const std::string text = reaper.consoleText();
+    const std::string line = "The control surface was left allocated: another thread stayed inside one of its entries.";
+    int count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+      ++count;
     }
-    // Lingers, so that a destruction that did not wait would end first.
-    for (int i = 0; i < 1000; ++i) {
-      std::this_thread::yield();
-    }
-    leaving.store(true);
-  }
-
-  // waitBegins.
-  static void letTheHeldThreadGo() {
-    waitsBegun.fetch_add(1);
-    heldWhenTheWaitBegan.store(held.load() && !leaving.load());
-    waitingThread = std::this_thread::get_id();
-    letGo.store(true);
+    return count;
   }
 };
 
-std::atomic<bool> EntryHeldAtTeardown::held{false};
-std::atomic<bool> EntryHeldAtTeardown::letGo{false};
-std::atomic<bool> EntryHeldAtTeardown::leaving{false};
-std::atomic<int> EntryHeldAtTeardown::waitsBegun{0};
-std::atomic<bool> EntryHeldAtTeardown::heldWhenTheWaitBegan{false};
-std::thread::id EntryHeldAtTeardown::waitingThread;
+// A reporting thread held inside an entry, and the teardown's looks at it: what the hooks (plain functions) share
+// with the test.
+struct EntryHeldAtTeardown {
+  // Long enough that only a fault reaches it.
+  static constexpr std::chrono::seconds deadline{30};
+
+  static std::mutex mutex;
+  static std::condition_variable changed;
+  static bool held;
+  static bool letGoAtFirstLook;
+  static bool letGo;
+  static bool leaving;
+  static int looks;
+  static int looksAfterLetGo;
+  static bool heldAtFirstLook;
+  static std::thread::id lookingThread;
+
+  static void reset(bool letGoAtTheFirstLook) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    held = false;
+    letGoAtFirstLook = letGoAtTheFirstLook;
+    letGo = false;
+    leaving = false;
+    looks = 0;
+    looksAfterLetGo = 0;
+    heldAtFirstLook = false;
+  }
+
+  // insideEntry: holds the reporting thread until it is let go. Then it stays until the teardown has looked at it once
+  // more (so a teardown that did not wait would end first), and leaves.
+  static void holdUntilLetGo() {
+    std::unique_lock<std::mutex> lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [] { return letGo; });
+    changed.wait_for(lock, deadline, [] { return looksAfterLetGo > 0; });
+    leaving = true;
+  }
+
+  // threadStillInside: the teardown found the thread inside.
+  static void look() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (++looks == 1) {
+      heldAtFirstLook = held && !leaving;
+      lookingThread = std::this_thread::get_id();
+    }
+    if (letGo) {
+      ++looksAfterLetGo;
+    } else if (letGoAtFirstLook) {
+      letGo = true;
+    }
+    changed.notify_all();
+  }
+
+  static bool waitUntilHeld() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, deadline, [] { return held; });
+  }
+
+  static void letTheThreadGo() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    letGo = true;
+    looksAfterLetGo = std::max(looksAfterLetGo, 1);
+    changed.notify_all();
+  }
+};
+
+std::mutex EntryHeldAtTeardown::mutex;
+std::condition_variable EntryHeldAtTeardown::changed;
+bool EntryHeldAtTeardown::held = false;
+bool EntryHeldAtTeardown::letGoAtFirstLook = false;
+bool EntryHeldAtTeardown::letGo = false;
+bool EntryHeldAtTeardown::leaving = false;
+int EntryHeldAtTeardown::looks = 0;
+int EntryHeldAtTeardown::looksAfterLetGo = 0;
+bool EntryHeldAtTeardown::heldAtFirstLook = false;
+std::thread::id EntryHeldAtTeardown::lookingThread;
 
 TEST_F(SurfaceTeardownThreadedTest, theLastInstanceClosedWaitsForAThreadInsideAnEntryAndItsReportIsNeverReplayed) {
-  EntryHeldAtTeardown::reset();
-  SurfaceEntries::setHooks(&EntryHeldAtTeardown::holdUntilLetGo, &EntryHeldAtTeardown::letTheHeldThreadGo);
+  // The thread leaves as soon as it is let go: the bound is never the race.
+  SurfaceEntries::setWaitLimit(std::chrono::minutes(1));
+  EntryHeldAtTeardown::reset(true);
+  SurfaceEntries::setHooks(&EntryHeldAtTeardown::holdUntilLetGo, &EntryHeldAtTeardown::look);
   HelperControlSurface* going = reporting;
   MediaTrack* track = bass;
   setSilently(bass, "D_VOL", 0.5);
   std::thread reporter([going, track] { going->SetSurfaceVolume(track, 0.5); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!EntryHeldAtTeardown::held.load() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
-  if (!EntryHeldAtTeardown::held.load()) {
-    EntryHeldAtTeardown::letGo = true;
+  if (!EntryHeldAtTeardown::waitUntilHeld()) {
+    EntryHeldAtTeardown::letTheThreadGo();
     reporter.join();
     FAIL() << "the reporting thread never entered";
   }
 
   Reaper::destroyInstance();
-  const bool leftBeforeTheTeardownEnded = EntryHeldAtTeardown::leaving.load();
+  bool leftBeforeTheTeardownEnded = false;
+  {
+    const std::lock_guard<std::mutex> lock(EntryHeldAtTeardown::mutex);
+    leftBeforeTheTeardownEnded = EntryHeldAtTeardown::leaving;
+  }
+  // A teardown that never looked never let it go.
+  EntryHeldAtTeardown::letTheThreadGo();
   reporter.join();
   SurfaceEntries::setHooks(nullptr, nullptr);
 
-  EXPECT_EQ(1, EntryHeldAtTeardown::waitsBegun.load());
-  EXPECT_TRUE(EntryHeldAtTeardown::heldWhenTheWaitBegan.load());
-  EXPECT_EQ(mainThread, EntryHeldAtTeardown::waitingThread);
+  EXPECT_GE(EntryHeldAtTeardown::looks, 2);
+  EXPECT_TRUE(EntryHeldAtTeardown::heldAtFirstLook);
+  EXPECT_EQ(mainThread, EntryHeldAtTeardown::lookingThread);
   EXPECT_TRUE(leftBeforeTheTeardownEnded);
   EXPECT_EQ(0, reaper.surfaceCount());
+  EXPECT_EQ(0, leftAllocatedLines());
 
   // A new surface learns the volume REAPER holds; the held report went with the old one.
   createSingletons();
@@ -691,6 +753,37 @@ TEST_F(SurfaceTeardownThreadedTest, theLastInstanceClosedWaitsForAThreadInsideAn
   followEveryEvent();
   reaper.runMainLoopCycle();
   EXPECT_THAT(log.take(), ElementsAre("mainLoopTick"));
+}
+
+TEST_F(SurfaceTeardownThreadedTest, aThreadStayingInsideASurfaceLeftAllocatedHoldsBackNoLaterTeardown) {
+  EntryHeldAtTeardown::reset(false);
+  SurfaceEntries::setHooks(&EntryHeldAtTeardown::holdUntilLetGo, &EntryHeldAtTeardown::look);
+  HelperControlSurface* left = reporting;
+  MediaTrack* track = bass;
+  std::thread reporter([left, track] { left->SetSurfaceVolume(track, 0.5); });
+  if (!EntryHeldAtTeardown::waitUntilHeld()) {
+    EntryHeldAtTeardown::letTheThreadGo();
+    reporter.join();
+    FAIL() << "the reporting thread never entered";
+  }
+  // The thread stays inside past the bound: that surface is left allocated.
+  SurfaceEntries::setWaitLimit(std::chrono::milliseconds(10));
+  Reaper::destroyInstance();
+  EXPECT_EQ(1, leftAllocatedLines()) << reaper.consoleText();
+
+  // A later surface, torn down while that thread is still inside the first one, is freed without waiting for it.
+  SurfaceEntries::setWaitLimit(std::chrono::seconds(30));
+  createSingletons();
+  const int looksBefore = EntryHeldAtTeardown::looks;
+  Reaper::destroyInstance();
+  EXPECT_EQ(looksBefore, EntryHeldAtTeardown::looks);
+  EXPECT_EQ(1, leftAllocatedLines()) << reaper.consoleText();
+
+  EntryHeldAtTeardown::letTheThreadGo();
+  reporter.join();
+  SurfaceEntries::setHooks(nullptr, nullptr);
+  // What the teardown left to a thread that never came out; this one did.
+  delete left;
 }
 
 }  // namespace
