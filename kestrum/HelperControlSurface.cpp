@@ -554,7 +554,7 @@ void HelperControlSurface::recordExtendedReport(int call, void* parm1, void* par
                                                                  : ReportKind::fxParameter,
                               mediaTrack, *index, 0, *static_cast<const double*>(parm3)};
         // Taken even when the table has no room for the report: the notice is then lost, never given to another.
-        report.lastTouchedNotice = lastTouchedNotices_.take();
+        report.lastTouchedNotice = lastTouchedNotices_.take(pendingReports_.takesBegun());
         addToPendingReports(report);
       }
       break;
@@ -567,7 +567,7 @@ void HelperControlSurface::recordExtendedReport(int call, void* parm1, void* par
       break;
     }
     case CSURF_EXT_SETLASTTOUCHEDFX:
-      lastTouchedNotices_.note();
+      lastTouchedNotices_.note(pendingReports_.takesBegun());
       break;
     case CSURF_EXT_SETFOCUSEDFX:
       // No track or no FX: the focus left every FX window.

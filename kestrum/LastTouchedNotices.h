@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "kestrum/ThreadIdentity.h"
 
@@ -13,9 +14,12 @@ namespace kestrum {
 // parameter nobody touched. So a notice belongs to its thread: its next FX-parameter report carries it, and no other
 // thread's report (nor the main thread's) can take it.
 //
-// A fixed table of the threads with a notice waiting, claimed by compare-and-swap and freed once taken: noting and
-// taking allocate nothing, wait for nothing and take no lock, also on a thread's first call. With every entry claimed
-// a notice is dropped (a touch lost, never given to another parameter).
+// A notice whose report does not come by the end of the tick after the one it was made in is lost: the thread may
+// have ended, and a new thread may be given its identity.
+//
+// A fixed table of the threads with a notice waiting, claimed by compare-and-swap and freed once taken or lost:
+// noting and taking allocate nothing, wait for nothing and take no lock, also on a thread's first call. With every
+// entry claimed a notice is dropped (a touch lost, never given to another parameter).
 //
 // Threads: any thread but the main one (the main thread keeps its notice pending in the surface).
 class LastTouchedNotices {
@@ -23,13 +27,22 @@ class LastTouchedNotices {
   // Threads that can have a notice waiting at once.
   static constexpr std::size_t capacity = 64;
 
-  // The calling thread touched an FX parameter; several notices before its report count as one.
-  void note() noexcept;
-  // Whether the calling thread had a notice waiting; it no longer has.
-  bool take() noexcept;
+  // The calling thread touched an FX parameter; several notices before its report count as one. `takesBegun`: the
+  // count of the reports' takes begun so far (PendingReports::takesBegun), the clock of a notice's life.
+  void note(std::uint64_t takesBegun) noexcept;
+  // Whether the calling thread has a notice waiting that is not lost; it has none afterwards.
+  bool take(std::uint64_t takesBegun) noexcept;
 
  private:
-  std::array<std::atomic<ThreadIdentity>, capacity> waiting_{};
+  struct Entry {
+    std::atomic<ThreadIdentity> thread{noThread};
+    // When the notice was noted; written by its thread only.
+    std::atomic<std::uint64_t> noted{0};
+  };
+
+  static bool isLost(const Entry& entry, std::uint64_t takesBegun) noexcept;
+
+  std::array<Entry, capacity> entries_;
 };
 
 }  // namespace kestrum

@@ -213,11 +213,11 @@ void PendingReports::release(Slot& slot) noexcept {
 PendingReports::Taken PendingReports::takeAll() noexcept {
   expectMainThread("PendingReports::takeAll");
   takenCount_ = 0;
+  // From now on reports merge into new slots only, so that what the take leaves cannot keep taking merges.
+  takesBegun_.fetch_add(1);
   if (occupied_.load() == 0) {
     return {taken_.get(), 0};
   }
-  // From now on reports merge into new slots only, so that what the take leaves cannot keep taking merges.
-  takesBegun_.fetch_add(1);
   const std::uint64_t arrivalsBefore = arrivals_.load();
   std::size_t claimedCount = 0;
   std::size_t beingWrittenCount = 0;

@@ -56,6 +56,8 @@ class PendingReports {
   bool takeOverflow() noexcept;
   // Reports dropped since construction. Any thread.
   std::uint64_t droppedReports() const noexcept { return dropped_.load(std::memory_order_relaxed); }
+  // The takes begun so far. Any thread.
+  std::uint64_t takesBegun() const noexcept { return takesBegun_.load(); }
 
   // For tests: runs on a recording thread that has claimed a pending report to merge into, before it writes the
   // merge. Null removes it. Any thread.
