@@ -357,9 +357,8 @@ class HelperControlSurface final : public IReaperControlSurface {
   // REAPER reported a last-touched FX parameter on the main thread; the next parameter change found there is the
   // user's touch. (A notice made on another thread travels with its thread's report: lastTouchedNotices_.)
   bool lastTouchedFxPending_ = false;
-  // False while the handling runs for a replayed report that may name something else than when it was made (an FX
-  // layout change came between), or for the reading of REAPER's state after an overflow: its changes are emitted, but
-  // none of them is the user's touch.
+  // False while the handling runs for a replayed report that is no touch (see mayBeATouch), or for the reading of
+  // REAPER's state after an overflow: its changes are emitted, but none of them is the user's touch.
   bool touchesPossible_ = true;
   // Whether a drop of other threads' reports was written to the console (once per surface).
   bool dropReported_ = false;

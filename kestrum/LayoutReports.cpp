@@ -24,7 +24,7 @@ bool namesAnFxByNumber(ReportKind kind) {
 
 }  // namespace
 
-LayoutReports::LayoutReports() : chainReports_(std::make_unique<ChainReport[]>(PendingReports::capacity)) {}
+LayoutReports::LayoutReports() : chainReports_(std::make_unique<ChainReport[]>(PendingReports::mostTaken)) {}
 
 LayoutReports::~LayoutReports() = default;
 

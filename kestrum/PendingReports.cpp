@@ -8,10 +8,13 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::size_t slotCount = 2 * PendingReports::capacity;
+// A thing reported again after a take began takes a slot of its own while the take empties its first one, so a
+// flood of `capacity` things may hold twice as many slots for a moment; twice that again keeps the searches short.
+constexpr std::size_t slotCount = 2 * PendingReports::mostTaken;
 static_assert((slotCount & (slotCount - 1)) == 0, "the probe wraps with a mask");
 // A lock inside an atomic (as a library fallback takes) would let a reporting render thread wait.
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free &&
+                  std::atomic<std::size_t>::is_always_lock_free,
               "recording must not take a lock");
 
 // A slot's life: a reporting thread claims an empty one by compare-and-swap (`writing`), writes its report and
@@ -35,8 +38,16 @@ constexpr std::uint64_t mergeInside = 16;
 constexpr unsigned stampShift = 5;
 
 // How often a take looks at a slot whose report may arrive before the take began while its writer writes it (a few
-// stores), before it leaves it, and everything that arrived after it, to a later take.
+// stores), before it leaves that report to a later take.
 constexpr int takeLooks = 10000;
+
+// An arrival number counts the takes begun in its high bits and the reports in its low bits, so that one atomic step
+// tells a report whether a take has begun since the report it would merge into arrived, and a take where its reports
+// end. Reports beyond the low bits' room between two takes carry into the high bits: as if a take had begun, which
+// only keeps later reports from merging into earlier ones. The bits leave a word's stamp room for 2^33 takes.
+constexpr unsigned reportBits = 26;
+constexpr std::uint64_t oneTake = std::uint64_t{1} << reportBits;
+std::uint64_t takesBefore(std::uint64_t arrival) { return arrival >> reportBits; }
 
 std::atomic<PendingReports::Hook> mergeHook{nullptr};
 
@@ -72,9 +83,6 @@ struct PendingReports::Slot {
   // claims the slot.
   std::atomic<std::uint64_t> key{0};
   std::atomic<const MediaTrack*> track{nullptr};
-  // The takes begun when the slot's first report was recorded: later reports merge into it only until the next take
-  // begins.
-  std::atomic<std::uint64_t> takesBegun{0};
   RecordedReport reports[2];
 
   bool holds(std::uint64_t wantedKey, const MediaTrack* wantedTrack) const {
@@ -83,9 +91,9 @@ struct PendingReports::Slot {
 };
 
 PendingReports::PendingReports()
-    : slots_(std::make_unique<Slot[]>(slotCount)),
-      taken_(std::make_unique<RecordedReport[]>(capacity)),
-      claimed_(std::make_unique<std::size_t[]>(slotCount)),
+    : arrivals_(oneTake),
+      slots_(std::make_unique<Slot[]>(slotCount)),
+      taken_(std::make_unique<RecordedReport[]>(mostTaken)),
       beingWritten_(std::make_unique<std::size_t[]>(slotCount)) {}
 
 PendingReports::~PendingReports() = default;
@@ -93,23 +101,27 @@ PendingReports::~PendingReports() = default;
 void PendingReports::setMergeHook(Hook hook) { mergeHook.store(hook); }
 
 bool PendingReports::record(const RecordedReport& report) noexcept {
-  const std::uint64_t epoch = takesBegun_.load();
   const std::uint64_t key = keyOf(report);
   const std::size_t start = hashOf(key, report.track);
-  return mergeIntoPending(report, key, start, epoch) || recordInEmptySlot(report, key, start, epoch);
+  return mergeIntoPending(report, key, start) || recordInEmptySlot(report, key, start);
 }
 
-bool PendingReports::mergeIntoPending(const RecordedReport& report, std::uint64_t key, std::size_t start,
-                                      std::uint64_t epoch) noexcept {
-  // A pending report of the same thing lies before the first empty slot of the probe.
+bool PendingReports::mergeIntoPending(const RecordedReport& report, std::uint64_t key, std::size_t start) noexcept {
+  // The merge's arrival, taken before it claims anything: a report that arrived before a take began merges only into
+  // one that did too (which that take takes), never into a newer one.
+  RecordedReport newer = report;
+  newer.arriveAs(arrivals_.fetch_add(1));
+  // A pending report of the same thing that arrived since the last take began was written into the first empty slot
+  // of the probe, so it lies before the first slot that was empty already when the take began; slots emptied since
+  // (by that take) may lie before it.
   for (std::size_t probe = 0; probe < slotCount; ++probe) {
     Slot& slot = slots_[(start + probe) & (slotCount - 1)];
     std::uint64_t word = slot.word.load(std::memory_order_acquire);
-    if (stateOf(word) == empty) {
+    if (stateOf(word) == empty && takesBefore(stampOf(word)) < takesBefore(newer.arrival)) {
       return false;
     }
-    if (stateOf(word) != pending || !slot.holds(key, report.track) ||
-        slot.takesBegun.load(std::memory_order_relaxed) != epoch ||
+    if (stateOf(word) != pending || takesBefore(stampOf(word)) != takesBefore(newer.arrival) ||
+        stampOf(word) > newer.arrival || !slot.holds(key, report.track) ||
         !slot.word.compare_exchange_strong(word, withState(word, merging), std::memory_order_acquire)) {
       continue;
     }
@@ -119,8 +131,6 @@ bool PendingReports::mergeIntoPending(const RecordedReport& report, std::uint64_
     const std::size_t published = publishedOf(word);
     RecordedReport& merged = slot.reports[1 - published];
     merged = slot.reports[published];
-    RecordedReport newer = report;
-    newer.arriveAs(arrivals_.fetch_add(1));
     merged.mergeNewer(newer);
     std::uint64_t now = withState(word, merging);
     // Acquiring on failure too: the take's copy of the published report must be over before this thread empties the
@@ -143,9 +153,15 @@ bool PendingReports::mergeIntoPending(const RecordedReport& report, std::uint64_
   return false;
 }
 
-bool PendingReports::recordInEmptySlot(const RecordedReport& report, std::uint64_t key, std::size_t start,
-                                       std::uint64_t epoch) noexcept {
-  if (occupied_.fetch_add(1) >= capacity) {
+bool PendingReports::recordInEmptySlot(const RecordedReport& report, std::uint64_t key, std::size_t start) noexcept {
+  // The room is counted per take: a thing reported again after a take began takes a second slot while the take
+  // empties the first, which the count of things since the take began leaves out. The slots held are bounded too (a
+  // writer stopped in the middle can leave reports to later takes).
+  if (admitted_.fetch_add(1) >= static_cast<std::int64_t>(capacity)) {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  if (occupied_.fetch_add(1) >= mostTaken) {
     occupied_.fetch_sub(1);
     dropped_.fetch_add(1, std::memory_order_relaxed);
     return false;
@@ -164,7 +180,6 @@ bool PendingReports::recordInEmptySlot(const RecordedReport& report, std::uint64
     }
     slot.key.store(key, std::memory_order_relaxed);
     slot.track.store(report.track, std::memory_order_relaxed);
-    slot.takesBegun.store(epoch, std::memory_order_relaxed);
     RecordedReport& written = slot.reports[0];
     written = report;
     written.arriveAs(arrivals_.fetch_add(1));
@@ -206,47 +221,37 @@ void PendingReports::takeOut(Slot& slot) noexcept {
 }
 
 void PendingReports::release(Slot& slot) noexcept {
-  slot.word.store(withState(slot.word.load(std::memory_order_relaxed), empty), std::memory_order_release);
+  // Stamped with the arrivals of the moment: the takes begun tell when it was emptied.
+  slot.word.store(wordOf(empty, 0, arrivals_.load()), std::memory_order_release);
   occupied_.fetch_sub(1);
 }
 
 PendingReports::Taken PendingReports::takeAll() noexcept {
   expectMainThread("PendingReports::takeAll");
   takenCount_ = 0;
-  // From now on reports merge into new slots only, so that what the take leaves cannot keep taking merges.
-  takesBegun_.fetch_add(1);
+  // Every report arriving from now on arrives after the take began, and merges only into one that did too.
+  const std::uint64_t arrivalsBefore = arrivals_.fetch_add(oneTake);
+  admitted_.store(0);
   if (occupied_.load() == 0) {
     return {taken_.get(), 0};
   }
-  const std::uint64_t arrivalsBefore = arrivals_.load();
-  std::size_t claimedCount = 0;
   std::size_t beingWrittenCount = 0;
   for (std::size_t index = 0; index < slotCount; ++index) {
-    const std::uint64_t word = slots_[index].word.load(std::memory_order_acquire);
-    if (stateOf(word) == pending || stateOf(word) == merging) {
-      claimed_[claimedCount++] = index;
-    } else if (stateOf(word) == writing && stampOf(word) < arrivalsBefore) {
+    Slot& slot = slots_[index];
+    const std::uint64_t word = slot.word.load(std::memory_order_acquire);
+    if (stateOf(word) == writing && stampOf(word) < arrivalsBefore) {
       beingWritten_[beingWrittenCount++] = index;
+    } else if (claimForTaking(slot, arrivalsBefore)) {
+      takeOut(slot);
     }
   }
-  // A report being written may arrive before the take began: waited for briefly. Its writer stopped in the middle
-  // for longer leaves its report, and every report that arrived after its claim, to a later take.
-  std::uint64_t takenBefore = arrivalsBefore;
+  // A report being written may arrive before the take began: waited for briefly. A writer stopped in the middle for
+  // longer leaves its own report to a later take.
   for (std::size_t i = 0; i < beingWrittenCount; ++i) {
-    const std::atomic<std::uint64_t>& word = slots_[beingWritten_[i]].word;
-    int look = 0;
-    while (stateOf(word.load(std::memory_order_acquire)) == writing && ++look < takeLooks) {
+    Slot& slot = slots_[beingWritten_[i]];
+    for (int look = 0; look < takeLooks && stateOf(slot.word.load(std::memory_order_acquire)) == writing; ++look) {
     }
-    const std::uint64_t now = word.load(std::memory_order_acquire);
-    if (stateOf(now) == writing) {
-      takenBefore = std::min(takenBefore, stampOf(now));
-    } else {
-      claimed_[claimedCount++] = beingWritten_[i];
-    }
-  }
-  for (std::size_t i = 0; i < claimedCount; ++i) {
-    Slot& slot = slots_[claimed_[i]];
-    if (claimForTaking(slot, takenBefore)) {
+    if (claimForTaking(slot, arrivalsBefore)) {
       takeOut(slot);
     }
   }
@@ -254,6 +259,8 @@ PendingReports::Taken PendingReports::takeAll() noexcept {
             [](const RecordedReport& a, const RecordedReport& b) { return a.arrival < b.arrival; });
   return {taken_.get(), takenCount_};
 }
+
+std::uint64_t PendingReports::takesBegun() const noexcept { return takesBefore(arrivals_.load()); }
 
 bool PendingReports::takeOverflow() noexcept {
   expectMainThread("PendingReports::takeOverflow");

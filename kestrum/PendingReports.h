@@ -16,7 +16,7 @@ namespace kestrum {
 // Each report arrives with a number from one counter; the take gives reports in that order and never leaves behind a
 // report older than one it takes, across everything reported: a report that arrives while a take runs waits for the
 // next take with all that arrived after it. A report being written when the take looks is waited for briefly; a
-// writer stopped in the middle for longer leaves its own report, and those that arrived after it, to a later take.
+// writer stopped in the middle for longer leaves its own report to a later take.
 //
 // A report of what is already pending merges into it and becomes the newest arrival, so a flood from one fader costs
 // one replay per tick however long it lasts (two when a take and a merge meet). A merge writes beside the pending
@@ -30,8 +30,10 @@ class PendingReports {
  public:
   using Hook = void (*)();
 
-  // Distinct reports that always find room; the table has twice as many slots, so that the searches stay short.
+  // Distinct reports that always find room between two takes, however often each one is reported.
   static constexpr std::size_t capacity = 4096;
+  // The most reports one take gives: a thing may wait in two slots while a take empties the first.
+  static constexpr std::size_t mostTaken = 2 * capacity;
 
   // A run of taken reports, in order of their newest arrival.
   struct Taken {
@@ -56,8 +58,8 @@ class PendingReports {
   bool takeOverflow() noexcept;
   // Reports dropped since construction. Any thread.
   std::uint64_t droppedReports() const noexcept { return dropped_.load(std::memory_order_relaxed); }
-  // The takes begun so far. Any thread.
-  std::uint64_t takesBegun() const noexcept { return takesBegun_.load(); }
+  // The takes begun so far (counted with the arrivals, see PendingReports.cpp). Any thread.
+  std::uint64_t takesBegun() const noexcept;
 
   // For tests: runs on a recording thread that has claimed a pending report to merge into, before it writes the
   // merge. Null removes it. Any thread.
@@ -68,10 +70,9 @@ class PendingReports {
 
   // Merges into the pending report of the same thing that arrived since the last take began; false when there is
   // none, or when the take took it meanwhile.
-  bool mergeIntoPending(const RecordedReport& report, std::uint64_t key, std::size_t start,
-                        std::uint64_t epoch) noexcept;
-  bool recordInEmptySlot(const RecordedReport& report, std::uint64_t key, std::size_t start,
-                         std::uint64_t epoch) noexcept;
+  bool mergeIntoPending(const RecordedReport& report, std::uint64_t key, std::size_t start) noexcept;
+  // Records the report in a slot of its own, if there is room; false when it was dropped.
+  bool recordInEmptySlot(const RecordedReport& report, std::uint64_t key, std::size_t start) noexcept;
   // Claims the slot for the take when its published report arrived before `before`; whether it did.
   static bool claimForTaking(Slot& slot, std::uint64_t before) noexcept;
   // Copies the claimed slot's report out and lets the slot go (or leaves that to a merge still being written).
@@ -79,18 +80,19 @@ class PendingReports {
   // Empties a slot nobody uses any more.
   void release(Slot& slot) noexcept;
 
+  // The next arrival number, with the takes begun so far in its high bits (one at first: the slots that were never
+  // used count as emptied before it).
+  std::atomic<std::uint64_t> arrivals_;
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<RecordedReport[]> taken_;
   // The reports in taken_ of the last take. Main thread.
   std::size_t takenCount_ = 0;
-  // The slots a take claimed, and those it found being written.
-  std::unique_ptr<std::size_t[]> claimed_;
+  // The slots a take found being written.
   std::unique_ptr<std::size_t[]> beingWritten_;
-  // Slots claimed and not yet let go; at most `capacity`.
+  // Slots claimed and not yet let go; at most `mostTaken`.
   std::atomic<std::size_t> occupied_{0};
-  std::atomic<std::uint64_t> arrivals_{0};
-  // The takes begun so far: a report merges only into one recorded since the last take began.
-  std::atomic<std::uint64_t> takesBegun_{0};
+  // Slots claimed since the last take began (a few more when claims race the take); at most `capacity` are let in.
+  std::atomic<std::int64_t> admitted_{0};
   std::atomic<std::uint64_t> dropped_{0};
   // The drops the last takeOverflow saw. Main thread.
   std::uint64_t droppedBefore_ = 0;

@@ -50,6 +50,8 @@ struct Race {
   // Per round each thread reports its own FX parameters and the volumes of tracks every thread reports.
   int ownKeys;
   int sharedKeys;
+  // Whether more distinct things than the table's room may be reported between two takes.
+  bool overflows;
 };
 
 // What one thread did: per key its last report, whether the table took it, and the last report it took.
@@ -68,9 +70,11 @@ Key sharedKey(int index) { return {ReportKind::volume, trackNumbered(1000 + inde
 
 TEST(PendingReportsThreadedTest, aTakeNeverLeavesAnOlderReportBehindThanOneItTakes) {
   const Race races[] = {
-      {"room for all", 6, 400, 24, 24},
+      {"room for all", 6, 400, 24, 24, false},
+      // Each thing reported again while the take empties its slot: it holds a second one meanwhile, and still fits.
+      {"a flood of 4000 things", 1, 30, 4000, 0, false},
       // 6 × 900 distinct keys: more than the table keeps between two takes, so some are dropped and counted.
-      {"overflowing", 6, 40, 900, 24},
+      {"overflowing", 6, 40, 900, 24, true},
   };
   for (const Race& race : races) {
     SCOPED_TRACE(race.name);
@@ -146,6 +150,9 @@ TEST(PendingReportsThreadedTest, aTakeNeverLeavesAnOlderReportBehindThanOneItTak
       EXPECT_EQ(last->second.lastKept, value) << "shared key " << index;
     }
     EXPECT_EQ(static_cast<std::uint64_t>(refused), table.droppedReports());
+    if (!race.overflows) {
+      EXPECT_EQ(0, refused);
+    }
     EXPECT_EQ(0u, table.takeAll().count);
   }
 }
@@ -204,8 +211,8 @@ TEST(PendingReportsThreadedTest, aMergeHeldInTheMiddleHoldsBackNeitherTheComplet
 }
 
 // A thread that reports one fader without pause merges into its pending report again and again. Once a take has
-// begun, the fader's reports go to a new one, so a take misses the fader at most once in a row (when a merge that
-// began before it ended after it had looked).
+// begun, the fader's reports go to a new one, so the take finds the fader's report complete (at most its first report
+// after a take may be being written when the next take begins: then the take after has it).
 TEST(PendingReportsThreadedTest, aFloodOfOneFaderNeverKeepsItFromTwoTakesInARow) {
   PendingReports table;
   std::atomic<bool> stop{false};
