@@ -29,8 +29,9 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std
 // one) is its only user, so the reports need no atomics.
 //
 // The slot's word: the state in the low bits; which of the two reports is published; the take's note that it claimed
-// the slot while a merge was being written; above them the stamp: the arrival of the published report, or, while a
-// slot is first written, the count of arrivals when its writer claimed it (its report arrives no earlier).
+// the slot while a merge was being written; above them the stamp: the arrival of the published report; while a slot
+// is first written, the count of arrivals when its writer claimed it (its report arrives no earlier); for an empty
+// slot, the count of arrivals when it was emptied.
 enum SlotState : std::uint64_t { empty, writing, pending, merging, taking, abandoned };
 constexpr std::uint64_t stateBits = 7;
 constexpr std::uint64_t publishedSecond = 8;
