@@ -21,8 +21,8 @@ __attribute__((visibility("default"))) void tessaronProbeRecordMainThread() { ke
 // back, as REAPER's notice and the parameter's report that follows it do.
 __attribute__((visibility("default"))) void tessaronProbeReport(bool* isMainThread, bool* noticeTaken) {
   *isMainThread = kestrum::isMainThread();
-  notices.note();
-  *noticeTaken = notices.take();
+  notices.note(0);
+  *noticeTaken = notices.take(0);
 }
 
 }  // extern "C"

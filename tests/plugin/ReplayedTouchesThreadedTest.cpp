@@ -195,8 +195,9 @@ class SplitLastTouchedNoticeThreadedTest;
 
 struct UntouchedChange {
   const char* name;
-  // After the notice's tick and before its parameter's report: an FX parameter changed that nobody touched, and
-  // the tick after it.
+  // Between the notice and its parameter's report: the tick after the notice, and an FX parameter changed that
+  // nobody touched, each where it would take a notice left pending on the main thread by that tick. (A notice waits
+  // for its report through one tick: REAPER makes the two back to back.)
   std::function<void(SplitLastTouchedNoticeThreadedTest&)> change;
 };
 
@@ -226,18 +227,19 @@ class SplitLastTouchedNoticeThreadedTest : public ReplayedTouches,
  public:
   // Keys's ReaSynth, parameter 1, reported by a thread alive beside the user's.
   void anotherThreadsReport() {
+    reaper.runMainLoopCycle();
     setFxParameterSilently(keys, 0, 1, 0.4f);
     other.run([this] { reportFxParameter(*surface, keys, 0, 1, 0.4); });
-    reaper.runMainLoopCycle();
   }
 
   // REAPER reports an API call's change on the main thread, without a notice.
   void anApiCallOnTheMainThread() {
-    TrackFX_SetParamNormalized(keys, 0, 2, 0.3);
     reaper.runMainLoopCycle();
+    TrackFX_SetParamNormalized(keys, 0, 2, 0.3);
   }
 
-  // The fader moves up: the instance sets Keys's ReaSynth, parameter 0, on the main thread, in the tick.
+  // The fader moves up: the instance sets Keys's ReaSynth, parameter 0, on the main thread, in the tick (after the
+  // tick has replayed the reports).
   void theInstancesOwnFader() {
     const double before = TrackFX_GetParamNormalized(keys, 0, 0);
     host.sendMidi(effect, {0xB0, 7, 100});
@@ -255,7 +257,6 @@ TEST_P(SplitLastTouchedNoticeThreadedTest, TheNoticeWaitsForItsOwnThreadsParamet
   instance().toggleLearnTarget(learning);
 
   noticeOfTheUsersTouch();
-  reaper.runMainLoopCycle();
   GetParam().change(*this);
   EXPECT_TRUE(learnedNothing(before)) << "a change nobody touched took the user's notice";
 
