@@ -594,14 +594,16 @@ void HelperControlSurface::recordExtendedReport(int call, void* parm1, void* par
 }
 
 void HelperControlSurface::replayReports() {
-  // Looked at before the table is taken: a report dropped after this look is the next tick's to recover.
-  const bool overflowed = pendingReports_.takeOverflow();
   const std::uint64_t layoutChangesBefore = fxLayoutChangeCount();
   const PendingReports::Taken taken = pendingReports_.takeAll();
+  // Looked at after the take, so that a report dropped before it is seen: a dropped report may have been a layout
+  // report that renumbers what the taken ones name, so none of them is a touch. A report dropped after this look is
+  // the next tick's to recover.
+  const bool overflowed = pendingReports_.takeOverflow();
   layoutReports_.collect(taken);
   for (const RecordedReport& report : taken) {
     try {
-      if (mayBeATouch(report, layoutChangesBefore)) {
+      if (!overflowed && mayBeATouch(report, layoutChangesBefore)) {
         replay(report);
       } else {
         withoutTouches([&] { replay(report); });

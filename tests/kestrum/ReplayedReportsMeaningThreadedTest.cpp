@@ -275,6 +275,23 @@ TEST_F(ReplayedTouchesThreadedTest, aNoticeWhoseReportWasDroppedIsLostAndAnOverf
   EXPECT_THAT(touchesIn(change), IsEmpty());
 }
 
+TEST_F(ReplayedTouchesThreadedTest, noReplayIsATouchWhenAReportThatMayRenumberItWasDropped) {
+  onAnotherThread([&] {
+    // ReaSynth's parameter 1 touched; then the table fills, and the report of ReaSynth's removal finds no room.
+    notice();
+    fxParameter(CSURF_EXT_SETFXPARAM, bass, 0, 1, 0.5);
+    for (int combined = 1; combined < static_cast<int>(PendingReports::capacity); ++combined) {
+      fxParameter(CSURF_EXT_SETFXPARAM, keys, combined >> 16, combined & 0xFFFF, 0.5);
+    }
+    reaper.removeFx(bass, 0, false);
+    extended(CSURF_EXT_SETFXCHANGE, bass, nullptr, nullptr);
+  });
+  const std::vector<std::string> entries = tick();
+  EXPECT_THAT(entries, ::testing::Contains("fxParameterValueChanged JS: phaser #1"));
+  EXPECT_THAT(entries, ::testing::Contains("reportsDropped"));
+  EXPECT_THAT(touchesIn(entries), IsEmpty());
+}
+
 TEST_F(ReplayedTouchesThreadedTest, aTouchFollowedInTheSameTakeByItsChainsChangeIsNoTouch) {
   const struct {
     const char* name;
