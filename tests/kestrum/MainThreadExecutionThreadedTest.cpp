@@ -9,6 +9,7 @@
 
 #include "kestrum/Reaper.h"
 #include "tests/kestrum/WrapperSingletons.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
 namespace {
@@ -21,11 +22,14 @@ class MainThreadExecutionThreadedTest : public WrapperSingletons {
     thread.join();
   }
 
-  // Runs main-loop cycles until the condition holds, for at most a few seconds.
+  // Runs main-loop cycles until the condition holds or a deadline that only a fault reaches has passed; whether it
+  // holds.
   template <class Condition>
   bool cycleUntil(Condition condition) {
-    for (int i = 0; i < 5000 && !condition(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
       reaper.runMainLoopCycle();
+      // Cycles at a pace that leaves the audio thread the processor; nothing depends on the pause's length.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();

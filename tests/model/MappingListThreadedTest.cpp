@@ -1,11 +1,13 @@
 #include <atomic>
 #include <memory>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tessaron/model/MappingList.h"
 #include "tests/model/MappingFixture.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace tessaron {
 namespace {
@@ -29,21 +31,33 @@ TEST_F(MappingListThreadedTest, aWalkOnTheMidiThreadNeverSeesAChangeHalfDone) {
       std::this_thread::yield();
     }
   });
-  // Changes start once the MIDI side walks: on a busy machine they could all be done before its thread runs.
-  while (walks == 0) {
-    std::this_thread::yield();
+  // Changes start once the MIDI side walks, and go on until it has been seen walking during many of them: on a
+  // busy machine they could all be done before its thread runs, or while it waits for the processor.
+  if (!tessaron_test::waitUntil([&] { return walks.load() > 0; })) {
+    stop = true;
+    midiThread.join();
+    FAIL() << "the MIDI side never walked the list";
   }
-  for (int i = 0; i < 50; ++i) {
+  constexpr int leastRounds = 50;
+  constexpr int leastRoundsWalked = 50;
+  int rounds = 0;
+  int roundsWalked = 0;
+  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+  for (; (rounds < leastRounds || roundsWalked < leastRoundsWalked) && std::chrono::steady_clock::now() < deadline;
+       ++rounds) {
+    const long walksBefore = walks.load();
     const std::shared_ptr<Mapping> mapping = list.addMapping();
     list.duplicateMapping(mapping);
     list.moveMapping(mapping, false);
     list.removeMapping(mapping);
+    if (walks.load() != walksBefore) ++roundsWalked;
   }
   stop = true;
   midiThread.join();
+  EXPECT_GE(roundsWalked, leastRoundsWalked) << "the MIDI side did not walk while the list changed";
   EXPECT_EQ(emptyHandles, 0);
-  EXPECT_EQ(list.size(), 50u);
-  EXPECT_GT(walks, 0);
+  // Each round leaves one mapping more: the duplicate.
+  EXPECT_EQ(list.size(), static_cast<std::size_t>(rounds));
 }
 
 }  // namespace
