@@ -1,6 +1,5 @@
 #include <atomic>
 #include <memory>
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -38,26 +37,21 @@ TEST_F(MappingListThreadedTest, aWalkOnTheMidiThreadNeverSeesAChangeHalfDone) {
     midiThread.join();
     FAIL() << "the MIDI side never walked the list";
   }
-  constexpr int leastRounds = 50;
-  constexpr int leastRoundsWalked = 50;
-  int rounds = 0;
-  int roundsWalked = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (; (rounds < leastRounds || roundsWalked < leastRoundsWalked) && std::chrono::steady_clock::now() < deadline;
-       ++rounds) {
+  tessaron_test::RaceRounds race(50, 50);
+  while (race.goOn()) {
     const long walksBefore = walks.load();
     const std::shared_ptr<Mapping> mapping = list.addMapping();
     list.duplicateMapping(mapping);
     list.moveMapping(mapping, false);
     list.removeMapping(mapping);
-    if (walks.load() != walksBefore) ++roundsWalked;
+    race.roundEnded(walks.load() != walksBefore);
   }
   stop = true;
   midiThread.join();
-  EXPECT_GE(roundsWalked, leastRoundsWalked) << "the MIDI side did not walk while the list changed";
+  EXPECT_TRUE(race.ranItsCourse()) << "the MIDI side did not walk while the list changed: " << race.summary();
   EXPECT_EQ(emptyHandles, 0);
   // Each round leaves one mapping more: the duplicate.
-  EXPECT_EQ(list.size(), static_cast<std::size_t>(rounds));
+  EXPECT_EQ(list.size(), static_cast<std::size_t>(race.rounds()));
 }
 
 }  // namespace

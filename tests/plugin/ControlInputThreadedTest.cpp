@@ -101,16 +101,12 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
 
   // At least 60 rounds, and until the host's thread has been seen sending blocks during many of them and some of its
   // values were applied (a busy machine may leave it unscheduled for a long while).
-  constexpr int leastRounds = 60;
-  constexpr int leastRoundsWithBlocks = 30;
-  int roundsWithBlocks = 0;
+  tessaron_test::RaceRounds race(60, 30);
   std::size_t applied = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (int round = 0;
-       (round < leastRounds || roundsWithBlocks < leastRoundsWithBlocks || applied == 0) &&
-       std::chrono::steady_clock::now() < deadline;
-       ++round) {
+  while (race.goOn()) {
+    const int round = race.rounds();
     const int blocksBefore = hostBlocks.load();
+    const std::size_t appliedBefore = applied;
     std::shared_ptr<Mapping> mapping = instance().mappingList().addMapping();
     auto target = std::make_unique<tessaron::FakeTarget>();
     const tessaron::FakeTarget* fake = target.get();
@@ -138,7 +134,8 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
       instance().mappingList().removeMapping(mapping);
     }
     reaper.runMainLoopCycle();
-    if (hostBlocks.load() != blocksBefore) ++roundsWithBlocks;
+    // Seen: the host thread sent blocks during the round, and values of its were applied.
+    race.roundEnded(hostBlocks.load() != blocksBefore && applied != appliedBefore);
   }
 
   stop.store(true);
@@ -147,7 +144,8 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
   reaper.stopAudioThread();
   reaper.runMainLoopCycles(5);
 
-  EXPECT_GE(roundsWithBlocks, leastRoundsWithBlocks) << "the host's thread did not send while the main thread changed";
+  EXPECT_TRUE(race.ranItsCourse()) << "the host's thread did not send while the main thread changed: "
+                                   << race.summary();
   EXPECT_GT(applied, 0u);
   EXPECT_EQ(reaper.consoleText().find("could not"), std::string::npos) << reaper.consoleText();
 }

@@ -102,11 +102,19 @@ TEST_F(ControlRoadThreadedTest, ARoadOverflowingItsRingIntoTheLatestValueSlotsWh
     // A real road's pace: it never waits, so most values find the ring full and go to the fader's slot. A busy
     // machine may leave the main thread unscheduled for a long while: the road goes on until the main thread has
     // been seen taking values while it writes.
-    const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
     writing.store(true);
-    for (; written < leastValues || takesWhileWriting.load() < leastTakesWhileWriting; ++written) {
-      if (written % 1024 == 0 && std::chrono::steady_clock::now() >= deadline) {
-        break;
+    int takesSeen = 0;
+    auto lastTakeSeen = std::chrono::steady_clock::now();
+    for (; written < leastValues || takesSeen < leastTakesWhileWriting; ++written) {
+      // Stops short only when the main thread has not been seen taking for a long while (a fault).
+      if (written % 1024 == 0 && takesSeen < leastTakesWhileWriting) {
+        const auto now = std::chrono::steady_clock::now();
+        if (takesWhileWriting.load() != takesSeen) {
+          takesSeen = takesWhileWriting.load();
+          lastTakeSeen = now;
+        } else if (now - lastTakeSeen >= tessaron_test::eventDeadline) {
+          break;
+        }
       }
       producer.enqueue(faderRoute, IMidiMsg{0, 0xB0, 7, static_cast<unsigned char>(written % 128)});
     }
@@ -214,25 +222,21 @@ TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) 
       }
     }
   });
-  // A busy machine may leave the road unscheduled for a long while: the main thread goes on replacing (and freeing)
-  // the routes until the road has been seen reading between its replacements many times.
-  constexpr int leastRounds = 2000;
-  constexpr int leastReplacementsSeen = 200;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  int round = 0;
-  for (; round < leastRounds || replacementsSeen.load() < leastReplacementsSeen; ++round) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      break;
-    }
+  // The main thread replaces (and frees) the routes until the road has been seen reading between its replacements
+  // many times: a busy machine may leave the road unscheduled for a long while.
+  tessaron_test::RaceRounds race(2000, 200);
+  while (race.goOn()) {
+    const int seenBefore = replacementsSeen.load();
     routes.publish(std::make_unique<const tessaron::ControlRoutes>(std::vector<std::shared_ptr<Mapping>>{mapping},
                                                                    std::set<std::shared_ptr<Mapping>>{}));
-    if (round % 10 == 0) routes.collect();
+    if (race.rounds() % 10 == 0) routes.collect();
+    race.roundEnded(replacementsSeen.load() != seenBefore);
   }
   stop.store(true);
   road.join();
 
-  EXPECT_GE(replacementsSeen.load(), leastReplacementsSeen)
-      << "the road did not read the routes while the main thread replaced them " << round << " times";
+  EXPECT_TRUE(race.ranItsCourse()) << "the road did not read the routes while the main thread replaced them: "
+                                   << race.summary();
   EXPECT_GT(matches.load(), 0);
 }
 

@@ -84,26 +84,21 @@ TEST_F(FeedbackThreadedTest, ValuesArriveInOrderAndTheLastOneLastWhileTheAudioTh
   // audio thread has been seen sending blocks during many of them (a busy machine may leave it unscheduled for a
   // long while).
   constexpr int leastChanges = 200;
-  constexpr int leastChangesWithBlocks = 100;
-  int changes = 0;
-  int changesWithBlocks = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (; (changes < leastChanges || changesWithBlocks < leastChangesWithBlocks) &&
-         std::chrono::steady_clock::now() < deadline;
-       ++changes) {
+  tessaron_test::RaceRounds race(leastChanges, 100);
+  while (race.goOn()) {
     const long blocksBefore = audioBlocks.load();
-    reaper.setTrackVolume(track, (changes % leastChanges + 1) / 100.0);
+    reaper.setTrackVolume(track, (race.rounds() % leastChanges + 1) / 100.0);
     reaper.runMainLoopCycle();
     now += milliseconds(11);
     reaper.runMainLoopCycle();
-    if (audioBlocks.load() != blocksBefore) ++changesWithBlocks;
+    race.roundEnded(audioBlocks.load() != blocksBefore);
   }
   const auto lastSent = [this] {
     const std::vector<sim::SentMidiMessage> sent = reaper.sentMidi(controller);
     return sent.empty() ? std::vector<unsigned char>{} : sent.back().bytes;
   };
-  ASSERT_EQ(expected.size(), static_cast<std::size_t>(changes));
-  EXPECT_GE(changesWithBlocks, leastChangesWithBlocks) << "the audio thread did not send while the values changed";
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(race.rounds()));
+  EXPECT_TRUE(race.ranItsCourse()) << "the audio thread did not send while the values changed: " << race.summary();
   tessaron_test::waitUntil([&] { return lastSent() == expected.back(); });
   stopAudio();
   // Whatever still waited leaves now.

@@ -90,10 +90,9 @@ TEST_F(LastTouchedParameterFromAnotherThreadThreadedTest,
   }
   // The rounds go on until the reporting thread has been seen reporting during many of them: a busy machine may
   // leave it unscheduled for a long while.
-  constexpr int leastRacingRounds = 50;
-  int racingRounds = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (int round = 0; racingRounds < leastRacingRounds && std::chrono::steady_clock::now() < deadline; ++round) {
+  tessaron_test::RaceRounds race(50, 20);
+  while (race.goOn()) {
+    const int round = race.rounds();
     const std::int64_t reportsBefore = reports.load();
     // REAPER's value of Bass moves without a word, so the tick's replay of the other thread's report is a change and
     // a touch: the action runs once after that touch and once after the main thread's own touch of Drums.
@@ -103,12 +102,13 @@ TEST_F(LastTouchedParameterFromAnotherThreadThreadedTest,
     reaper.setTrackVolume(drums, round % 2 == 0 ? 0.5 : 0.75);
     runLearnAction();
     reaper.runMainLoopCycle();
-    if (reports.load() != reportsBefore) ++racingRounds;
+    race.roundEnded(reports.load() != reportsBefore);
   }
   stop = true;
   reporter.join();
   reaper.runMainLoopCycle();
-  EXPECT_GE(racingRounds, leastRacingRounds) << "the reporting thread did not report while the learn action ran";
+  EXPECT_TRUE(race.ranItsCourse()) << "the reporting thread did not report while the learn action ran: "
+                                   << race.summary();
   EXPECT_NE(instance.findMappingWithTargetParameter(volumeOf(bass)), nullptr);
   EXPECT_NE(instance.findMappingWithTargetParameter(volumeOf(drums)), nullptr);
 

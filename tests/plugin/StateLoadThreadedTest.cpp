@@ -102,13 +102,9 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
   // The user, meanwhile: tracks come and go, FX are added, switched, moved and removed, the own track is armed; at
   // least 6 rounds, and until states were handed over and MIDI arrived during many of them (a busy machine may leave
   // either thread unscheduled for a long while).
-  constexpr int leastRounds = 6;
-  constexpr int leastRacingRounds = 6;
-  int racingRounds = 0;
-  int round = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (; (round < leastRounds || racingRounds < leastRacingRounds) && std::chrono::steady_clock::now() < deadline;
-       ++round) {
+  tessaron_test::RaceRounds race(6, 6);
+  while (race.goOn()) {
+    const int round = race.rounds();
     const int handedOverBefore = handOvers.load();
     const long hostBlocksBefore = hostBlocks.load();
     MediaTrack* other = reaper.addTrack("Other");
@@ -125,7 +121,7 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
     reaper.removeTrack(other);
     reaper.setFxEnabled(track, 0, true);
     reaper.runMainLoopCycle();
-    if (handOvers.load() != handedOverBefore && hostBlocks.load() != hostBlocksBefore) ++racingRounds;
+    race.roundEnded(handOvers.load() != handedOverBefore && hostBlocks.load() != hostBlocksBefore);
   }
   stop.store(true);
   loaderThread.join();
@@ -133,8 +129,9 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
   reaper.stopAudioThread();
   reaper.runMainLoopCycles(5);
 
-  ASSERT_GE(racingRounds, leastRacingRounds)
-      << "states were not handed over and MIDI did not arrive while the user changed things in " << round << " rounds";
+  ASSERT_TRUE(race.ranItsCourse()) << "states were not handed over and MIDI did not arrive while the user changed "
+                                      "things: "
+                                   << race.summary();
   EXPECT_EQ(instance().stateAsText(false), texts[static_cast<std::size_t>(lastHandedOver.load())])
       << "the last state handed over";
   int fromLoader = 0;

@@ -117,21 +117,16 @@ TEST_F(StateSaveThreadedTest, SavesWhileTheMainThreadChangesTheStateGiveStatesTh
   });
   // At least 40 rounds, and until the saving thread has been seen saving during many of them (a busy machine may
   // leave it unscheduled for a long while).
-  constexpr int leastRounds = 40;
-  constexpr int leastRoundsWithSaves = 20;
-  int round = 0;
-  int roundsWithSaves = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (; (round < leastRounds || roundsWithSaves < leastRoundsWithSaves) && std::chrono::steady_clock::now() < deadline;
-       ++round) {
+  tessaron_test::RaceRounds race(40, 20);
+  while (race.goOn()) {
     const int savesBefore = saves.load();
-    changeEverything(round);
-    if (saves.load() != savesBefore) ++roundsWithSaves;
+    changeEverything(race.rounds());
+    race.roundEnded(saves.load() != savesBefore);
   }
   stop.store(true);
   saverThread.join();
 
-  ASSERT_GE(roundsWithSaves, leastRoundsWithSaves) << "the saving thread did not save while the state changed";
+  ASSERT_TRUE(race.ranItsCourse()) << "the saving thread did not save while the state changed: " << race.summary();
   // A text with mappings as a load read them, before the ticks rebuilt them, is taken into a second instance on the
   // same track, where the tracks are as they were at each load (each round ends so): it must bring a state noted.
   AEffect* witness = addInstance(own);

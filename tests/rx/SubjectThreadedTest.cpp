@@ -100,13 +100,8 @@ TEST(SubjectRaces, SubscribingAndUnsubscribingWhileAnotherThreadEmits) {
   });
   // At least 2000 observers, and until many of them heard the other thread: a busy machine may leave it unscheduled
   // for a long while.
-  constexpr int leastObservers = 2000;
-  constexpr int leastObserversThatHeard = 200;
-  int observersThatHeard = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (int i = 0; (i < leastObservers || observersThatHeard < leastObserversThatHeard) &&
-                  std::chrono::steady_clock::now() < deadline;
-       ++i) {
+  tessaron_test::RaceRounds race(2000, 200);
+  while (race.goOn()) {
     // Each observer must see a strictly increasing run of items, however its life overlaps the emissions.
     auto last = std::make_shared<std::atomic<int>>(0);
     auto ordered = std::make_shared<std::atomic<bool>>(true);
@@ -119,17 +114,17 @@ TEST(SubjectRaces, SubscribingAndUnsubscribingWhileAnotherThreadEmits) {
     // A short life, as a listener of the editor has.
     std::this_thread::yield();
     subscription.unsubscribe();
-    if (last->load() != 0) ++observersThatHeard;
     if (!ordered->load()) {
       stop.store(true);
       audio.join();
-      FAIL() << "observer " << i << " heard the items out of order";
+      FAIL() << "observer " << race.rounds() << " heard the items out of order";
     }
+    race.roundEnded(last->load() != 0);
   }
   stop.store(true);
   audio.join();
-  EXPECT_GE(observersThatHeard, leastObserversThatHeard)
-      << "the other thread did not emit while observers came and went";
+  EXPECT_TRUE(race.ranItsCourse()) << "the other thread did not emit while observers came and went: "
+                                   << race.summary();
   EXPECT_FALSE(midi.hasObservers());
 }
 

@@ -70,19 +70,15 @@ TEST_F(AudioThreadThreadedTest, aTimeQueryDuringItsBlockIsSafeWhileTabsCloseAndO
     }
   });
   // The tabs go on changing until the audio thread has been seen querying during many of the changes.
-  constexpr int leastRounds = 300;
-  constexpr int leastRoundsQueried = 100;
-  int roundsQueried = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
-  for (int i = 0;
-       (i < leastRounds || roundsQueried < leastRoundsQueried) && std::chrono::steady_clock::now() < deadline; ++i) {
+  tessaron_test::RaceRounds race(300, 100);
+  while (race.goOn()) {
     const long before = queries.load();
     reaper.openProjectTab();
-    reaper.closeProjectTab(i % 2);
-    if (queries.load() != before) ++roundsQueried;
+    reaper.closeProjectTab(race.rounds() % 2);
+    race.roundEnded(queries.load() != before);
   }
   done.store(true);
   audio.join();
-  EXPECT_GE(roundsQueried, leastRoundsQueried) << "the audio thread did not query while the tabs changed";
+  EXPECT_TRUE(race.ranItsCourse()) << "the audio thread did not query while the tabs changed: " << race.summary();
   EXPECT_EQ(wrongTempos.load(), 0);
 }

@@ -42,18 +42,33 @@ TEST(WaitForSomeMoreItemsThreadedTest, ItemsFromOneThreadAndTimedFlushesOnAnothe
   std::atomic<int> flushesWhileEmitting{0};
   int itemCount = 0;
   std::thread emitter([&] {
-    const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
     emitting = true;
-    for (; itemCount < leastItemCount || flushesWhileEmitting.load() < leastFlushesWhileEmitting; ++itemCount) {
-      if (std::chrono::steady_clock::now() >= deadline) break;
+    int flushesSeen = 0;
+    auto lastFlushSeen = std::chrono::steady_clock::now();
+    for (; itemCount < leastItemCount || flushesSeen < leastFlushesWhileEmitting; ++itemCount) {
+      // Stops short only when no flush has been seen for a long while (a fault).
+      if (flushesSeen < leastFlushesWhileEmitting) {
+        const auto now = std::chrono::steady_clock::now();
+        if (flushesWhileEmitting.load() != flushesSeen) {
+          flushesSeen = flushesWhileEmitting.load();
+          lastFlushSeen = now;
+        } else if (now - lastFlushSeen >= tessaron_test::eventDeadline) {
+          break;
+        }
+      }
       items.onNext(itemCount);
       // Now and then gives the flushes the processor, as MIDI comes in bursts; nothing depends on it.
       if (itemCount % 7 == 0) std::this_thread::yield();
     }
     emitted = true;
   });
-  const auto deadline = std::chrono::steady_clock::now() + 2 * tessaron_test::eventDeadline;
-  while ((!emitted || !loop.empty()) && std::chrono::steady_clock::now() < deadline) {
+  // The last flushes are due 50 µs after the last items; the deadline only stops a flush that never comes.
+  auto deadline = std::chrono::steady_clock::time_point::max();
+  while (!emitted || !loop.empty()) {
+    if (emitted && deadline == std::chrono::steady_clock::time_point::max()) {
+      deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
     const bool whileEmitting = emitting.load() && !emitted.load();
     if (loop.dispatchOneIfDue()) {
       if (whileEmitting && !emitted.load()) ++flushesWhileEmitting;
