@@ -16,6 +16,14 @@ namespace {
 
 class MainThreadExecutionThreadedTest : public WrapperSingletons {
  protected:
+  void SetUp() override {
+    // The surface's run loop on a clock that stands still, so that a tick's run-loop phase always takes the tasks
+    // due: on the real clock a stalled machine may spend the phase's budget before its first item and leave the work
+    // to a later tick.
+    HelperControlSurface::useClockForNewInstances([] { return rx::TimePoint{}; });
+    WrapperSingletons::SetUp();
+  }
+
   template <class F>
   static void onAnotherThread(F f) {
     std::thread thread(f);
