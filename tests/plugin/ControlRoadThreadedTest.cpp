@@ -71,10 +71,14 @@ TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQu
   });
   const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
   std::size_t applied = 0;
-  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+  // Drains until every value arrived; stops short only when none has come for a long while (a fault).
+  auto lastProgress = std::chrono::steady_clock::now();
   while ((!done.load() || applied + static_cast<std::size_t>(queue.droppedValues()) < values) &&
-         std::chrono::steady_clock::now() < deadline) {
-    applied += queue.processControlQueue(report);
+         std::chrono::steady_clock::now() - lastProgress < tessaron_test::eventDeadline) {
+    if (const std::size_t taken = queue.processControlQueue(report)) {
+      applied += taken;
+      lastProgress = std::chrono::steady_clock::now();
+    }
   }
   drainEnded.store(true);
   road.join();
