@@ -26,7 +26,7 @@ void ScriptPlayer::play(const ControllerScript& script) {
   pluginOutSeen_ = host_.midiOutput(instance_).size();
   for (int device : outputDevices_) deviceOutSeen_[device] = reaper_.sentMidi(device).size();
   consoleSeen_ = reaper_.consoleMessages().size();
-  lastCycle_ = std::chrono::steady_clock::now();
+  lastCycleEnd_ = std::chrono::steady_clock::now();
 
   const double endMs = script.endMs() + tailMs;
   size_t nextEvent = 0;
@@ -66,10 +66,9 @@ void ScriptPlayer::runBlock(long long block, const ControllerScript& script, siz
 }
 
 void ScriptPlayer::runMainLoopCycle(double timeMs) {
-  const auto due = lastCycle_ + std::chrono::duration<double, std::milli>(mainLoopIntervalMs);
-  std::this_thread::sleep_until(due);
-  lastCycle_ = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(lastCycleEnd_ + std::chrono::duration<double, std::milli>(mainLoopIntervalMs));
   reaper_.runMainLoopCycle();
+  lastCycleEnd_ = std::chrono::steady_clock::now();
   ReaperSnapshot now = ReaperSnapshot::take();
   // Nobody reads REAPER's record of API calls here; unread, it would grow with every snapshot.
   reaper_.clearCallLog();

@@ -6,8 +6,11 @@
 // happened: MIDI the plug-in let through, MIDI sent to REAPER's output devices, changes in REAPER's project (after
 // main-loop cycles, where the plug-in changes REAPER) and REAPER's console messages.
 //
-// Main-loop cycles are paced in real time (at least 30 ms apart), because the plug-in's timers on REAPER's main
-// thread (feedback batching) follow the real clock. Main thread.
+// Main-loop cycles are paced in real time, because the plug-in's timers on REAPER's main thread (feedback batching,
+// 10 ms) follow the real clock: each cycle begins at least 30 ms after the previous one ended, so a timer shorter
+// than that which a cycle starts is due by the next cycle, however long the cycle took on a busy machine. (Paced
+// from the cycles' beginnings, a cycle that took more than 20 ms before it started the batch left it too little
+// time, and the feedback showed a cycle late.) Main thread.
 
 #include "platform/vst/vst.h"
 #include "sim/Driver.h"
@@ -51,7 +54,8 @@ class ScriptPlayer {
   size_t pluginOutSeen_ = 0;
   std::map<int, size_t> deviceOutSeen_;
   size_t consoleSeen_ = 0;
-  std::chrono::steady_clock::time_point lastCycle_;
+  // When the last main-loop cycle ended (real time).
+  std::chrono::steady_clock::time_point lastCycleEnd_;
 };
 
 }  // namespace sim

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/threads/WaitUntil.h"
+
 namespace {
 
 // MIDI passed on during the host's MIDI calls on one thread leaves, complete and in order, from audio blocks running
@@ -15,9 +17,18 @@ TEST(MidiOutThreadedTest, MessagesQueuedOnTheMidiThreadLeaveFromTheAudioThreadIn
   hosted.plug->echoesMidi = true;
   constexpr int messageCount = 2000;
   std::atomic<bool> midiDone{false};
+  std::atomic<long> blocks{0};
+  std::atomic<bool> audioRan{true};
 
   std::thread midiThread([&] {
-    for (int i = 0; i < messageCount; ++i) {
+    long blocksBefore = blocks.load();
+    for (int i = 0; i < messageCount && audioRan.load(); ++i) {
+      // Every 20 messages the MIDI thread waits until the audio thread has run a block since the last wait: a busy
+      // machine could otherwise leave it unscheduled until every message is queued.
+      if (i % 20 == 19) {
+        audioRan = tessaron_test::waitUntil([&] { return blocks.load() > blocksBefore + 1; });
+        blocksBefore = blocks.load();
+      }
       VstMidiEvent event{};
       event.type = kVstMidiType;
       event.deltaFrames = i % 64;
@@ -34,10 +45,12 @@ TEST(MidiOutThreadedTest, MessagesQueuedOnTheMidiThreadLeaveFromTheAudioThreadIn
     while (!lastRound) {
       lastRound = midiDone;
       hosted.effect.processDoubleReplacing(&hosted.effect, nullptr, nullptr, 64);
+      ++blocks;
     }
   });
   midiThread.join();
   audioThread.join();
+  ASSERT_TRUE(audioRan.load()) << "the audio thread stopped running blocks";
 
   std::vector<IMidiMsg> received;
   for (const std::vector<IMidiMsg>& block : hosted.host.midiOutput) {

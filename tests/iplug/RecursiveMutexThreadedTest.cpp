@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/threads/WaitUntil.h"
+
 namespace {
 
 bool otherThreadGets(RecursiveMutex& mutex) {
@@ -57,8 +59,11 @@ TEST(RecursiveMutexThreadedTest, DispatcherCallKeepsOtherThreadsOut) {
   AEffect& effect = plug->effect();
 
   std::thread hostThread([&] { dispatch(effect, effMainsChanged, 0, 1); });
-  while (!plug->inside) {
-    std::this_thread::yield();
+  if (!tessaron_test::waitUntil([&] { return plug->inside.load(); })) {
+    plug->release = true;
+    hostThread.join();
+    dispatch(effect, effClose);
+    FAIL() << "the host's call never reached the plug-in's reset";
   }
   EXPECT_FALSE(plug->mutex().try_lock());
   plug->release = true;

@@ -15,6 +15,7 @@
 #include "kestrum/SharedSetUp.h"
 #include "kestrum/SurfaceEntries.h"
 #include "tests/kestrum/WrapperSingletons.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
 namespace {
@@ -70,6 +71,10 @@ HeldEntry* HeldEntry::current = nullptr;
 class CallbackOnAnotherThreadThreadedTest : public WrapperSingletons {
  protected:
   void SetUp() override {
+    // The surface's run loop on a clock that stands still, so that a tick's run-loop phase always takes the tasks
+    // due: on the real clock a stalled machine may spend the phase's budget before its first item and leave the task
+    // to a later tick.
+    HelperControlSurface::useClockForNewInstances([] { return rx::TimePoint{}; });
     WrapperSingletons::SetUp();
     track = reaper.addTrack("Keys");
     // The surface learns the track (and its volume) in a tick, as when a project loads.
@@ -112,15 +117,21 @@ TEST_F(CallbackOnAnotherThreadThreadedTest, notificationsOnAnotherThreadAreRepla
   });
   int skipped = 0;
   int tooManyReplays = 0;
-  for (int tick = 0; tick < 500; ++tick) {
+  // At least 500 ticks, and until the other thread has been seen notifying during many of them: a busy machine may
+  // leave it unscheduled for a long while.
+  tessaron_test::RaceRounds race(500, 100);
+  while (race.goOn()) {
+    const int notifiedBefore = notified.load();
     // A value REAPER changed without telling: each replay reads it and finds a change.
-    SetMediaTrackInfo_Value(track, "D_VOL", tick % 2 == 0 ? 0.5 : 0.75);
+    SetMediaTrackInfo_Value(track, "D_VOL", race.rounds() % 2 == 0 ? 0.5 : 0.75);
     const int before = replays;
     skipped += taskRunsInTheNextCycle() ? 0 : 1;
     tooManyReplays += replays - before > 1 ? 1 : 0;
+    race.roundEnded(notified.load() != notifiedBefore);
   }
   stop = true;
   other.join();
+  EXPECT_TRUE(race.ranItsCourse()) << "the other thread did not notify while the ticks ran: " << race.summary();
   const int beforeLast = replays;
   reaper.runMainLoopCycle();
   counting.unsubscribe();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrum/DeviceMidiReceivers.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
 namespace {
@@ -33,28 +34,34 @@ TEST(DeviceMidiReceiversThreadedTest, ReceiversComeAndGoWhileTheAudioThreadDeliv
   std::vector<WatchedReceiver> receivers(receiverCount);
   DeviceMidiReceivers table;
   std::atomic<bool> running{true};
-  std::thread audio([&table, &running] {
+  std::atomic<long> deliveries{0};
+  std::thread audio([&table, &running, &deliveries] {
     const IncomingMidiEvent event(MidiInputDevice(3), MidiMessage(0xB0, 7, 100, 0));
     while (running.load()) {
       table.deliver(event);
+      deliveries.fetch_add(1);
     }
   });
 
   for (WatchedReceiver& receiver : receivers) table.add(receiver);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (WatchedReceiver& receiver : receivers) {
-    while (receiver.received.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (!tessaron_test::waitUntil([&receiver] { return receiver.received.load() > 0; })) break;
   }
-  // From both ends towards the middle, so that every table in between differs.
-  for (std::size_t i = 0; i < receiverCount / 2; ++i) {
+  // From both ends towards the middle, so that every table in between differs; after each step the audio thread
+  // delivers at least once more, so that every table is delivered from.
+  bool delivering = true;
+  for (std::size_t i = 0; i < receiverCount / 2 && delivering; ++i) {
     for (WatchedReceiver* receiver : {&receivers[i], &receivers[receiverCount - 1 - i]}) {
       table.remove(*receiver);
       receiver->removed.store(true);
     }
+    const long before = deliveries.load();
+    delivering = tessaron_test::waitUntil([&] { return deliveries.load() > before + 1; });
   }
   running.store(false);
   audio.join();
 
+  EXPECT_TRUE(delivering) << "the audio thread stopped delivering";
   EXPECT_TRUE(table.empty());
   for (std::size_t i = 0; i < receiverCount; ++i) {
     EXPECT_GT(receivers[i].received.load(), 0) << "receiver " << i;

@@ -9,23 +9,35 @@
 
 #include "kestrum/Reaper.h"
 #include "tests/kestrum/WrapperSingletons.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
 namespace {
 
 class MainThreadExecutionThreadedTest : public WrapperSingletons {
  protected:
+  void SetUp() override {
+    // The surface's run loop on a clock that stands still, so that a tick's run-loop phase always takes the tasks
+    // due: on the real clock a stalled machine may spend the phase's budget before its first item and leave the work
+    // to a later tick.
+    HelperControlSurface::useClockForNewInstances([] { return rx::TimePoint{}; });
+    WrapperSingletons::SetUp();
+  }
+
   template <class F>
   static void onAnotherThread(F f) {
     std::thread thread(f);
     thread.join();
   }
 
-  // Runs main-loop cycles until the condition holds, for at most a few seconds.
+  // Runs main-loop cycles until the condition holds or a deadline that only a fault reaches has passed; whether it
+  // holds.
   template <class Condition>
   bool cycleUntil(Condition condition) {
-    for (int i = 0; i < 5000 && !condition(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
       reaper.runMainLoopCycle();
+      // Cycles at a pace that leaves the audio thread the processor; nothing depends on the pause's length.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();

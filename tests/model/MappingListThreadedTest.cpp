@@ -6,6 +6,7 @@
 
 #include "tessaron/model/MappingList.h"
 #include "tests/model/MappingFixture.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace tessaron {
 namespace {
@@ -29,21 +30,28 @@ TEST_F(MappingListThreadedTest, aWalkOnTheMidiThreadNeverSeesAChangeHalfDone) {
       std::this_thread::yield();
     }
   });
-  // Changes start once the MIDI side walks: on a busy machine they could all be done before its thread runs.
-  while (walks == 0) {
-    std::this_thread::yield();
+  // Changes start once the MIDI side walks, and go on until it has been seen walking during many of them: on a
+  // busy machine they could all be done before its thread runs, or while it waits for the processor.
+  if (!tessaron_test::waitUntil([&] { return walks.load() > 0; })) {
+    stop = true;
+    midiThread.join();
+    FAIL() << "the MIDI side never walked the list";
   }
-  for (int i = 0; i < 50; ++i) {
+  tessaron_test::RaceRounds race(50, 50);
+  while (race.goOn()) {
+    const long walksBefore = walks.load();
     const std::shared_ptr<Mapping> mapping = list.addMapping();
     list.duplicateMapping(mapping);
     list.moveMapping(mapping, false);
     list.removeMapping(mapping);
+    race.roundEnded(walks.load() != walksBefore);
   }
   stop = true;
   midiThread.join();
+  EXPECT_TRUE(race.ranItsCourse()) << "the MIDI side did not walk while the list changed: " << race.summary();
   EXPECT_EQ(emptyHandles, 0);
-  EXPECT_EQ(list.size(), 50u);
-  EXPECT_GT(walks, 0);
+  // Each round leaves one mapping more: the duplicate.
+  EXPECT_EQ(list.size(), static_cast<std::size_t>(race.rounds()));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class ControlInputTest : public PluginInReaper {
     PluginInReaper::SetUp();
     track = reaper.addTrack("Synth");
     effect = addInstance(track);
-    reaper.runMainLoopCycle();  // the instance finds its track
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     ASSERT_TRUE(instance().containingTrack().value());
   }
 

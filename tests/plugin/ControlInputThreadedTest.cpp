@@ -21,6 +21,7 @@
 #include "tessaron/model/ParameterMessageSource.h"
 #include "tests/plugin/PluginInReaper.h"
 #include "tests/support/model/FakeTarget.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class ControlInputThreadedTest : public PluginInReaper {
     PluginInReaper::SetUp();
     track = reaper.addTrack();
     effect = addInstance(track);
-    reaper.runMainLoopCycle();
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     reaper.setMidiInput(controlDevice, "Controller");
   }
 
@@ -98,14 +99,21 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
     }
   });
 
+  // At least 60 rounds, and until the host's thread has been seen sending blocks during many of them and some of its
+  // values were applied (a busy machine may leave it unscheduled for a long while).
+  tessaron_test::RaceRounds race(60, 30);
   std::size_t applied = 0;
-  for (int round = 0; round < 60; ++round) {
+  while (race.goOn()) {
+    const int round = race.rounds();
+    const int blocksBefore = hostBlocks.load();
+    const std::size_t appliedBefore = applied;
     std::shared_ptr<Mapping> mapping = instance().mappingList().addMapping();
     auto target = std::make_unique<tessaron::FakeTarget>();
     const tessaron::FakeTarget* fake = target.get();
     mapping->target.set(std::move(target));
     for (int kind = 0; kind < 5; ++kind) {
       mapping->source.set(sourceOfKind(round + kind));
+      // Leaves the roads a moment to match the new source; nothing depends on the pause's length.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       reaper.runMainLoopCycle();
     }
@@ -126,6 +134,8 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
       instance().mappingList().removeMapping(mapping);
     }
     reaper.runMainLoopCycle();
+    // Seen: the host thread sent blocks during the round, and values of its were applied.
+    race.roundEnded(hostBlocks.load() != blocksBefore && applied != appliedBefore);
   }
 
   stop.store(true);
@@ -134,7 +144,8 @@ TEST_F(ControlInputThreadedTest, MidiOnBothRoadsWhileTheMainThreadRebuildsTheMap
   reaper.stopAudioThread();
   reaper.runMainLoopCycles(5);
 
-  EXPECT_GT(hostBlocks.load(), 0);
+  EXPECT_TRUE(race.ranItsCourse()) << "the host's thread did not send while the main thread changed: "
+                                   << race.summary();
   EXPECT_GT(applied, 0u);
   EXPECT_EQ(reaper.consoleText().find("could not"), std::string::npos) << reaper.consoleText();
 }
@@ -148,22 +159,34 @@ TEST_F(ControlInputThreadedTest, AnInstanceClosesWhileDeviceMidiArrivesForIt) {
   instance().mappingList().addMapping();
   ASSERT_TRUE(instance().receivesDeviceMidi());
   std::atomic<bool> stop{false};
+  std::atomic<long> injected{0};
   reaper.startAudioThread(64, std::chrono::microseconds(50));
   std::thread deviceThread([&] {
     for (int n = 0; !stop.load(); ++n) {
       reaper.injectMidi(controlDevice, {0xB0, 0, static_cast<unsigned char>(n % 128)});
       reaper.injectMidi(controlDevice, {0xF8});
+      injected.fetch_add(1);
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The audio thread runs blocks with the device's messages in them before the close and after it: blocks that
+  // began after the device thread had sent more.
+  const auto blocksWithMessages = [&] {
+    const long sent = injected.load();
+    if (!tessaron_test::waitUntil([&] { return injected.load() > sent; })) return false;
+    const std::int64_t blocks = reaper.audioBlocksRun();
+    return tessaron_test::waitUntil([&] { return reaper.audioBlocksRun() >= blocks + 5; });
+  };
+  const bool before = blocksWithMessages();
 
   host.closeInstance(effect);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool after = blocksWithMessages();
 
   stop.store(true);
   deviceThread.join();
   reaper.stopAudioThread();
   reaper.runMainLoopCycles(3);
+  EXPECT_TRUE(before) << "no blocks with device MIDI before the close";
+  EXPECT_TRUE(after) << "no blocks with device MIDI after the close";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/plugin/PluginInReaper.h"
 #include "tests/support/model/FakeSource.h"
 #include "tests/support/model/FakeTarget.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -54,21 +56,31 @@ TEST_F(ControlRoadThreadedTest, ARoadWritesInBurstsWhileTheMainThreadDrainsTheQu
   const IMidiMsg press{0, 0xB0, 7, 127};
   constexpr int values = 15000;
   std::atomic<bool> done{false};
+  // Set when the main thread stops draining (a value went missing): the road stops waiting for room.
+  std::atomic<bool> drainEnded{false};
   std::thread road([&] {
-    for (int n = 0; n < values; ++n) {
-      // The test's road waits for room (a real one drops instead), so that every value must arrive.
-      while (!producer.hasRoom()) std::this_thread::yield();
+    for (int n = 0; n < values && !drainEnded.load(); ++n) {
+      // The test's road waits for room (a real one drops instead), so that every value must arrive. The ring holds
+      // fewer than all of them, so the road must wait for the main thread's drain.
+      while (!producer.hasRoom() && !drainEnded.load()) std::this_thread::yield();
       producer.enqueue(*route, press);
-      // Bursts of 3000 values with pauses, as a controller's busiest moments come.
+      // Bursts of 3000 values with pauses, as a controller's busiest moments come (the pauses only shape the load).
       if (n % 3000 == 2999) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     done.store(true);
   });
   const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
   std::size_t applied = 0;
-  while (!done.load() || applied + static_cast<std::size_t>(queue.droppedValues()) < values) {
-    applied += queue.processControlQueue(report);
+  // Drains until every value arrived; stops short only when none has come for a long while (a fault).
+  auto lastProgress = std::chrono::steady_clock::now();
+  while ((!done.load() || applied + static_cast<std::size_t>(queue.droppedValues()) < values) &&
+         std::chrono::steady_clock::now() - lastProgress < tessaron_test::eventDeadline) {
+    if (const std::size_t taken = queue.processControlQueue(report)) {
+      applied += taken;
+      lastProgress = std::chrono::steady_clock::now();
+    }
   }
+  drainEnded.store(true);
   road.join();
 
   EXPECT_EQ(queue.droppedValues(), 0);
@@ -82,27 +94,55 @@ TEST_F(ControlRoadThreadedTest, ARoadOverflowingItsRingIntoTheLatestValueSlotsWh
   ControlQueue queue;
   ControlQueue::Producer& producer = queue.addProducer();
   queue.reserveSlots(1);
-  constexpr int values = 200000;
+  constexpr int leastValues = 200000;
+  // Takes of the main thread that began and ended while the road was writing (a take may find the fader's slot
+  // being written and leave it to the next one: what counts here is the race, not what it took).
+  constexpr int leastTakesWhileWriting = 5;
+  std::atomic<int> takesWhileWriting{0};
+  std::atomic<bool> writing{false};
   std::atomic<bool> done{false};
+  int written = 0;
   std::thread road([&] {
-    // A real road's pace: it never waits, so most values find the ring full and go to the fader's slot.
-    for (int n = 0; n < values; ++n) {
-      producer.enqueue(faderRoute, IMidiMsg{0, 0xB0, 7, static_cast<unsigned char>(n % 128)});
+    // A real road's pace: it never waits, so most values find the ring full and go to the fader's slot. A busy
+    // machine may leave the main thread unscheduled for a long while: the road goes on until the main thread has
+    // been seen taking values while it writes.
+    writing.store(true);
+    int takesSeen = 0;
+    auto lastTakeSeen = std::chrono::steady_clock::now();
+    for (; written < leastValues || takesSeen < leastTakesWhileWriting; ++written) {
+      // Stops short only when the main thread has not been seen taking for a long while (a fault).
+      if (written % 1024 == 0 && takesSeen < leastTakesWhileWriting) {
+        const auto now = std::chrono::steady_clock::now();
+        if (takesWhileWriting.load() != takesSeen) {
+          takesSeen = takesWhileWriting.load();
+          lastTakeSeen = now;
+        } else if (now - lastTakeSeen >= tessaron_test::eventDeadline) {
+          break;
+        }
+      }
+      producer.enqueue(faderRoute, IMidiMsg{0, 0xB0, 7, static_cast<unsigned char>(written % 128)});
     }
     done.store(true);
   });
   const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
   while (!done.load()) {
+    const bool roadWasWriting = writing.load();
     queue.processControlQueue(report);
+    if (roadWasWriting && !done.load()) {
+      ++takesWhileWriting;
+    }
+    // Takes at a tick's pace, so that values pile up in the slot between them; no assertion depends on the length.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   road.join();
   while (queue.processControlQueue(report) > 0) {
   }
 
+  EXPECT_GE(takesWhileWriting.load(), leastTakesWhileWriting)
+      << "the main thread did not take values while the road wrote " << written << " of them";
   EXPECT_EQ(queue.droppedValues(), 0);
   ASSERT_FALSE(fake->getSetValues().empty());
-  EXPECT_DOUBLE_EQ(fake->getSetValues().back(), ((values - 1) % 128) / 127.0);
+  EXPECT_DOUBLE_EQ(fake->getSetValues().back(), ((written - 1) % 128) / 127.0);
 }
 
 // Opened by the main thread to let the road go on.
@@ -145,7 +185,11 @@ TEST_F(ControlRoadThreadedTest, ASlotTableTheRoadIsWritingOutlivesItsReplacement
   // The ring is full: the encoder's value goes to its slot, where the road waits at the gate.
   std::atomic<ControlQueue::Producer::Outcome> outcome{ControlQueue::Producer::Outcome::Dropped};
   std::thread road([&] { outcome.store(producer.enqueue(encoderRoute, IMidiMsg{0, 0xB0, 8, 1})); });
-  while (!gate->entered.load()) std::this_thread::yield();
+  if (!tessaron_test::waitUntil([&] { return gate->entered.load(); })) {
+    gate->open.store(true);
+    road.join();
+    FAIL() << "the road never reached the encoder's slot";
+  }
 
   queue.reserveSlots(1000);
   const ControlQueue::FailureReport report = [](const std::string& text) { ADD_FAILURE() << text; };
@@ -167,22 +211,36 @@ TEST_F(ControlRoadThreadedTest, ARoadReadsRoutesWhileTheMainThreadReplacesThem) 
   const IMidiMsg press{0, 0xB0, 7, 127};
   std::atomic<bool> stop{false};
   std::atomic<int> matches{0};
+  // Readings that found another snapshot than the road's reading before: the road saw the routes replaced.
+  std::atomic<int> replacementsSeen{0};
   std::thread road([&] {
+    const tessaron::ControlRoutes* previous = nullptr;
     while (!stop.load()) {
       const tessaron::PublishedControlRoutes::Reading reading(routes, 0);
       if (reading->forEachMatchingMapping(press, [](const tessaron::ControlRoute&) { return true; })) {
         ++matches;
       }
+      if (&*reading != previous) {
+        previous = &*reading;
+        ++replacementsSeen;
+      }
     }
   });
-  for (int round = 0; round < 2000; ++round) {
+  // The main thread replaces (and frees) the routes until the road has been seen reading between its replacements
+  // many times: a busy machine may leave the road unscheduled for a long while.
+  tessaron_test::RaceRounds race(2000, 200);
+  while (race.goOn()) {
+    const int seenBefore = replacementsSeen.load();
     routes.publish(std::make_unique<const tessaron::ControlRoutes>(std::vector<std::shared_ptr<Mapping>>{mapping},
                                                                    std::set<std::shared_ptr<Mapping>>{}));
-    if (round % 10 == 0) routes.collect();
+    if (race.rounds() % 10 == 0) routes.collect();
+    race.roundEnded(replacementsSeen.load() != seenBefore);
   }
   stop.store(true);
   road.join();
 
+  EXPECT_TRUE(race.ranItsCourse()) << "the road did not read the routes while the main thread replaced them: "
+                                   << race.summary();
   EXPECT_GT(matches.load(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/model/FakeSource.h"
 #include "tests/support/model/RecordingOwner.h"
 #include "tests/support/reaper/SimulatedReaper.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -89,16 +90,26 @@ TEST_F(FeedbackQueueThreadedTest, NewerValuesReplaceWaitingOnesWhileTheAudioThre
   tessaron::FeedbackQueue queue;
 
   std::atomic<bool> queueing{true};
-  std::thread audio([&queue, &queueing] {
+  std::atomic<long> takes{0};
+  std::thread audio([&queue, &queueing, &takes] {
     while (queueing.load()) {
       queue.sendQueued();
+      ++takes;
     }
     while (queue.sendQueued() != 0) {
     }
   });
   std::size_t mostWaiting = 0;
   std::vector<FeedbackMessageFromSource> batch;
-  for (int value = 1; value <= batchCount; ++value) {
+  // Every 100 batches the main thread waits until the audio thread has taken once more: a busy machine could
+  // otherwise leave it unscheduled until all batches are queued.
+  bool audioTook = true;
+  long takesBefore = takes.load();
+  for (int value = 1; value <= batchCount && audioTook; ++value) {
+    if (value % 100 == 0) {
+      audioTook = tessaron_test::waitUntil([&] { return takes.load() > takesBefore + 1; });
+      takesBefore = takes.load();
+    }
     batch.clear();
     // Every batch changes a different part of the sources, so places are taken, spent, reclaimed and reused.
     for (int i = 0; i < sourceCount; ++i) {
@@ -113,6 +124,7 @@ TEST_F(FeedbackQueueThreadedTest, NewerValuesReplaceWaitingOnesWhileTheAudioThre
   queueing.store(false);
   audio.join();
 
+  ASSERT_TRUE(audioTook) << "the audio thread stopped taking";
   EXPECT_LE(mostWaiting, static_cast<std::size_t>(sourceCount));
   EXPECT_EQ(output.notNewer, 0);
   EXPECT_EQ(output.last, std::vector<int>(sourceCount, batchCount));

@@ -13,6 +13,7 @@
 #include "kestrum/HelperControlSurface.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tests/plugin/PluginInReaper.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class FeedbackThreadedTest : public PluginInReaper {
     audio = std::thread([this] {
       while (!stopping) {
         host.runAudioBlock(64);
+        ++audioBlocks;
         std::this_thread::sleep_for(std::chrono::microseconds(50));
       }
     });
@@ -55,6 +57,7 @@ class FeedbackThreadedTest : public PluginInReaper {
   // Main thread only: the main loop's clock.
   rx::TimePoint now{};
   std::atomic<bool> stopping{false};
+  std::atomic<long> audioBlocks{0};
   std::thread audio;
 };
 
@@ -77,22 +80,26 @@ TEST_F(FeedbackThreadedTest, ValuesArriveInOrderAndTheLastOneLastWhileTheAudioTh
   reaper.clearSentMidi();
 
   startAudio();
-  // Each change is a batch of its own: the next cycle, 11 ms later, queues it.
-  for (int i = 1; i <= 200; ++i) {
-    reaper.setTrackVolume(track, i / 100.0);
+  // Each change is a batch of its own: the next cycle, 11 ms later, queues it. At least 200 changes, and until the
+  // audio thread has been seen sending blocks during many of them (a busy machine may leave it unscheduled for a
+  // long while).
+  constexpr int leastChanges = 200;
+  tessaron_test::RaceRounds race(leastChanges, 100);
+  while (race.goOn()) {
+    const long blocksBefore = audioBlocks.load();
+    reaper.setTrackVolume(track, (race.rounds() % leastChanges + 1) / 100.0);
     reaper.runMainLoopCycle();
     now += milliseconds(11);
     reaper.runMainLoopCycle();
+    race.roundEnded(audioBlocks.load() != blocksBefore);
   }
   const auto lastSent = [this] {
     const std::vector<sim::SentMidiMessage> sent = reaper.sentMidi(controller);
     return sent.empty() ? std::vector<unsigned char>{} : sent.back().bytes;
   };
-  ASSERT_EQ(expected.size(), 200u);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (lastSent() != expected.back() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(1));
-  }
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(race.rounds()));
+  EXPECT_TRUE(race.ranItsCourse()) << "the audio thread did not send while the values changed: " << race.summary();
+  tessaron_test::waitUntil([&] { return lastSent() == expected.back(); });
   stopAudio();
   // Whatever still waited leaves now.
   for (int i = 0; i < 20; ++i) host.runAudioBlock();

@@ -36,7 +36,7 @@ class LearnSourceTest : public PluginInReaper {
     PluginInReaper::SetUp();
     ownTrack = reaper.addTrack("own");
     effect = addInstance(ownTrack);
-    reaper.runMainLoopCycle();  // the instance finds its track
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     mapping = instance().mappingList().addMapping();
     reaper.setMidiInput(controlDeviceId, "Controller");
   }

@@ -12,6 +12,7 @@
 #include "platform/vst/vst.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tests/plugin/PluginInReaper.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class LearnSourceThreadedTest : public PluginInReaper {
     PluginInReaper::SetUp();
     track = reaper.addTrack();
     effect = addInstance(track);
-    reaper.runMainLoopCycle();
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   }
 
   tessaron::Tessaron& instance() { return plugin(effect); }
@@ -67,11 +68,18 @@ TEST_F(LearnSourceThreadedTest, LearningStartsEndsAndFinishesWhileMidiArrives) {
       EXPECT_EQ(mapping->source.get().get(), before);
       continue;
     }
-    for (int cycle = 0; cycle < 2000 && isLearning(); ++cycle) {
+    // The host thread's next messages end the learning (a lone touch only once its batch has waited 250 ms).
+    const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+    while (isLearning() && std::chrono::steady_clock::now() < deadline) {
       reaper.runMainLoopCycle();
+      // Cycles at a pace that leaves the host thread the processor; nothing depends on the pause's length.
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    ASSERT_FALSE(isLearning()) << "round " << round;
+    if (isLearning()) {
+      stop.store(true);
+      hostThread.join();
+      FAIL() << "round " << round << ": still learning";
+    }
     const auto& source = dynamic_cast<const tessaron::CCValueSource&>(*mapping->source.get());
     EXPECT_TRUE(source.number.get() == 20 || source.number.get() == 21) << source.number.get();
     ++learned;

@@ -39,7 +39,7 @@ class LearnTargetTest : public PluginInReaper {
     ownTrack = reaper.addTrack("own");
     otherTrack = reaper.addTrack("other");
     effect = addInstance(ownTrack);
-    reaper.runMainLoopCycle();  // the instance finds its track
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     mapping = instance().mappingList().addMapping();
   }
 
@@ -272,7 +272,8 @@ class LearnTargetBeforeTrackIsKnownTest : public PluginInReaper {};
 TEST_F(LearnTargetBeforeTrackIsKnownTest, SkipsTrackTouchesUntilTheTrackIsFound) {
   MediaTrack* own = reaper.addTrack("own");
   MediaTrack* other = reaper.addTrack("other");
-  tessaron::Tessaron& instance = plugin(addInstance(own));
+  AEffect* effect = addInstance(own);
+  tessaron::Tessaron& instance = plugin(effect);
   ASSERT_FALSE(instance.containingTrack().value());
   const std::shared_ptr<Mapping> mapping = instance.mappingList().addMapping();
   const Target* before = mapping->target.get().get();
@@ -282,8 +283,7 @@ TEST_F(LearnTargetBeforeTrackIsKnownTest, SkipsTrackTouchesUntilTheTrackIsFound)
   EXPECT_EQ(mapping->target.get().get(), before);
   EXPECT_EQ(instance.mappingList().mappingBeingTargetLearned.get(), mapping);
 
-  reaper.runMainLoopCycle();  // the instance finds its track
-  ASSERT_TRUE(instance.containingTrack().value());
+  ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   reaper.setTrackPan(other, 0.3);
   EXPECT_EQ(mapping->target.get()->getType(), TargetType::TrackPan);
 }

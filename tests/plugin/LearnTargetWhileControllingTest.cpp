@@ -35,7 +35,7 @@ class LearnTargetWhileControllingTest : public PluginInReaper, public testing::W
     ASSERT_EQ(reaper.addFx(controlledTrack, "Stand-in Test FX"), 0);
     reaper.setFxEnabled(controlledTrack, 0, false);
     effect = addInstance(ownTrack);
-    reaper.runMainLoopCycle();  // the instance finds its track
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     mapping = instance().mappingList().addMapping();
     mapping->source.set(std::make_unique<tessaron::CCValueSource>(instance(), 0, 7,
                                                                   tessaron::SourceCharacter::KnobOrFader, false));

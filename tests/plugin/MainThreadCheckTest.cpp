@@ -21,7 +21,7 @@ class MainThreadCheckTest : public PluginInReaper {
     PluginInReaper::SetUp();
     track = reaper.addTrack("Keys");
     effect = addInstance(track);
-    reaper.runMainLoopCycle();  // the instance finds its track
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   }
 
   static void onOtherThread(const std::function<void()>& call) { std::thread(call).join(); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tessaron/plugin/Tessaron.h"
 #include "tests/support/reaper/SimulatedReaper.h"
 #include "tests/support/reaper/TemporaryAppData.h"
+#include "tests/support/threads/WaitUntil.h"
 
 // A state's text in a chunk as the host hands it over and gets it back: the framework's header, then the text.
 inline std::vector<unsigned char> stateChunkOf(const std::string& text) {
@@ -79,6 +81,18 @@ class PluginInReaper : public SimulatedReaper {
       reaper.runMainLoopCycle();
     }
     ASSERT_FALSE(plugin(effect).stateStore().savedTextIsCatchingUp());
+  }
+
+  // Main-loop cycles until the instance has found its own track; whether it has. The instance looks for it in a
+  // cycle's run-loop phase, which takes no new item once its time budget (on the real clock) is spent: on a busy
+  // machine the look-up may be left to a later cycle, so no count of cycles will do. Learning a track's target
+  // needs the track.
+  bool tickUntilItFindsItsTrack(AEffect* effect) {
+    const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+    do {
+      reaper.runMainLoopCycle();
+    } while (!plugin(effect).containingTrack().value() && std::chrono::steady_clock::now() < deadline);
+    return static_cast<bool>(plugin(effect).containingTrack().value());
   }
 
   // Adds an instance to the track's chain and gives its effect record.

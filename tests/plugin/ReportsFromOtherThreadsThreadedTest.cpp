@@ -29,6 +29,7 @@
 #include "tests/plugin/FeedbackDevicesAndMappings.h"
 #include "tests/plugin/PluginInReaper.h"
 #include "tests/support/realtime/AudioThreadAudit.h"
+#include "tests/support/threads/WaitUntil.h"
 
 // Named, not anonymous: a batched build compiles this file with others.
 namespace reports_from_other_threads {
@@ -69,8 +70,9 @@ TEST_F(LastTouchedParameterFromAnotherThreadThreadedTest,
   MediaTrack* keys = reaper.addTrack("Keys");
   MediaTrack* bass = reaper.addTrack("Bass");
   MediaTrack* drums = reaper.addTrack("Drums");
-  Tessaron& instance = plugin(addInstance(keys));
-  reaper.runMainLoopCycle();  // the instance finds its track
+  AEffect* effect = addInstance(keys);
+  Tessaron& instance = plugin(effect);
+  ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   HelperControlSurface& surface = HelperControlSurface::instance();
 
   std::atomic<bool> stop{false};
@@ -81,23 +83,32 @@ TEST_F(LastTouchedParameterFromAnotherThreadThreadedTest,
       reports.fetch_add(1, std::memory_order_relaxed);
     }
   });
-  while (reports.load() == 0) std::this_thread::yield();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  int rounds = 0;
-  for (; std::chrono::steady_clock::now() < end; ++rounds) {
+  if (!tessaron_test::waitUntil([&] { return reports.load() > 0; })) {
+    stop = true;
+    reporter.join();
+    FAIL() << "the reporting thread never reported";
+  }
+  // The rounds go on until the reporting thread has been seen reporting during many of them: a busy machine may
+  // leave it unscheduled for a long while.
+  tessaron_test::RaceRounds race(50, 20);
+  while (race.goOn()) {
+    const int round = race.rounds();
+    const std::int64_t reportsBefore = reports.load();
     // REAPER's value of Bass moves without a word, so the tick's replay of the other thread's report is a change and
     // a touch: the action runs once after that touch and once after the main thread's own touch of Drums.
-    SetMediaTrackInfo_Value(bass, "D_VOL", rounds % 2 == 0 ? 0.25 : 0.125);
+    SetMediaTrackInfo_Value(bass, "D_VOL", round % 2 == 0 ? 0.25 : 0.125);
     reaper.runMainLoopCycle();
     runLearnAction();
-    reaper.setTrackVolume(drums, rounds % 2 == 0 ? 0.5 : 0.75);
+    reaper.setTrackVolume(drums, round % 2 == 0 ? 0.5 : 0.75);
     runLearnAction();
     reaper.runMainLoopCycle();
+    race.roundEnded(reports.load() != reportsBefore);
   }
   stop = true;
   reporter.join();
   reaper.runMainLoopCycle();
-  EXPECT_GT(rounds, 1);
+  EXPECT_TRUE(race.ranItsCourse()) << "the reporting thread did not report while the learn action ran: "
+                                   << race.summary();
   EXPECT_NE(instance.findMappingWithTargetParameter(volumeOf(bass)), nullptr);
   EXPECT_NE(instance.findMappingWithTargetParameter(volumeOf(drums)), nullptr);
 
@@ -134,10 +145,11 @@ class TargetLearnedFromAnotherThreadThreadedTest : public PluginInReaper,
 TEST_P(TargetLearnedFromAnotherThreadThreadedTest, NothingChangesBeforeTheTickAndTheTickAppliesItOnTheMainThread) {
   MediaTrack* own = reaper.addTrack("own");
   MediaTrack* other = reaper.addTrack("other");
-  Tessaron& instance = plugin(addInstance(own));
+  AEffect* effect = addInstance(own);
+  Tessaron& instance = plugin(effect);
   const int fx = reaper.addFx(other, "ReaSynth (Cockos)");
   ASSERT_GE(fx, 0);
-  reaper.runMainLoopCycle();  // the instance finds its track
+  ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   HelperControlSurface& surface = HelperControlSurface::instance();
   const std::shared_ptr<Mapping> mapping = instance.mappingList().addMapping();
   const Target* before = mapping->target.get().get();

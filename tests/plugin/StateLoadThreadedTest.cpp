@@ -14,6 +14,7 @@
 #include "platform/vst/vst.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tests/plugin/PluginInReaper.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class StateLoadThreadedTest : public PluginInReaper {
     track = reaper.addTrack("Own");
     reaper.setTrackArm(track, true);
     effect = addInstance(track);
-    reaper.runMainLoopCycle();
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -73,12 +74,16 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
 
   std::atomic<bool> stop{false};
   std::atomic<int> lastHandedOver{-1};
+  std::atomic<int> handOvers{0};
+  std::atomic<long> hostBlocks{0};
   std::thread::id loader;
   std::thread loaderThread([&] {
     loader = std::this_thread::get_id();
     for (int n = 0; !stop.load(); ++n) {
       host.loadState(effect, chunks[static_cast<std::size_t>(n % 2)]);
       lastHandedOver.store(n % 2);
+      handOvers.fetch_add(1);
+      // Hands over at a pace that lets the ticks apply some states; nothing depends on the pause's length.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
@@ -89,12 +94,19 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
       const auto value = static_cast<unsigned char>(n % 128);
       runHostBlock(effect, {midiEvent(0xB0, number, value)});
       reaper.injectMidi(loadControlDevice + n % 2, {0xB0, number, value});
+      hostBlocks.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
 
-  // The user, meanwhile: tracks come and go, FX are added, switched, moved and removed, the own track is armed.
-  for (int round = 0; round < 6; ++round) {
+  // The user, meanwhile: tracks come and go, FX are added, switched, moved and removed, the own track is armed; at
+  // least 6 rounds, and until states were handed over and MIDI arrived during many of them (a busy machine may leave
+  // either thread unscheduled for a long while).
+  tessaron_test::RaceRounds race(6, 6);
+  while (race.goOn()) {
+    const int round = race.rounds();
+    const int handedOverBefore = handOvers.load();
+    const long hostBlocksBefore = hostBlocks.load();
     MediaTrack* other = reaper.addTrack("Other");
     const int fx = reaper.addFx(track, "ReaEQ (Cockos)");
     reaper.setFxEnabled(track, 0, round % 2 == 0);
@@ -107,8 +119,9 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
       reaper.removeFx(track, 0);
     }
     reaper.removeTrack(other);
-      reaper.setFxEnabled(track, 0, true);
+    reaper.setFxEnabled(track, 0, true);
     reaper.runMainLoopCycle();
+    race.roundEnded(handOvers.load() != handedOverBefore && hostBlocks.load() != hostBlocksBefore);
   }
   stop.store(true);
   loaderThread.join();
@@ -116,6 +129,9 @@ TEST_F(StateLoadThreadedTest, StatesHandedOverWhileTheUserChangesTracksAndFxAndM
   reaper.stopAudioThread();
   reaper.runMainLoopCycles(5);
 
+  ASSERT_TRUE(race.ranItsCourse()) << "states were not handed over and MIDI did not arrive while the user changed "
+                                      "things: "
+                                   << race.summary();
   EXPECT_EQ(instance().stateAsText(false), texts[static_cast<std::size_t>(lastHandedOver.load())])
       << "the last state handed over";
   int fromLoader = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/plugin/StateChunk.h"
 #include "tests/plugin/PluginInReaper.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace state_save_threaded_test {
 
@@ -38,7 +40,7 @@ class StateSaveThreadedTest : public PluginInReaper {
     other = reaper.addTrack("Other");
     own = reaper.addTrack("Own");
     effect = addInstance(own);
-    reaper.runMainLoopCycle();
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   }
 
   Tessaron& instance() { return plugin(effect); }
@@ -103,20 +105,28 @@ TEST_F(StateSaveThreadedTest, SavesWhileTheMainThreadChangesTheStateGiveStatesTh
   std::atomic<bool> stop{false};
   std::thread::id saver;
   std::vector<std::vector<unsigned char>> saved;
+  std::atomic<int> saves{0};
   std::thread saverThread([&] {
     saver = std::this_thread::get_id();
     while (!stop.load()) {
       saved.push_back(host.saveState(effect));
+      ++saves;
+      // Saves at a pace that leaves the main thread the processor; nothing depends on the pause's length.
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
-  for (int round = 0; round < 40; ++round) {
-    changeEverything(round);
+  // At least 40 rounds, and until the saving thread has been seen saving during many of them (a busy machine may
+  // leave it unscheduled for a long while).
+  tessaron_test::RaceRounds race(40, 20);
+  while (race.goOn()) {
+    const int savesBefore = saves.load();
+    changeEverything(race.rounds());
+    race.roundEnded(saves.load() != savesBefore);
   }
   stop.store(true);
   saverThread.join();
 
-  ASSERT_GT(saved.size(), 1u);
+  ASSERT_TRUE(race.ranItsCourse()) << "the saving thread did not save while the state changed: " << race.summary();
   // A text with mappings as a load read them, before the ticks rebuilt them, is taken into a second instance on the
   // same track, where the tracks are as they were at each load (each round ends so): it must bring a state noted.
   AEffect* witness = addInstance(own);

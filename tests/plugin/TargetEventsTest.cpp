@@ -49,7 +49,7 @@ class TargetEventsTest : public PluginInReaper {
 };
 
 TEST_F(TargetEventsTest, TheListsTargetsFollowTheirFxAndAReplacedListsTargetsFollowNothing) {
-  reaper.runMainLoopCycle();  // the instance finds its track
+  ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
   reaper.addFx(own, testFx);
   reaper.addFx(own, testFx);
   const std::string onSecondTestFx = R"({"type":1,"fxIndex":2,"paramIndex":0})";

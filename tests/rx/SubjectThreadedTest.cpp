@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rx/rx.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -97,7 +98,10 @@ TEST(SubjectRaces, SubscribingAndUnsubscribingWhileAnotherThreadEmits) {
       }
     }
   });
-  for (int i = 0; i < 2000; ++i) {
+  // At least 2000 observers, and until many of them heard the other thread: a busy machine may leave it unscheduled
+  // for a long while.
+  tessaron_test::RaceRounds race(2000, 200);
+  while (race.goOn()) {
     // Each observer must see a strictly increasing run of items, however its life overlaps the emissions.
     auto last = std::make_shared<std::atomic<int>>(0);
     auto ordered = std::make_shared<std::atomic<bool>>(true);
@@ -107,12 +111,20 @@ TEST(SubjectRaces, SubscribingAndUnsubscribingWhileAnotherThreadEmits) {
             ordered->store(false);
           }
         });
+    // A short life, as a listener of the editor has.
     std::this_thread::yield();
     subscription.unsubscribe();
-    ASSERT_TRUE(ordered->load());
+    if (!ordered->load()) {
+      stop.store(true);
+      audio.join();
+      FAIL() << "observer " << race.rounds() << " heard the items out of order";
+    }
+    race.roundEnded(last->load() != 0);
   }
   stop.store(true);
   audio.join();
+  EXPECT_TRUE(race.ranItsCourse()) << "the other thread did not emit while observers came and went: "
+                                   << race.summary();
   EXPECT_FALSE(midi.hasObservers());
 }
 
@@ -139,7 +151,7 @@ TEST(RunLoopRaces, ItemsPostedFromManyThreadsRunOnceOnTheDrivingThread) {
       }
     });
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
   while (kept.load() < 4 * 400 && std::chrono::steady_clock::now() < deadline) {
     loop.runDispatchPhase(std::chrono::milliseconds(50));
   }

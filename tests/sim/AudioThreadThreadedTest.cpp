@@ -1,9 +1,11 @@
 #include "tests/support/reaper/SimulatedReaper.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "sim/VstHost.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 void countBlocks(bool isPost, int, double, audio_hook_register_t* reg) {
@@ -18,11 +20,15 @@ TEST_F(AudioThreadThreadedTest, removingAHookWaitsForTheRunningBlockAndEndsItsCa
   audio_hook_register_t counter{&countBlocks, &blocks, nullptr, 0, 0, nullptr};
   Audio_RegHardwareHook(true, &counter);
   reaper.startAudioThread(128, std::chrono::microseconds(100));
-  while (blocks.load() < 5) std::this_thread::yield();
+  const bool hookCalled = tessaron_test::waitUntil([&] { return blocks.load() >= 5; });
   Audio_RegHardwareHook(false, &counter);
   const int seen = blocks.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Blocks that began after the removal returned: the hook must be in none of them.
+  const std::int64_t blocksRun = reaper.audioBlocksRun();
+  const bool ranOn = tessaron_test::waitUntil([&] { return reaper.audioBlocksRun() >= blocksRun + 5; });
   reaper.stopAudioThread();
+  ASSERT_TRUE(hookCalled) << "the hook was not called in 5 blocks";
+  ASSERT_TRUE(ranOn) << "the audio thread stopped running blocks";
   EXPECT_EQ(seen, blocks.load());
 }
 
@@ -42,7 +48,7 @@ TEST_F(AudioThreadThreadedTest, messagesInjectedFromTheTestThreadReachTheAudioTh
   Audio_RegHardwareHook(true, &reader);
   reaper.startAudioThread(128, std::chrono::microseconds(100));
   for (int i = 0; i < 50; ++i) StuffMIDIMessage(0, 0x90, 60, 100);
-  while (notes.load() < 50) std::this_thread::yield();
+  tessaron_test::waitUntil([&] { return notes.load() >= 50; });
   reaper.stopAudioThread();
   Audio_RegHardwareHook(false, &reader);
   EXPECT_EQ(50, notes.load());
@@ -54,18 +60,25 @@ TEST_F(AudioThreadThreadedTest, aTimeQueryDuringItsBlockIsSafeWhileTabsCloseAndO
   sim::VstHost host([](audioMasterCallback) -> AEffect* { return nullptr; }, "none.so");
   std::atomic<bool> done{false};
   std::atomic<int> wrongTempos{0};
+  std::atomic<long> queries{0};
   std::thread audio([&] {
     while (!done.load()) {
       const auto* time = reinterpret_cast<const VstTimeInfo*>(
           sim::VstHost::hostCallback(nullptr, audioMasterGetTime, 0, kVstTempoValid, nullptr, 0.0f));
       if (time->tempo != 120.0) wrongTempos.fetch_add(1);
+      queries.fetch_add(1);
     }
   });
-  for (int i = 0; i < 300; ++i) {
+  // The tabs go on changing until the audio thread has been seen querying during many of the changes.
+  tessaron_test::RaceRounds race(300, 100);
+  while (race.goOn()) {
+    const long before = queries.load();
     reaper.openProjectTab();
-    reaper.closeProjectTab(i % 2);
+    reaper.closeProjectTab(race.rounds() % 2);
+    race.roundEnded(queries.load() != before);
   }
   done.store(true);
   audio.join();
+  EXPECT_TRUE(race.ranItsCourse()) << "the audio thread did not query while the tabs changed: " << race.summary();
   EXPECT_EQ(wrongTempos.load(), 0);
 }

@@ -3,6 +3,7 @@
 #include "tests/ui/EditorInReaper.h"
 
 #include "tessaron/plugin/StateFile.h"
+#include "tests/support/threads/WaitUntil.h"
 
 #include <atomic>
 #include <thread>
@@ -55,8 +56,17 @@ TEST_F(EditorStateLoadThreadedTest, LoadsWhileTheMainLoopRunsTouchNoWindowFromTh
   addMappings(7);
   openEditor();
   std::atomic<bool> loading{true};
-  std::thread stateThread([this, &loading] {
+  std::atomic<int> ticks{0};
+  std::atomic<bool> ticking{true};
+  std::thread stateThread([this, &loading, &ticks, &ticking] {
+    int ticksBefore = ticks.load();
     for (int i = 0; i < 50; ++i) {
+      // Every 5 loads the state thread waits until the main loop has ticked since the last wait: a busy machine
+      // could otherwise leave the main thread unscheduled until every state is handed over.
+      if (i % 5 == 4 && ticking.load()) {
+        ticking = tessaron_test::waitUntil([&] { return ticks.load() > ticksBefore + 1; });
+        ticksBefore = ticks.load();
+      }
       std::vector<std::string> names;
       for (int n = 0; n < i % 9; ++n) {
         names.push_back(std::to_string(i) + "." + std::to_string(n));
@@ -68,8 +78,10 @@ TEST_F(EditorStateLoadThreadedTest, LoadsWhileTheMainLoopRunsTouchNoWindowFromTh
   while (loading) {
     tick();
     (void)Headless_Wheel(list(), -120);
+    ++ticks;
   }
   stateThread.join();
+  EXPECT_TRUE(ticking.load()) << "the main loop stopped ticking";
   tick();
   // The last state: 49 % 9 = 4 mappings.
   EXPECT_EQ(shownMappingNames(), (std::vector<std::string>{"49.0", "49.1", "49.2", "49.3"}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rx/rx.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ using zorvantic::rx_operators::waitForSomeMoreItems;
 // Items arrive on one thread while timed flushes run on another (as MIDI from REAPER's audio hook meets the batches
 // flushed in the plug-in's audio block): every item must come exactly once, and no batch may exceed the maximum.
 TEST(WaitForSomeMoreItemsThreadedTest, ItemsFromOneThreadAndTimedFlushesOnAnotherLoseNothing) {
-  constexpr int itemCount = 20000;
+  constexpr int leastItemCount = 20000;
+  // Timed flushes the driving thread ran while items still arrived: a busy machine may leave either thread
+  // unscheduled for a long while, so the items go on until the two have been seen side by side.
+  constexpr int leastFlushesWhileEmitting = 100;
   constexpr std::size_t maxItemCount = 10;
   rx::RunLoop loop;
   rx::Subject<int> items;
@@ -33,18 +37,48 @@ TEST(WaitForSomeMoreItemsThreadedTest, ItemsFromOneThreadAndTimedFlushesOnAnothe
         batches.push_back(batch);
       });
 
+  std::atomic<bool> emitting{false};
   std::atomic<bool> emitted{false};
+  std::atomic<int> flushesWhileEmitting{0};
+  int itemCount = 0;
   std::thread emitter([&] {
-    for (int i = 0; i < itemCount; ++i) {
-      items.onNext(i);
-      if (i % 7 == 0) std::this_thread::yield();
+    emitting = true;
+    int flushesSeen = 0;
+    auto lastFlushSeen = std::chrono::steady_clock::now();
+    for (; itemCount < leastItemCount || flushesSeen < leastFlushesWhileEmitting; ++itemCount) {
+      // Stops short only when no flush has been seen for a long while (a fault).
+      if (flushesSeen < leastFlushesWhileEmitting) {
+        const auto now = std::chrono::steady_clock::now();
+        if (flushesWhileEmitting.load() != flushesSeen) {
+          flushesSeen = flushesWhileEmitting.load();
+          lastFlushSeen = now;
+        } else if (now - lastFlushSeen >= tessaron_test::eventDeadline) {
+          break;
+        }
+      }
+      items.onNext(itemCount);
+      // Now and then gives the flushes the processor, as MIDI comes in bursts; nothing depends on it.
+      if (itemCount % 7 == 0) std::this_thread::yield();
     }
     emitted = true;
   });
+  // The last flushes are due 50 µs after the last items; the deadline only stops a flush that never comes.
+  auto deadline = std::chrono::steady_clock::time_point::max();
   while (!emitted || !loop.empty()) {
-    if (!loop.dispatchOneIfDue()) std::this_thread::yield();
+    if (emitted && deadline == std::chrono::steady_clock::time_point::max()) {
+      deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    const bool whileEmitting = emitting.load() && !emitted.load();
+    if (loop.dispatchOneIfDue()) {
+      if (whileEmitting && !emitted.load()) ++flushesWhileEmitting;
+    } else {
+      std::this_thread::yield();
+    }
   }
   emitter.join();
+  EXPECT_TRUE(loop.empty()) << "flushes still waiting at the deadline";
+  EXPECT_GE(flushesWhileEmitting.load(), leastFlushesWhileEmitting) << "no timed flushes while the items arrived";
 
   std::vector<int> all;
   for (const std::vector<int>& batch : batches) {
