@@ -136,7 +136,7 @@ class ReplayedTouches : public PluginInReaper {
     ASSERT_EQ(reaper.addFx(bass, "ReaSynth (Cockos)"), 0);
     ASSERT_EQ(reaper.addFx(bass, "phaser"), 1);
     effect = addInstance(keys);
-    reaper.runMainLoopCycle();  // the instance finds its track
+    ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     surface = &HelperControlSurface::instance();
     learning = instance().mappingList().addMapping();
   }
