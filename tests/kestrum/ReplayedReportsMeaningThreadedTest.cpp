@@ -15,6 +15,7 @@
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/PendingReports.h"
 #include "tests/kestrum/OtherThreadReports.h"
+#include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
 namespace {
@@ -27,19 +28,25 @@ using ::testing::IsEmpty;
 class ReplayOrderThreadedTest : public OtherThreadReports {
  protected:
   // The main thread ticks while `reports` runs on another thread, then once more: whatever the interleaving, all of
-  // it has been replayed by then.
+  // it has been replayed by then. Whether a tick ran while the other thread was reporting.
   template <class Reports>
-  void tickWhileAnotherThreadReports(Reports reports) {
+  bool tickWhileAnotherThreadReports(Reports reports) {
+    std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::thread reporter([&] {
+      started.store(true);
       reports();
       done.store(true);
     });
+    bool raced = false;
     while (!done.load()) {
+      const bool reporting = started.load();
       reaper.runMainLoopCycle();
+      raced = raced || (reporting && !done.load());
     }
     reporter.join();
     reaper.runMainLoopCycle();
+    return raced;
   }
 
   // Whether the surface handles REAPER's main-thread report of each track's volume (nothing waits for titles) and
@@ -75,31 +82,35 @@ TEST_F(ReplayOrderThreadedTest, fxWindowsOpenedThenClosedOnAnotherThreadEndClose
   surface().fxClosed().subscribe([&open](const Fx& fx) { open[fx.guid()] = false; });
 
   int leftOpen = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    tickWhileAnotherThreadReports([&] {
+  tessaron_test::RaceRounds trials(300, 100);
+  while (trials.goOn()) {
+    trials.roundEnded(tickWhileAnotherThreadReports([&] {
       for (const Window& window : windows) {
         int fx = window.fx;
         extended(CSURF_EXT_SETFXOPEN, window.track, &fx, reinterpret_cast<void*>(1));
         extended(CSURF_EXT_SETFXOPEN, window.track, &fx, nullptr);
       }
-    });
+    }));
     for (const auto& window : open) {
       leftOpen += window.second ? 1 : 0;
     }
   }
+  EXPECT_TRUE(trials.ranItsCourse()) << trials.summary();
   EXPECT_EQ(8u, open.size());
-  EXPECT_EQ(0, leftOpen) << "of " << 300 * windows.size() << " windows";
+  EXPECT_EQ(0, leftOpen) << "of " << trials.rounds() * windows.size() << " windows";
   EXPECT_EQ(0, eventsOffTheMainThread.load());
 }
 
 TEST_F(ReplayOrderThreadedTest, aTrackListChangeWithItsTitlesRacingTheTicksAwaitsNoTitle) {
   followEveryEvent();
-  for (int trial = 0; trial < 300; ++trial) {
-    tickWhileAnotherThreadReports([&] { trackList(); });
-    EXPECT_FALSE(surface().isPropagatingTrackSetChanges()) << "trial " << trial;
+  tessaron_test::RaceRounds trials(300, 100);
+  while (trials.goOn()) {
+    trials.roundEnded(tickWhileAnotherThreadReports([&] { trackList(); }));
+    EXPECT_FALSE(surface().isPropagatingTrackSetChanges()) << "trial " << trials.rounds();
     log.take();
-    expectEveryTracksVolumeReportHandled(trial % 2 == 0 ? 0.5 : 0.25);
+    expectEveryTracksVolumeReportHandled(trials.rounds() % 2 == 0 ? 0.5 : 0.25);
   }
+  EXPECT_TRUE(trials.ranItsCourse()) << trials.summary();
   EXPECT_EQ(0, eventsOffTheMainThread.load());
 }
 
