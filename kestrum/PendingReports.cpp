@@ -42,13 +42,16 @@ constexpr unsigned stampShift = 5;
 // stores), before it leaves that report to a later take.
 constexpr int takeLooks = 10000;
 
-// An arrival number counts the takes begun in its high bits and the reports in its low bits, so that one atomic step
-// tells a report whether a take has begun since the report it would merge into arrived, and a take where its reports
-// end. Reports beyond the low bits' room between two takes carry into the high bits: as if a take had begun, which
-// only keeps later reports from merging into earlier ones. The bits leave a word's stamp room for 2^33 takes.
+// An arrival number counts the takes begun in its high bits and the reports since the last one in its low bits, so
+// that one atomic step tells a report whether a take has begun since the report it would merge into arrived, and a
+// take where its reports end. More reports between two takes than the low bits hold (67 million) carry into the high
+// bits: as if a take had begun, which only keeps later reports from merging into earlier ones. The bits leave a word's
+// stamp room for 2^33 takes.
 constexpr unsigned reportBits = 26;
 constexpr std::uint64_t oneTake = std::uint64_t{1} << reportBits;
 std::uint64_t takesBefore(std::uint64_t arrival) { return arrival >> reportBits; }
+// The first arrival number after the take that begins when the next one would have been `arrival`.
+std::uint64_t firstAfterTake(std::uint64_t arrival) { return (takesBefore(arrival) + 1) << reportBits; }
 
 std::atomic<PendingReports::Hook> mergeHook{nullptr};
 
@@ -231,7 +234,9 @@ PendingReports::Taken PendingReports::takeAll() noexcept {
   expectMainThread("PendingReports::takeAll");
   takenCount_ = 0;
   // Every report arriving from now on arrives after the take began, and merges only into one that did too.
-  const std::uint64_t arrivalsBefore = arrivals_.fetch_add(oneTake);
+  std::uint64_t arrivalsBefore = arrivals_.load();
+  while (!arrivals_.compare_exchange_weak(arrivalsBefore, firstAfterTake(arrivalsBefore))) {
+  }
   admitted_.store(0);
   if (occupied_.load() == 0) {
     return {taken_.get(), 0};

@@ -22,7 +22,11 @@
 // Measured on the shared 8-core machine (load average 1 to 3), Release, means of 3 repetitions, flood / main thread:
 // one fader 10.4 ms / 10.4 ms, one replay in every tick (before the take waited for a slot being written: 2.2 to
 // 4.2 ms, only 0.17 to 0.56 replays per tick and up to 75 ticks in a row without one); 4000 parameters 1049 ms /
-// 999 ms; 10,000 parameters 1799 ms / 2508 ms. Of an overflowing tick, the 4096 replays take about 1 s; most of the
+// 999 ms; 10,000 parameters 1799 ms / 2508 ms. Since reports are replayed in the order they arrived (a merge writes
+// beside the pending report, reports merge only until the next take begins; load average 2 to 3): one fader 6.3 ms /
+// 6.1 ms, one replay in every tick; 4000 parameters 795 ms / 775 ms, no overflow (while the arrival count carried
+// into the count of takes every 67 million reports, a carry overflowed one tick in nine); 10,000 parameters 1295 ms
+// / 2382 ms. Of an overflowing tick, the 4096 replays take about 1 s; most of the
 // rest is every FX target finding its FX anew by GUID in a chain of 589, since the FX-chain check of the second look
 // announces each unchanged chain as reordered.
 
