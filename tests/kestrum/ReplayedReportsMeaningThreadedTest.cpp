@@ -15,6 +15,7 @@
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/PendingReports.h"
 #include "tests/kestrum/OtherThreadReports.h"
+#include "tests/support/threads/ReportingThread.h"
 #include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
@@ -22,6 +23,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using tessaron_test::ReportingThread;
 
 // --- Reports racing the ticks ---
 
@@ -172,49 +174,6 @@ class ReplayedTouchesThreadedTest : public OtherThreadReports {
   }
 };
 
-// A thread of REAPER's that lives on between the steps the test hands it: each step runs there, and the test waits
-// for its end.
-class ReportingThread {
- public:
-  ReportingThread() : thread_([this] { serve(); }) {}
-  ~ReportingThread() {
-    run({});
-    thread_.join();
-  }
-
-  // Runs the step on the thread and waits for its end; an empty step ends the thread.
-  void run(std::function<void()> step) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    step_ = std::move(step);
-    stopping_ = !step_;
-    pending_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !pending_; });
-  }
-
- private:
-  void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return pending_; });
-      if (stopping_) {
-        pending_ = false;
-        changed_.notify_all();
-        return;
-      }
-      step_();
-      pending_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> step_;
-  bool pending_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
-};
 
 TEST_F(ReplayedTouchesThreadedTest, aNoticeBelongsToItsOwnThreadsNextFxParameterReport) {
   // Normal chain of Bass: ReaSynth, phaser, Stand-in Test FX.

@@ -33,6 +33,7 @@
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/targets/TargetType.h"
 #include "tests/plugin/PluginInReaper.h"
+#include "tests/support/threads/ReportingThread.h"
 
 // Named, not anonymous: a batched build compiles this file with others.
 namespace replayed_touches {
@@ -43,62 +44,7 @@ using tessaron::Mapping;
 using tessaron::Target;
 using tessaron::TargetType;
 using tessaron::Tessaron;
-
-// One of REAPER's threads (another extension's worker, a render thread) that lives across the reports the test has it
-// make. A notice belongs to the thread that made it, so a notice and its parameter's report must come from one
-// thread; and only threads alive at the same time are surely told apart (a thread started after another one ended may
-// be given the same identity).
-class ReportingThread {
- public:
-  ReportingThread() : thread_([this] { serve(); }) {}
-  ~ReportingThread() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  ReportingThread(const ReportingThread&) = delete;
-  ReportingThread& operator=(const ReportingThread&) = delete;
-
-  // Makes the reports on this thread and waits for their end.
-  void run(std::function<void()> reports) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    task_ = std::move(reports);
-    changed_.notify_all();
-    // Reports neither wait nor block; a thread still inside after a minute is stuck, and the test cannot go on while
-    // it may still touch the test's objects.
-    if (!changed_.wait_for(lock, std::chrono::minutes(1), [this] { return !task_; })) {
-      std::fprintf(stderr, "The reporting thread did not finish its reports within a minute.\n");
-      std::abort();
-    }
-  }
-
- private:
-  void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return stopping_ || task_; });
-      if (!task_) {
-        return;
-      }
-      const std::function<void()> reports = task_;
-      lock.unlock();
-      reports();
-      lock.lock();
-      task_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> task_;
-  bool stopping_ = false;
-  // Last: it starts serving once the members above are there.
-  std::thread thread_;
-};
+using tessaron_test::ReportingThread;
 
 // Changes REAPER's value without telling any surface: REAPER's report of it comes from another thread.
 void setFxParameterSilently(MediaTrack* track, int fx, int parameter, float value) {
