@@ -8,14 +8,9 @@
 
 #include <picojson.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
