@@ -75,6 +75,7 @@ void Oracle::inPhase(Phase phase, const std::function<void()>& step) {
   const Targets before = targetsNow();
   phase_ = phase;
   touchedInPhase_.clear();
+  lastTouchPlace_.reset();
   droppedInPhase_ = false;
   step();
   phase_ = Phase::quiet;
@@ -176,14 +177,26 @@ void Oracle::touched(const Thing& thing) {
               [&] { return "the learn action gave a touch: " + describe(thing); });
       break;
     case Phase::tick:
-      require(reports_.wasTouched(thing), [&] {
-        return "a replay was a touch of a thing no report touched, or in a layout that changed since: " +
-               describe(thing);
-      });
+      touchedInTick(thing);
       break;
     default:
       require(false, [&] { return "a touch where nothing was touched: " + describe(thing); });
   }
+}
+
+void Oracle::touchedInTick(const Thing& thing) {
+  const std::vector<std::size_t> places = reports_.touchesOf(thing);
+  require(!places.empty(), [&] {
+    return "a replay was a touch of a thing no report touched, or in a layout that changed since: " + describe(thing);
+  });
+  // The replays come in the order of their reports' newest arrival.
+  const auto inOrder = std::find_if(places.begin(), places.end(), [this](std::size_t place) {
+    return !lastTouchPlace_ || place >= *lastTouchPlace_;
+  });
+  require(inOrder != places.end(), [&] {
+    return "a replay's touch came before the touch of a report that arrived earlier: " + describe(thing);
+  });
+  lastTouchPlace_ = *inOrder;
 }
 
 void Oracle::touchedParameter(const kestrum::Parameter& parameter) {

@@ -7,7 +7,8 @@
 // - a touch names a thing that was touched, in an FX layout that still holds: on the main thread the thing the
 //   user's gesture touched at once; in a tick a thing that a report of the reporting thread named when it was made,
 //   as a touch (an FX parameter's only with the thread's own last-touched notice, a send's never), while the FX
-//   chains of its track are what they were then; nowhere else any touch;
+//   chains of its track are what they were then, in the order of the reports' newest arrival; nowhere else any
+//   touch;
 // - a target learned (a mapping's new target) stands for a touch heard in the same step, or for an action run on the
 //   main thread in it; the learn action picks the parameter touched last;
 // - after every tick: the surface dropped reports exactly when more than 4,096 things were reported since the last
@@ -93,6 +94,8 @@ class Oracle final : public Listener {
 
   // Runs the step in the phase; then checks what every step must leave.
   void inPhase(Phase phase, const std::function<void()>& step);
+  // A touch in a tick: of what a report touched, in the order of the reports.
+  void touchedInTick(const Thing& thing);
   void checkAfterStep();
   // What the tick will replay: the values it reads from REAPER, the tracks it learns.
   void coverReportedValues();
@@ -127,6 +130,8 @@ class Oracle final : public Listener {
   // Heard in the current phase.
   bool droppedInPhase_ = false;
   std::vector<std::unique_ptr<kestrum::Parameter>> touchedInPhase_;
+  // The place of the report that the last touch in the tick replayed (see ReportLog::touchesOf).
+  std::optional<std::size_t> lastTouchPlace_;
   std::optional<Messages> probed_;
   // The parameter touched last, as the learn action keeps it (it outlives the instance).
   std::unique_ptr<kestrum::Parameter> lastTouched_;

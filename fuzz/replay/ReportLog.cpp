@@ -52,23 +52,31 @@ std::vector<Thing> tempoThings(const Report& report) {
 
 }  // namespace
 
-void ReportLog::add(const Report& report, bool isTouch) {
+ReportLog::Key ReportLog::keyOf(const Report& report) {
   // Reports of the tempo and the play rate are one thing, and so are both chains of a track.
-  const int keyNumber =
-      report.entry == ReportEntry::tempoOrPlayRate || report.entry == ReportEntry::fxChain ? 0 : report.number;
-  keys_.insert(Key(report.entry, keyNumber, report.track));
+  const bool numbered = report.entry != ReportEntry::tempoOrPlayRate && report.entry != ReportEntry::fxChain;
+  return Key(report.entry, numbered ? report.number : 0, report.track);
+}
+
+void ReportLog::add(const Report& report, bool isTouch) {
+  const Key key = keyOf(report);
+  newestArrivals_[key] = reports_.size();
   reports_.push_back(report);
   if (isTouch) {
     for (const Thing& thing : touchedThings(report)) {
-      touches_.push_back(RecordedTouch{thing, layoutFor(thing)});
+      touches_.push_back(RecordedTouch{thing, layoutFor(thing), key});
     }
   }
 }
 
-bool ReportLog::wasTouched(const Thing& thing) const {
-  return std::any_of(touches_.begin(), touches_.end(), [&thing](const RecordedTouch& touch) {
-    return touch.thing == thing && touch.layout == layoutFor(thing);
-  });
+std::vector<std::size_t> ReportLog::touchesOf(const Thing& thing) const {
+  std::vector<std::size_t> places;
+  for (const RecordedTouch& touch : touches_) {
+    if (touch.thing == thing && touch.layout == layoutFor(thing)) {
+      places.push_back(newestArrivals_.at(touch.key));
+    }
+  }
+  return places;
 }
 
 std::vector<Thing> ReportLog::valuesNamedNow(const Report& report) {
@@ -124,7 +132,7 @@ std::vector<Thing> ReportLog::touchedThings(const Report& report) {
 }
 
 void ReportLog::clear() {
-  keys_.clear();
+  newestArrivals_.clear();
   distinctFlood_ = 0;
   reports_.clear();
   touches_.clear();

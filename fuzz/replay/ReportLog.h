@@ -7,7 +7,7 @@
 // Main thread (the reporting thread's steps are noted by the main thread after they ran).
 
 #include <cstddef>
-#include <set>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,12 +51,6 @@ struct Report {
   int flags = 0;
 };
 
-// A report that was a touch when it was made: what it named then, in which layout.
-struct RecordedTouch {
-  Thing thing;
-  std::string layout;
-};
-
 class ReportLog {
  public:
   // Distinct things the table keeps until the next tick.
@@ -67,12 +61,14 @@ class ReportLog {
   // Notes `count` reports of distinct things that no other report names (the flood that overflows the table).
   void addDistinct(std::size_t count) { distinctFlood_ += count; }
   // Distinct things reported since the last tick.
-  std::size_t distinctCount() const { return keys_.size() + distinctFlood_; }
+  std::size_t distinctCount() const { return newestArrivals_.size() + distinctFlood_; }
   bool overflows() const { return distinctCount() > capacity; }
 
   const std::vector<Report>& reports() const { return reports_; }
-  // Whether a touch recorded since the last tick named the thing, in the layout REAPER has now.
-  bool wasTouched(const Thing& thing) const;
+  // The places in the replay's order of the reports made since the last tick that were touches of the thing when
+  // they were made, in the layout REAPER has now: a report's place is the newest arrival of the thing it reports
+  // (reports of one thing merge), counted from 0 at the last tick. Empty when none was.
+  std::vector<std::size_t> touchesOf(const Thing& thing) const;
   // The values a report names in REAPER now (a track value of a live track, an existing send or FX, the tempo or the
   // play rate); none for the reports that name no value.
   static std::vector<Thing> valuesNamedNow(const Report& report);
@@ -81,11 +77,20 @@ class ReportLog {
 
  private:
   using Key = std::tuple<ReportEntry, int, MediaTrack*>;
+  // A report that was a touch when it was made: what it named then, in which layout, and what it reported.
+  struct RecordedTouch {
+    Thing thing;
+    std::string layout;
+    Key key;
+  };
+
+  static Key keyOf(const Report& report);
   // What the report names when it is a touch; none for the kinds that never are one (sends) and for a number that
   // names nothing.
   static std::vector<Thing> touchedThings(const Report& report);
 
-  std::set<Key> keys_;
+  // The newest arrival of each thing reported.
+  std::map<Key, std::size_t> newestArrivals_;
   std::size_t distinctFlood_ = 0;
   std::vector<Report> reports_;
   std::vector<RecordedTouch> touches_;
