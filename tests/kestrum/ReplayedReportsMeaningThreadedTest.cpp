@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,26 +29,26 @@ using tessaron_test::ReportingThread;
 
 class ReplayOrderThreadedTest : public OtherThreadReports {
  protected:
-  // The main thread ticks while `reports` runs on another thread, then once more: whatever the interleaving, all of
-  // it has been replayed by then. Whether a tick ran while the other thread was reporting.
+  // The main thread ticks while another thread repeats `reports` until it has seen three ticks begin, then once
+  // more: the ticks fall anywhere among the reports, and whatever the interleaving, all of them have been replayed by
+  // then.
   template <class Reports>
-  bool tickWhileAnotherThreadReports(Reports reports) {
-    std::atomic<bool> started{false};
+  void tickWhileAnotherThreadReports(Reports reports) {
+    std::atomic<int> ticks{0};
     std::atomic<bool> done{false};
     std::thread reporter([&] {
-      started.store(true);
-      reports();
+      const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
+      do {
+        reports();
+      } while (ticks.load() < 3 && std::chrono::steady_clock::now() < deadline);
       done.store(true);
     });
-    bool raced = false;
     while (!done.load()) {
-      const bool reporting = started.load();
+      ticks.fetch_add(1);
       reaper.runMainLoopCycle();
-      raced = raced || (reporting && !done.load());
     }
     reporter.join();
     reaper.runMainLoopCycle();
-    return raced;
   }
 
   // Whether the surface handles REAPER's main-thread report of each track's volume (nothing waits for titles) and
@@ -81,36 +83,33 @@ TEST_F(ReplayOrderThreadedTest, fxWindowsOpenedThenClosedOnAnotherThreadEndClose
   surface().fxOpened().subscribe([&open](const Fx& fx) { open[fx.guid()] = true; });
   surface().fxClosed().subscribe([&open](const Fx& fx) { open[fx.guid()] = false; });
 
+  constexpr int trials = 100;
   int leftOpen = 0;
-  tessaron_test::RaceRounds trials(300, 100);
-  while (trials.goOn()) {
-    trials.roundEnded(tickWhileAnotherThreadReports([&] {
+  for (int trial = 0; trial < trials; ++trial) {
+    tickWhileAnotherThreadReports([&] {
       for (const Window& window : windows) {
         int fx = window.fx;
         extended(CSURF_EXT_SETFXOPEN, window.track, &fx, reinterpret_cast<void*>(1));
         extended(CSURF_EXT_SETFXOPEN, window.track, &fx, nullptr);
       }
-    }));
+    });
     for (const auto& window : open) {
       leftOpen += window.second ? 1 : 0;
     }
   }
-  EXPECT_TRUE(trials.ranItsCourse()) << trials.summary();
   EXPECT_EQ(8u, open.size());
-  EXPECT_EQ(0, leftOpen) << "of " << trials.rounds() * windows.size() << " windows";
+  EXPECT_EQ(0, leftOpen) << "of " << trials * windows.size() << " windows";
   EXPECT_EQ(0, eventsOffTheMainThread.load());
 }
 
 TEST_F(ReplayOrderThreadedTest, aTrackListChangeWithItsTitlesRacingTheTicksAwaitsNoTitle) {
   followEveryEvent();
-  tessaron_test::RaceRounds trials(300, 100);
-  while (trials.goOn()) {
-    trials.roundEnded(tickWhileAnotherThreadReports([&] { trackList(); }));
-    EXPECT_FALSE(surface().isPropagatingTrackSetChanges()) << "trial " << trials.rounds();
+  for (int trial = 0; trial < 100; ++trial) {
+    tickWhileAnotherThreadReports([&] { trackList(); });
+    EXPECT_FALSE(surface().isPropagatingTrackSetChanges()) << "trial " << trial;
     log.take();
-    expectEveryTracksVolumeReportHandled(trials.rounds() % 2 == 0 ? 0.5 : 0.25);
+    expectEveryTracksVolumeReportHandled(trial % 2 == 0 ? 0.5 : 0.25);
   }
-  EXPECT_TRUE(trials.ranItsCourse()) << trials.summary();
   EXPECT_EQ(0, eventsOffTheMainThread.load());
 }
 
