@@ -13,33 +13,14 @@
 #include <vector>
 
 #include "fuzz/replay/Things.h"
+#include "kestrum/RecordedReport.h"
 #include "platform/reaper/reaper.h"
 
 namespace tessaron::fuzz::replay {
 
 // The kinds of report as the surface's table tells them apart: one per entry and extended call, an FX window's
 // opening and closing apart, and the two FX-parameter calls apart.
-enum class ReportEntry {
-  trackList,
-  volume,
-  pan,
-  mute,
-  selected,
-  solo,
-  recArm,
-  title,
-  inputMonitoring,
-  sendVolume,
-  sendPan,
-  fxEnabled,
-  fxParameter,
-  inputFxParameter,
-  tempoOrPlayRate,
-  focusedFx,
-  fxOpened,
-  fxClosed,
-  fxChain,
-};
+using ReportEntry = kestrum::ReportKind;
 
 // One report as it was made: what kind, which track, which number; the kinds that name no number give 0, and the
 // tempo report its flags in `number`.
