@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -376,44 +375,24 @@ std::string textIn(const Chunk& chunk) {
 }
 
 // A track renamed during the catch-up rebuilds only the kept texts whose mapping resolved to that track: renaming a
-// track that no mapping uses costs about one catch-up tick (rebuilding every kept text would take dozens), and after
-// renaming the track the mappings find (by its GUID, or by its name only), each text naming it is the main thread's.
-// Three loads each rename in their catch-up: the quickest of those ticks (the one the machine's other work held up
-// least) is compared with the median catch-up tick.
+// track that no mapping uses leaves the texts kept as loaded to the catch-up (rebuilding them all would end it at
+// once), and after renaming the track the mappings find (by its GUID, or by its name only), each text naming it is the
+// main thread's. What the rename's tick costs is measured by StateBench.
 TEST_F(SavedStateTextTest, ATrackRenamedDuringTheCatchUpRebuildsOnlyTheTextsOfItsMappings) {
   MediaTrack* unused = reaper.addTrack("Unused");
   const std::string otherGuid = guidOf(reaper, other);
-  // Enough for the ticks of each load to be of its catch-up in an optimised build too.
+  // Enough for the ticks after the load to be of its catch-up in an optimised build too.
   const Chunk state = stateChunkOf(largeState(otherGuid, 3000));
-  const auto tickTime = [this](const std::function<void()>& before) {
-    const auto start = std::chrono::steady_clock::now();
-    before();
-    reaper.runMainLoopCycle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  };
-  std::vector<double> renameTicks;
-  std::vector<double> catchUpTicks;
-  for (int load = 0; load < 3; ++load) {
-    host.loadState(effect, state);
-    instance().stateStore().freeRetiredMappings(std::chrono::hours(1));
-    // The first tick after a load also sends the new mappings' feedback.
-    reaper.runMainLoopCycle();
-    for (int i = 0; i < 3; ++i) {
-      catchUpTicks.push_back(tickTime([] {}));
-    }
-    ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the rename falls in the catch-up";
-    renameTicks.push_back(tickTime([&] { reaper.renameTrack(unused, "Renamed " + std::to_string(load)); }));
-    for (int i = 0; i < 3; ++i) {
-      catchUpTicks.push_back(tickTime([] {}));
-    }
-    EXPECT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the ticks after it are of the catch-up too";
-  }
-  std::sort(catchUpTicks.begin(), catchUpTicks.end());
-  EXPECT_LT(*std::min_element(renameTicks.begin(), renameTicks.end()), 3 * catchUpTicks[catchUpTicks.size() / 2])
-      << "rename ticks " << testing::PrintToString(renameTicks) << " ms, catch-up ticks "
-      << testing::PrintToString(catchUpTicks) << " ms";
+  host.loadState(effect, state);
+  // The first tick after a load also sends the new mappings' feedback.
+  reaper.runMainLoopCycle();
+  reaper.runMainLoopCycle();
+  ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp()) << "the rename falls in the catch-up";
+  reaper.renameTrack(unused, "Renamed");
+  reaper.runMainLoopCycle();
+  ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp())
+      << "renaming a track no mapping uses rebuilt the texts kept as loaded";
 
-  ASSERT_TRUE(instance().stateStore().savedTextIsCatchingUp());
   reaper.renameTrack(other, "Renamed other");
   reaper.runMainLoopCycle();
   const picojson::value saved = tessaron::parseStateText(textIn(saveOnAnotherThread()));
