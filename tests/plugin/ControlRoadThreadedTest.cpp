@@ -107,19 +107,12 @@ TEST_F(ControlRoadThreadedTest, ARoadOverflowingItsRingIntoTheLatestValueSlotsWh
     // machine may leave the main thread unscheduled for a long while: the road goes on until the main thread has
     // been seen taking values while it writes.
     writing.store(true);
+    tessaron_test::RaceRounds race(leastValues, leastTakesWhileWriting);
     int takesSeen = 0;
-    auto lastTakeSeen = std::chrono::steady_clock::now();
-    for (; written < leastValues || takesSeen < leastTakesWhileWriting; ++written) {
-      // Stops short only when the main thread has not been seen taking for a long while (a fault).
-      if (written % 1024 == 0 && takesSeen < leastTakesWhileWriting) {
-        const auto now = std::chrono::steady_clock::now();
-        if (takesWhileWriting.load() != takesSeen) {
-          takesSeen = takesWhileWriting.load();
-          lastTakeSeen = now;
-        } else if (now - lastTakeSeen >= tessaron_test::eventDeadline) {
-          break;
-        }
-      }
+    for (; race.goOn(); ++written) {
+      const int takes = takesWhileWriting.load();
+      race.roundEnded(takes != takesSeen);
+      takesSeen = takes;
       producer.enqueue(faderRoute, IMidiMsg{0, 0xB0, 7, static_cast<unsigned char>(written % 128)});
     }
     done.store(true);

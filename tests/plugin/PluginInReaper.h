@@ -14,6 +14,7 @@
 #include "platform/iplug/ByteChunk.h"
 #include "platform/iplug/IPlugVST.h"
 #include "platform/vst/vst.h"
+#include "sim/Host.h"
 #include "sim/VstHost.h"
 #include "tessaron/plugin/PluginMain.h"
 #include "tessaron/plugin/StateChunk.h"
@@ -28,6 +29,13 @@ inline std::vector<unsigned char> stateChunkOf(const std::string& text) {
   IPlugVST::putStateChunkHeader(chunk);
   tessaron::writeStateTextToChunk(chunk, text);
   return std::vector<unsigned char>(chunk.data(), chunk.data() + chunk.size());
+}
+
+// Changes an FX parameter in the simulated REAPER without telling any surface (REAPER's API would announce it): the
+// report of it comes from another thread, or never.
+inline void setFxParameterSilently(MediaTrack* track, int fx, int parameter, float value) {
+  sim::Host::instance().track(track, "setFxParameterSilently")->normalFx.fx.at(static_cast<std::size_t>(fx)).values.at(
+      static_cast<std::size_t>(parameter)) = value;
 }
 
 // A three-byte MIDI event as a host hands it to the plug-in's MIDI call.

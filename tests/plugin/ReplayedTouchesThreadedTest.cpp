@@ -42,11 +42,6 @@ using tessaron::Tessaron;
 using tessaron_test::ReportingThread;
 
 // Changes REAPER's value without telling any surface: REAPER's report of it comes from another thread.
-void setFxParameterSilently(MediaTrack* track, int fx, int parameter, float value) {
-  sim::Host::instance().track(track, "setFxParameterSilently")->normalFx.fx.at(static_cast<std::size_t>(fx)).values.at(
-      static_cast<std::size_t>(parameter)) = value;
-}
-
 void setFxEnabledSilently(MediaTrack* track, int fx, bool enabled) {
   sim::Host::instance().track(track, "setFxEnabledSilently")->normalFx.fx.at(static_cast<std::size_t>(fx)).enabled =
       enabled;

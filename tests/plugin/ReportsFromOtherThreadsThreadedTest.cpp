@@ -22,7 +22,6 @@
 #include "kestrum/TrackVolume.h"
 #include "platform/realtime/AudioThread.h"
 #include "platform/reaper/reaper.h"
-#include "sim/Host.h"
 #include "tessaron/model/ModeType.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/targets/TargetType.h"
@@ -43,12 +42,6 @@ using tessaron::Tessaron;
 
 // Runs the reports on a thread of their own, as REAPER's worker would, and waits for its end.
 void reportOnAnotherThread(const std::function<void()>& reports) { std::thread(reports).join(); }
-
-// Changes an FX parameter in the simulated REAPER without telling any surface (REAPER's API would announce it).
-void setFxParameterSilently(MediaTrack* track, int fx, int parameter, float value) {
-  sim::Host::instance().track(track, "setFxParameterSilently")->normalFx.fx.at(static_cast<std::size_t>(fx)).values.at(
-      static_cast<std::size_t>(parameter)) = value;
-}
 
 // --- The learn action's last touched parameter ---
 

@@ -43,19 +43,12 @@ TEST(WaitForSomeMoreItemsThreadedTest, ItemsFromOneThreadAndTimedFlushesOnAnothe
   int itemCount = 0;
   std::thread emitter([&] {
     emitting = true;
+    tessaron_test::RaceRounds race(leastItemCount, leastFlushesWhileEmitting);
     int flushesSeen = 0;
-    auto lastFlushSeen = std::chrono::steady_clock::now();
-    for (; itemCount < leastItemCount || flushesSeen < leastFlushesWhileEmitting; ++itemCount) {
-      // Stops short only when no flush has been seen for a long while (a fault).
-      if (flushesSeen < leastFlushesWhileEmitting) {
-        const auto now = std::chrono::steady_clock::now();
-        if (flushesWhileEmitting.load() != flushesSeen) {
-          flushesSeen = flushesWhileEmitting.load();
-          lastFlushSeen = now;
-        } else if (now - lastFlushSeen >= tessaron_test::eventDeadline) {
-          break;
-        }
-      }
+    for (; race.goOn(); ++itemCount) {
+      const int flushes = flushesWhileEmitting.load();
+      race.roundEnded(flushes != flushesSeen);
+      flushesSeen = flushes;
       items.onNext(itemCount);
       // Now and then gives the flushes the processor, as MIDI comes in bursts; nothing depends on it.
       if (itemCount % 7 == 0) std::this_thread::yield();
