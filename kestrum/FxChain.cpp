@@ -9,7 +9,7 @@ namespace kestrum {
 
 namespace {
 
-// The chunk of a track is read whole through a buffer of this size, like every chunk reader of the wrapper.
+// The chunk of a track is read whole, through a buffer of this size first, like every chunk reader of the wrapper.
 constexpr int chunkBufferSize = 1000000;
 
 // The lines REAPER starts a new chain block with, after its tag line.

@@ -1,6 +1,9 @@
 #include "kestrum/Track.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -14,7 +17,7 @@ namespace kestrum {
 
 namespace {
 
-// Chunks are read into a buffer of this size; every caller uses the same bound.
+// Chunks are read into a buffer of this size first; every caller starts with the same.
 constexpr int chunkBufferSize = 1000000;
 
 const char* const autoArmLine = "AUTO_RECARM 1";
@@ -253,10 +256,17 @@ void Track::selectExclusively() const {
 }
 
 bool Track::isArmed(bool supportAutoArm) const {
-  if (supportAutoArm && hasAutoArmEnabled()) {
-    return isSelected();
+  const bool armedInReaper = info("I_RECARM") == 1;
+  if (!supportAutoArm) {
+    return armedInReaper;
   }
-  return info("I_RECARM") == 1;
+  // In auto-arm mode the selection is the arm. Where the two agree the mode cannot change the answer, and finding
+  // the mode out reads the whole track chunk, with the state of every plug-in on the track.
+  const bool selected = isSelected();
+  if (selected == armedInReaper) {
+    return armedInReaper;
+  }
+  return hasAutoArmEnabled() ? selected : armedInReaper;
 }
 
 void Track::arm(bool supportAutoArm) const {
@@ -400,9 +410,21 @@ boost::optional<Fx> Track::fxByQueryIndex(int queryIndex) const {
 
 Chunk Track::chunk(int maxChunkSize, bool undoIsOptional) const {
   MediaTrack* track = mediaTrack();
-  return Chunk(formatToSharedString(maxChunkSize, [track, undoIsOptional](char* buffer, int size) {
-    GetTrackStateChunk(track, buffer, size, undoIsOptional);
-  }));
+  // REAPER refuses (false) a chunk longer than the buffer, and a track's chunk holds the state of every plug-in on
+  // it: megabytes are no rarity. The buffer doubles until the chunk fits. A track REAPER no longer has, or a chunk
+  // no int can size, gives the empty text: no chunk rather than a cut one, which written back would lose the rest.
+  for (int size = std::max(maxChunkSize, 1);; size *= 2) {
+    bool complete = false;
+    std::shared_ptr<std::string> text = formatToSharedString(size, [&](char* buffer, int bufferSize) {
+      complete = GetTrackStateChunk(track, buffer, bufferSize, undoIsOptional);
+    });
+    if (complete) {
+      return Chunk(std::move(text));
+    }
+    if (size > std::numeric_limits<int>::max() / 2 || !isValid()) {
+      return Chunk(std::make_shared<std::string>());
+    }
+  }
 }
 
 void Track::setChunk(const std::string& chunk) const { SetTrackStateChunk(mediaTrack(), chunk.c_str(), true); }

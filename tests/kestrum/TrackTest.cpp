@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rx/rx.h"
+#include "kestrum/FxChain.h"
 #include "kestrum/MidiRecordingInput.h"
 #include "kestrum/Project.h"
 #include "tests/support/reaper/SimulatedReaper.h"
@@ -239,6 +240,48 @@ TEST_F(TrackTest, disablingAutoArmKeepsTheArmAndWritesOnlyWhenNeeded) {
   EXPECT_FALSE(track.hasAutoArmEnabled());
   EXPECT_TRUE(track.isArmed(false));
   EXPECT_TRUE(track.isArmed(true));
+}
+
+// In auto-arm mode the selection is the arm; the mode is read from the whole track chunk, which holds the state of
+// every plug-in on the track, so it is read only where it can change the answer: where selection and arm differ.
+TEST_F(TrackTest, theArmWithAutoArmReadsTheChunkOnlyWhereSelectionAndArmDiffer) {
+  const struct {
+    bool autoArm;
+    bool selected;
+    bool armed;
+    bool expected;
+    int chunkReads;
+  } cases[] = {{false, false, false, false, 0}, {false, true, true, true, 0}, {false, true, false, false, 1},
+               {false, false, true, true, 1},   {true, true, false, true, 1},  {true, false, true, false, 1},
+               {true, true, true, true, 0},     {true, false, false, false, 0}};
+  for (const auto& c : cases) {
+    const Track track = project.addTrack();
+    reaper.setTrackArm(track.mediaTrack(), c.armed);
+    reaper.selectTrack(track.mediaTrack(), c.selected);
+    reaper.setAutoArm(track.mediaTrack(), c.autoArm);
+    const int readsBefore = calls("GetTrackStateChunk");
+
+    EXPECT_EQ(c.expected, track.isArmed(true)) << c.autoArm << c.selected << c.armed;
+    EXPECT_EQ(c.chunkReads, calls("GetTrackStateChunk") - readsBefore) << c.autoArm << c.selected << c.armed;
+    EXPECT_EQ(c.armed, track.isArmed(false));
+  }
+}
+
+// REAPER refuses a chunk longer than the buffer it is given; a track's chunk, which holds the state of every plug-in
+// on it, may well be longer than the first one. It is read again with a buffer it fits, and written back whole.
+TEST_F(TrackTest, aChunkLongerThanTheFirstBufferIsReadWhole) {
+  const Track track = project.addTrack();
+  const std::string longName(2500000, 'x');
+  track.setName(longName);
+  ASSERT_EQ(0, reaper.addFx(track.mediaTrack(), "ReaSynth (Cockos)"));
+
+  track.enableAutoArm();
+
+  EXPECT_TRUE(track.hasAutoArmEnabled());
+  EXPECT_EQ(longName, track.name()) << "the chunk written back was whole";
+  EXPECT_TRUE(track.normalFxChain().chunk()) << "the chain's block is found in it";
+  const Chunk chunk = track.chunk(1000000, true);
+  EXPECT_GT(chunk.content()->size(), longName.size());
 }
 
 TEST_F(TrackTest, recordingInputIsMidiOrNothing) {
