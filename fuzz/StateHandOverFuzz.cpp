@@ -63,7 +63,7 @@ Bytes withHeader(std::string_view text) {
 // The store of one input, over settings and a list of its own, and its model.
 class Sequence {
  public:
-  Sequence() : store_({state_.access(), mutex_, trackFound_.observable()}) {
+  Sequence() : store_({state_.access(), mutex_, trackFound_.observable(), feedbackWalks_}) {
     trackFound_.onNext(true);
     store_.start(tick_.observable(), tracks_.observable());
   }
@@ -191,6 +191,9 @@ class Sequence {
   rx::ReplaySubject<bool> trackFound_;
   rx::Subject<bool> tick_;
   rx::Subject<kestrum::Track> tracks_;
+  // The store walks the mappings of each load on it; the state's owner answers the feedback question itself, so it
+  // is never asked.
+  tessaron::FeedbackAllowedMemo feedbackWalks_{[] { return false; }};
   tessaron::StateStore store_;
   // The chunk a save must give instead of the state, and the one handed over on the second thread since the tick.
   std::optional<Bytes> kept_;

@@ -193,6 +193,7 @@ bool StateStore::loadWith(const std::function<bool()>& loadIntoInstance) {
   kestrum::expectMainThread("StateStore::load");
   std::lock_guard<RecursiveMutex> lock(instance_.mutex);
   isLoadingState_.store(true);
+  const FeedbackAllowedMemo::Walk walk(instance_.feedbackAllowed);
   const bool loaded = loadIntoInstance();
   if (loaded) {
     unreadState_ = boost::none;

@@ -20,6 +20,7 @@
 #include "platform/rx/rx.h"
 #include "platform/win32/win32.h"
 #include "tessaron/model/Mapping.h"
+#include "tessaron/plugin/FeedbackAllowedMemo.h"
 #include "tessaron/plugin/PluginState.h"
 #include "tessaron/plugin/SavedStateText.h"
 
@@ -51,6 +52,8 @@ class StateStore {
     RecursiveMutex& mutex;
     // Emits true once the containing track is known, and replays it (the load ends there).
     rx::Observable<bool> containingTrackFound;
+    // A load wires every mapping it brings: one walk over them.
+    FeedbackAllowedMemo& feedbackAllowed;
   };
   // Time after which a main-loop tick starts no further freeing of replaced mappings. A tick should spend at most
   // 5 ms, but the one free that started in time may take much longer than the average (about 8 us a mapping): when

@@ -203,6 +203,8 @@ bool Tessaron::containsMapping(const std::shared_ptr<Mapping>& mapping) const {
 }
 
 void Tessaron::visitFollowingTargets(const TargetEventRelay::Visit& visit) {
+  // The targets' reactions re-evaluate their mappings' feedback (a selection, the own track found).
+  const FeedbackAllowedMemo::Walk walk(feedbackAllowed_);
   TargetEventRelay::visitWiredTargets(mappings_, visit);
   // A share of its own: a reaction may replace the filter.
   if (const std::shared_ptr<Target> filter = targetFilter_) {
@@ -240,7 +242,9 @@ void Tessaron::sendFeedback(const Source& source, const kestrum::MidiMessage& fi
   feedbackOutput_.emit(FeedbackMessageFromSource(&source, first, second));
 }
 
-bool Tessaron::isFeedbackAllowed() const {
+bool Tessaron::isFeedbackAllowed() const { return feedbackAllowed_.isAllowed(); }
+
+bool Tessaron::feedbackIsAllowedNow() const {
   if (!feedbackDevice.get()) {
     return false;
   }
@@ -290,6 +294,7 @@ void Tessaron::reevaluateFeedbackOnConditionChanges() {
                                    if (!alive.isAlive()) {
                                      return;
                                    }
+                                   const FeedbackAllowedMemo::Walk walk(feedbackAllowed_);
                                    for (const std::shared_ptr<Mapping>& mapping : mappings_.getMappings()) {
                                      mapping->feedbackConditionsChanged();
                                    }
@@ -369,7 +374,7 @@ StateStore::Instance Tessaron::stateStoreInstance() {
   return StateStore::Instance{
       StateAccess{letMatchedEventsThrough, letUnmatchedEventsThrough, alwaysAutoDetectMode, sendFeedbackOnlyIfArmed,
                   controlDevice, feedbackDevice, mappings_, *this, [this] { subscribeToDeviceMidi(); }, {}},
-      mutex(), containingTrackFound_.observable()};
+      mutex(), containingTrackFound_.observable(), feedbackAllowed_};
 }
 
 std::string Tessaron::stateAsText(bool pretty) { return store_.stateAsText(pretty); }

@@ -26,6 +26,7 @@
 #include "tessaron/model/Owner.h"
 #include "tessaron/model/Property.h"
 #include "tessaron/plugin/ControlInput.h"
+#include "tessaron/plugin/FeedbackAllowedMemo.h"
 #include "tessaron/plugin/FeedbackOutput.h"
 #include "tessaron/plugin/Learning.h"
 #include "tessaron/plugin/StateStore.h"
@@ -244,6 +245,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // Construction step: every change of a condition of isFeedbackAllowed (and the arm of the containing track)
   // re-evaluates the feedback of the mappings in the list, through one subscription for the whole list.
   void reevaluateFeedbackOnConditionChanges();
+  // The rule of isFeedbackAllowed, asked anew.
+  bool feedbackIsAllowedNow() const;
   rx::Observable<bool> containingTrackArmChanged() const;
   // The targets that follow REAPER's events: those of the wired mappings, in list order, then the editor's learned
   // target filter, which the mappings' targets are compared with.
@@ -269,6 +272,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // The process-wide part goes last, after everything of the instance that uses it; with a failed construction too.
   kestrum::SharedSetUp::Handle processWide_;
   rx::Subject<bool> destroyed_;
+  // isFeedbackAllowed's answer, kept while the instance walks its mappings for one event.
+  mutable FeedbackAllowedMemo feedbackAllowed_{[this] { return feedbackIsAllowedNow(); }};
   std::unique_ptr<TessaronUI> ui_;
   MappingList mappings_{*this};
   rx::BehaviorSubject<boost::optional<kestrum::Track>> containingTrack_{boost::none};

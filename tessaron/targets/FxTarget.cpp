@@ -40,6 +40,8 @@ void FxTarget::trackSelectionChanged(const Track& track) {
   if (inThisProject) {
     resolveFx();
   }
+  // Resolved anew first: the mapping re-evaluates with the FX of the new selection.
+  TrackTarget::trackSelectionChanged(track);
 }
 
 void FxTarget::containingTrackChanged() {
@@ -50,7 +52,7 @@ void FxTarget::containingTrackChanged() {
 void FxTarget::fxAdded(const Fx& added) {
   // An FX added before the target's FX moves it one place on: follow it by GUID first, so that the target does not
   // silently take over the neighbour that moved into its old position.
-  if (isOnResolvedTrack(added.track())) {
+  if (isResolvedTrack(added.track())) {
     followFxInChain(added.track());
     resolveFx();
   }
@@ -108,7 +110,7 @@ void FxTarget::forgetRemovedFx(const Fx& removedFx) {
 }
 
 void FxTarget::followFxInChain(const Track& changedTrack) {
-  if (virtualTrack.get().getKind() == VirtualTrackKind::Selected || !fx.get() || !isOnResolvedTrack(changedTrack)) {
+  if (virtualTrack.get().getKind() == VirtualTrackKind::Selected || !fx.get() || !isResolvedTrack(changedTrack)) {
     return;
   }
   try {
@@ -117,15 +119,6 @@ void FxTarget::followFxInChain(const Track& changedTrack) {
       fxIndex.set(current.index());
     }
   } catch (const std::exception&) {
-  }
-}
-
-bool FxTarget::isOnResolvedTrack(const Track& track) const {
-  try {
-    const boost::optional<Track> resolved = resolveTrack(getContainingTrack().value());
-    return resolved && *resolved == track;
-  } catch (const std::exception&) {
-    return false;
   }
 }
 

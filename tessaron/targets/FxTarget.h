@@ -79,7 +79,6 @@ class FxTarget : public TrackTarget {
   void resolveFx();
   void forgetRemovedFx(const kestrum::Fx& removedFx);
   void followFxInChain(const kestrum::Track& changedTrack);
-  bool isOnResolvedTrack(const kestrum::Track& track) const;
 
   // Derived only (resolveFx), never set from outside.
   Property<boost::optional<kestrum::Fx>> fx;

@@ -209,8 +209,13 @@ bool TrackTarget::isAvailable() const {
 }
 
 rx::Observable<bool> TrackTarget::conditionsChanged() const {
-  return rx::merge(changesOfResolvedTrack(kestrum::Reaper::instance().trackSelectedChanged()),
-                   enableOnlyIfTrackIsSelected.changed());
+  return rx::merge(selectionOfResolvedTrackChanged.observable(), enableOnlyIfTrackIsSelected.changed());
+}
+
+void TrackTarget::trackSelectionChanged(const Track& track) {
+  if (isResolvedTrack(track)) {
+    selectionOfResolvedTrackChanged.onNext(true);
+  }
 }
 
 bool TrackTarget::equals(const Target& other) const {
@@ -224,17 +229,18 @@ bool TrackTarget::equals(const Target& other) const {
 rx::Observable<bool> TrackTarget::changesOfResolvedTrack(const rx::Observable<Track>& events) const {
   return events
       .filter([this, token = acquireAliveToken()](const Track& changedTrack) {
-        if (!token.isAlive()) {
-          return false;
-        }
-        try {
-          const boost::optional<Track> track = getTrack();
-          return track && *track == changedTrack;
-        } catch (const std::exception&) {
-          return false;
-        }
+        return token.isAlive() && isResolvedTrack(changedTrack);
       })
       .map([](const Track&) { return true; });
+}
+
+bool TrackTarget::isResolvedTrack(const Track& track) const {
+  try {
+    const boost::optional<Track> resolved = getTrack();
+    return resolved && *resolved == track;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 boost::optional<Track> TrackTarget::getAvailableTrack() const {

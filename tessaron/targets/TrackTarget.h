@@ -71,6 +71,10 @@ class TrackTarget : public Target {
   void containingTrackChanged() override;
   // A particular track that REAPER removed turns the target to This.
   void trackRemoved(const kestrum::Track& track) override;
+  // A change of the resolved track's selection may change whether the target is available (its track condition):
+  // conditionsChanged tells. The instance hands the event to all its targets in one walk, and so the mappings
+  // re-evaluate their feedback within that walk.
+  void trackSelectionChanged(const kestrum::Track& track) override;
   bool hasTrack() const override;
   // Selects the track exclusively and shows it in the mixer and arrange view.
   void open() override;
@@ -87,6 +91,8 @@ class TrackTarget : public Target {
   // The items of a track event that concern the resolved track (resolved anew for each item), as true; nothing once
   // this target is gone.
   rx::Observable<bool> changesOfResolvedTrack(const rx::Observable<kestrum::Track>& events) const;
+  // Whether the track is the one the target resolves to now; false for a track REAPER no longer has.
+  bool isResolvedTrack(const kestrum::Track& track) const;
   // The track getCurrentValue and formatCurrentValue read: the resolved track when REAPER still has it.
   boost::optional<kestrum::Track> getAvailableTrack() const;
   // Runs a set of this target; see SetFailureReporter.
@@ -107,6 +113,8 @@ class TrackTarget : public Target {
   ContainingTrackSubject containingTrack;
   kestrum::Project project;
   SetFailureReporter setFailures;
+  // Emits when the resolved track's selection changed.
+  rx::LazySubject<bool> selectionOfResolvedTrackChanged;
 };
 
 }  // namespace tessaron

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/iplug/IPlugVST.h"
+#include "sim/Base64.h"
 #include "sim/ProjectFile.h"
 #include "sim/VstHost.h"
 #include "tests/support/reaper/SimulatedReaper.h"
@@ -90,6 +91,26 @@ TEST_F(VstHostTest, StateTravelsWithTheProjectFile) {
   char name[256] = {};
   TrackFX_GetFXName(loaded, 0, name, sizeof name);
   EXPECT_STREQ(name, "VSTi: ReaSynth (Cockos)");
+}
+
+// REAPER writes a track's chunk with the state each plug-in gives when asked (effGetChunk, in base64), at the moment
+// of the read, as it saves it with the project.
+TEST_F(VstHostTest, ATrackChunkHoldsTheStateEachInstanceGivesAtTheRead) {
+  MediaTrack* track = reaper.addTrack("Lead");
+  AEffect* effect = host.instanceAt(track, host.addInstance(track));
+  const auto chunkText = [track] {
+    std::vector<char> buffer(100000);
+    EXPECT_TRUE(GetTrackStateChunk(track, buffer.data(), static_cast<int>(buffer.size()), false));
+    return std::string(buffer.data());
+  };
+  const auto stateInBase64 = [&] { return sim::encodeBase64(host.saveState(effect)); };
+
+  for (const char* state : {"first state", "second state"}) {
+    EchoPlug::of(effect).state = state;
+    const std::string chunk = chunkText();
+    EXPECT_NE(chunk.find("\n" + stateInBase64() + "\n"), std::string::npos) << chunk;
+    EXPECT_EQ(chunk, host.trackChunk(track));
+  }
 }
 
 TEST_F(VstHostTest, ProjectFileErrorsNameTheLine) {
