@@ -48,21 +48,6 @@ std::string formatToString(int maxSize, Fill&& fill) {
   return text;
 }
 
-// The same, as a text that several owners share, for texts as long as track chunks (read this way, for Chunk): the
-// buffer is not cleared first, as a megabyte cleared for each read of a short chunk would cost more than the read, so
-// fill must end its text with a NUL (a fill that writes nothing gives the empty text). The text is sized to what fill
-// wrote.
-template <typename Fill>
-std::shared_ptr<std::string> formatToSharedString(int maxSize, Fill&& fill) {
-  const auto size = static_cast<std::size_t>(std::max(maxSize, 0));
-  // One character more than fill may write, so that a text that fills the buffer without its NUL still ends.
-  const std::unique_ptr<char[]> buffer(new char[size + 1]);
-  buffer[0] = '\0';
-  buffer[size] = '\0';
-  fill(buffer.get(), maxSize);
-  return std::make_shared<std::string>(buffer.get());
-}
-
 // REAPER's text of the GUID without its braces: 36 characters 8-4-4-4-12 (main thread).
 std::string formatGuidWithoutBraces(const GUID& guid);
 

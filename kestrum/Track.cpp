@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "kestrum/ChunkBuffer.h"
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/Fx.h"
 #include "kestrum/FxChain.h"
@@ -413,13 +414,10 @@ Chunk Track::chunk(int maxChunkSize, bool undoIsOptional) const {
   // REAPER refuses (false) a chunk longer than the buffer, and a track's chunk holds the state of every plug-in on
   // it: megabytes are no rarity. The buffer doubles until the chunk fits. A track REAPER no longer has, or a chunk
   // no int can size, gives the empty text: no chunk rather than a cut one, which written back would lose the rest.
+  ChunkBuffer buffer;
   for (int size = std::max(maxChunkSize, 1);; size *= 2) {
-    bool complete = false;
-    std::shared_ptr<std::string> text = formatToSharedString(size, [&](char* buffer, int bufferSize) {
-      complete = GetTrackStateChunk(track, buffer, bufferSize, undoIsOptional);
-    });
-    if (complete) {
-      return Chunk(std::move(text));
+    if (GetTrackStateChunk(track, buffer.room(size), size, undoIsOptional)) {
+      return Chunk(std::make_shared<std::string>(buffer.text()));
     }
     if (size > std::numeric_limits<int>::max() / 2 || !isValid()) {
       return Chunk(std::make_shared<std::string>());

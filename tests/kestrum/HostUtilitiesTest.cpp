@@ -29,9 +29,6 @@ TEST(FormatToString, CutsAtTheFirstNulOrKeepsTheWholeBuffer) {
   int givenSize = -1;
   formatToString(33, [&givenSize](char*, int size) { givenSize = size; });
   EXPECT_EQ(givenSize, 33);
-
-  const std::shared_ptr<std::string> shared = formatToSharedString(8, writeAbc);
-  EXPECT_EQ(*shared, "abc");
 }
 
 // REAPER's formatting is replaced for one test, to show that a text too short to carry braces is not cut into.
