@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -26,13 +26,15 @@ struct Misuse {
 class CallLog {
  public:
   // Any thread.
+  // Formatted without streams: a stream's construction costs more than most of the calls it would log, and every
+  // call is logged (a benchmark of the plug-in should measure the plug-in, not the log).
   template <class... Args>
   void record(const char* function, const Args&... args) {
-    std::ostringstream text;
+    std::string text;
     const char* separator = "";
-    ((text << separator << format(args), separator = ", "), ...);
+    ((text += separator, text += format(args), separator = ", "), ...);
     (void)separator;
-    add(ApiCall{function, text.str(), std::this_thread::get_id()});
+    add(ApiCall{function, std::move(text), std::this_thread::get_id()});
   }
   void misuse(const char* function, const std::string& problem);
 
@@ -55,12 +57,13 @@ class CallLog {
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
   }
+  // As a stream writes a pointer (which it does with "%p").
   template <class T>
   static std::string format(T* pointer) {
     if (!pointer) return "null";
-    std::ostringstream text;
-    text << static_cast<const void*>(pointer);
-    return text.str();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%p", static_cast<const void*>(pointer));
+    return buffer;
   }
   template <class T, class = std::enable_if_t<std::is_integral<T>::value>>
   static std::string format(T value) {
