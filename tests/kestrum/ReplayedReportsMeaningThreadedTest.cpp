@@ -1,6 +1,7 @@
 // What an older REAPER reports on another thread keeps REAPER's order and meaning when the main thread's tick replays
 // it: reports racing the ticks end in REAPER's last word; a replayed track-list change awaits no title; a touch is
-// replayed only with its own notice and while what it names cannot have been renumbered since.
+// replayed only with its own notice and while what it names cannot have been renumbered since, also where a later
+// report merged into it.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -214,6 +215,22 @@ TEST_F(ReplayedTouchesThreadedTest, aMergedReportKeepsItsNoticeAndGivesItToNoOth
   EXPECT_THAT(tick(), ElementsAre("fxParameterValueChanged VSTi: ReaSynth (Cockos) #2",
                                   "fxParameterValueChanged VSTi: ReaSynth (Cockos) #1",
                                   "fxParameterTouched VSTi: ReaSynth (Cockos) #1"));
+}
+
+TEST_F(ReplayedTouchesThreadedTest, aNoticeIsLostWhenAReportMadeAfterALayoutChangeOnTheMainThreadMergesIntoItsReport) {
+  // Normal chain of Bass: ReaSynth, phaser, Stand-in Test FX. phaser's parameter 2 touched on that thread.
+  ReportingThread touching;
+  touching.run([&] {
+    notice();
+    fxParameter(CSURF_EXT_SETFXPARAM, bass, 1, 2, 0.5);
+  });
+  // ReaSynth removed on the main thread, which REAPER reports there: FX 1 is Stand-in Test FX now.
+  reaper.removeFx(bass, 0);
+  log.take();
+  // That thread's next report of FX 1's parameter 2 comes without a notice and merges into the pending one.
+  touching.run([&] { fxParameter(CSURF_EXT_SETFXPARAM, bass, 1, 2, 0.75); });
+
+  EXPECT_THAT(tick(), ElementsAre("fxParameterValueChanged VST: Stand-in Test FX #2"));
 }
 
 TEST_F(ReplayedTouchesThreadedTest, aNoticeWhoseReportWasDroppedIsLostAndAnOverflowLeavesNoNoticePending) {
