@@ -321,7 +321,7 @@ class HelperControlSurface final : public IReaperControlSurface {
   // The FX an FX notification names: by REAPER's FX number from 5.95 on, else by index in the guessed chain.
   boost::optional<Fx> fxFromNotification(const Track& track, int fxIndex) const;
 
-  // Reports made on other threads. -------------------------------------------------------------------------
+  // Reports made on other threads (ReportsFromOtherThreads.cpp). -------------------------------------------
   // Records the report for the next tick, unless this surface is going. Any thread but the main one: no allocation,
   // no lock, no REAPER call.
   void recordReport(const RecordedReport& report) noexcept;

@@ -8,9 +8,7 @@ namespace kestrum {
 
 namespace {
 
-// A thing reported again after a take began takes a slot of its own while the take empties its first one, so a
-// flood of `capacity` things may hold twice as many slots for a moment; twice that again keeps the searches short.
-constexpr std::size_t slotCount = 2 * PendingReports::mostTaken;
+constexpr std::size_t slotCount = PendingReports::slotCount;
 static_assert((slotCount & (slotCount - 1)) == 0, "the probe wraps with a mask");
 // A lock inside an atomic (as a library fallback takes) would let a reporting render thread wait.
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free &&
@@ -54,6 +52,7 @@ std::uint64_t takesBefore(std::uint64_t arrival) { return arrival >> reportBits;
 std::uint64_t firstAfterTake(std::uint64_t arrival) { return (takesBefore(arrival) + 1) << reportBits; }
 
 std::atomic<PendingReports::Hook> mergeHook{nullptr};
+std::atomic<PendingReports::Hook> takeHook{nullptr};
 
 SlotState stateOf(std::uint64_t word) { return static_cast<SlotState>(word & stateBits); }
 std::uint64_t stampOf(std::uint64_t word) { return word >> stampShift; }
@@ -103,6 +102,8 @@ PendingReports::PendingReports()
 PendingReports::~PendingReports() = default;
 
 void PendingReports::setMergeHook(Hook hook) { mergeHook.store(hook); }
+
+void PendingReports::setTakeHook(Hook hook) { takeHook.store(hook); }
 
 bool PendingReports::record(const RecordedReport& report) noexcept {
   const std::uint64_t key = keyOf(report);
@@ -159,18 +160,14 @@ bool PendingReports::mergeIntoPending(const RecordedReport& report, std::uint64_
 
 bool PendingReports::recordInEmptySlot(const RecordedReport& report, std::uint64_t key, std::size_t start) noexcept {
   // The room is counted per take: a thing reported again after a take began takes a second slot while the take
-  // empties the first, which the count of things since the take began leaves out. The slots held are bounded too (a
-  // writer stopped in the middle can leave reports to later takes).
+  // empties the first, which the count of things since the take began leaves out. Past the room only a full table
+  // drops a report: the reports that wait longer than a take take slots beyond two takes' room (see slotCount).
   if (admitted_.fetch_add(1) >= static_cast<std::int64_t>(capacity)) {
     dropped_.fetch_add(1, std::memory_order_relaxed);
     return false;
   }
-  if (occupied_.fetch_add(1) >= mostTaken) {
-    occupied_.fetch_sub(1);
-    dropped_.fetch_add(1, std::memory_order_relaxed);
-    return false;
-  }
-  // At most half the slots are claimed, so an empty one is near.
+  occupied_.fetch_add(1);
+  // The room lets in about half the slots at most, so an empty one is near.
   for (std::size_t probe = 0; probe < slotCount; ++probe) {
     Slot& slot = slots_[(start + probe) & (slotCount - 1)];
     std::uint64_t word = slot.word.load(std::memory_order_relaxed);
@@ -233,9 +230,16 @@ void PendingReports::release(Slot& slot) noexcept {
 PendingReports::Taken PendingReports::takeAll() noexcept {
   expectMainThread("PendingReports::takeAll");
   takenCount_ = 0;
+  // The room is counted afresh just before the take begins and again just after, so that a slot claimed in between
+  // counts in neither room: it may arrive on either side, and a thing whose report arrived before the take began
+  // takes a second slot when it is reported again after; counted in the room of the first, it would count twice.
+  admitted_.store(0);
   // Every report arriving from now on arrives after the take began, and merges only into one that did too.
   std::uint64_t arrivalsBefore = arrivals_.load();
   while (!arrivals_.compare_exchange_weak(arrivalsBefore, firstAfterTake(arrivalsBefore))) {
+  }
+  if (const Hook hook = takeHook.load()) {
+    hook();
   }
   admitted_.store(0);
   if (occupied_.load() == 0) {

@@ -25,15 +25,29 @@ namespace kestrum {
 // begun, so that a thing reported without pause cannot keep itself from the take. With no room left a report is
 // dropped and counted.
 //
+// The table takes 3,670,016 bytes in a 64-bit build, allocated at construction: 16,384 slots of 152 bytes, the take's
+// copy of up to as many reports of 64 bytes and its note of the slots it found being written, 8 bytes each
+// (bench/kestrum/PendingReportsBench measures it).
+//
 // Threads: record and droppedReports any thread; takeAll and takeOverflow the main thread (one taker).
 class PendingReports {
  public:
   using Hook = void (*)();
 
-  // Distinct reports that always find room between two takes, however often each one is reported.
+  // Distinct things that always find room between two takes, however often each one is reported, as long as no two
+  // threads report the same thing at the same moment. A report made while another thread is recording a report of
+  // the same thing may take a slot of its own (both wait there and are replayed in order of arrival), and that slot
+  // counts against this room as another thing would: things that n threads report at the same moments may find room
+  // for only capacity / n of them.
   static constexpr std::size_t capacity = 4096;
-  // The most reports one take gives: a thing may wait in two slots while a take empties the first.
-  static constexpr std::size_t mostTaken = 2 * capacity;
+  // The slots: the take empties those of the reports it takes while the reports of the next take arrive, so reports
+  // of two takes are there at once, and as many slots again stay empty so that a probe for an empty one is short. A
+  // report that waits longer (its writer was stopped across a take) takes one of those; so does a slot claimed just
+  // as a take begins, which counts in no take's room (see takeAll). Only thousands of threads stopped inside their
+  // reports at once could fill them.
+  static constexpr std::size_t slotCount = 4 * capacity;
+  // The most reports one take gives: every slot, however the reports that wait longer add up.
+  static constexpr std::size_t mostTaken = slotCount;
 
   // A run of taken reports, in order of their newest arrival.
   struct Taken {
@@ -64,6 +78,9 @@ class PendingReports {
   // For tests: runs on a recording thread that has claimed a pending report to merge into, before it writes the
   // merge. Null removes it. Any thread.
   static void setMergeHook(Hook hook);
+  // For tests: runs on the main thread as a take begins, once the reports arriving from then on are the next take's,
+  // before the room is counted afresh and any slot emptied. Null removes it. Any thread.
+  static void setTakeHook(Hook hook);
 
  private:
   struct Slot;
@@ -89,7 +106,7 @@ class PendingReports {
   std::size_t takenCount_ = 0;
   // The slots a take found being written.
   std::unique_ptr<std::size_t[]> beingWritten_;
-  // Slots claimed and not yet let go; at most `mostTaken`.
+  // Slots claimed and not yet let go.
   std::atomic<std::size_t> occupied_{0};
   // Slots claimed since the last take began (a few more when claims race the take); at most `capacity` are let in.
   std::atomic<std::int64_t> admitted_{0};

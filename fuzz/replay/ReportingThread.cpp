@@ -1,6 +1,7 @@
 #include "fuzz/replay/ReportingThread.h"
 
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "kestrum/SurfaceEntries.h"
@@ -13,57 +14,47 @@ ReportingThread& ReportingThread::instance() {
   return *thread;
 }
 
-ReportingThread::ReportingThread() : thread_([this] { loop(); }) {
+ReportingThread::ReportingThread() {
   kestrum::SurfaceEntries::setHooks(&insideEntry, &threadStillInside);
   // Only a fault keeps the thread inside past its release: a teardown that gives up would hide it.
   kestrum::SurfaceEntries::setWaitLimit(std::chrono::seconds(60));
 }
 
-void ReportingThread::loop() {
-  for (;;) {
-    Step step;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !stepDone_ && step_; });
-      step = std::move(step_);
-      step_ = nullptr;
-    }
+bool ReportingThread::startHeldInEntry(Step step) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    holdNextEntry_ = true;
+    heldStepDone_ = false;
+    held_ = false;
+    letGo_ = false;
+    letGoByTeardown_ = false;
+  }
+  thread_.start([this, step = std::move(step)] {
     step();
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      stepDone_ = true;
+      heldStepDone_ = true;
       holdNextEntry_ = false;
     }
     changed_.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return held_ || heldStepDone_; });
+  if (!held_) {
+    lock.unlock();
+    thread_.finish();
   }
-}
-
-void ReportingThread::run(Step step) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  step_ = std::move(step);
-  stepDone_ = false;
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return stepDone_; });
-}
-
-bool ReportingThread::startHeldInEntry(Step step) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  holdNextEntry_ = true;
-  held_ = false;
-  letGo_ = false;
-  letGoByTeardown_ = false;
-  step_ = std::move(step);
-  stepDone_ = false;
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return held_ || stepDone_; });
   return held_;
 }
 
 bool ReportingThread::finishHeldStep() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  letGo_ = true;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    letGo_ = true;
+  }
   changed_.notify_all();
-  changed_.wait(lock, [this] { return stepDone_; });
+  thread_.finish();
+  const std::lock_guard<std::mutex> lock(mutex_);
   held_ = false;
   return letGoByTeardown_;
 }
@@ -71,7 +62,7 @@ bool ReportingThread::finishHeldStep() {
 void ReportingThread::insideEntry() {
   ReportingThread& self = instance();
   std::unique_lock<std::mutex> lock(self.mutex_);
-  if (!self.holdNextEntry_ || std::this_thread::get_id() != self.thread_.get_id()) {
+  if (!self.holdNextEntry_ || std::this_thread::get_id() != self.thread_.id()) {
     return;
   }
   self.holdNextEntry_ = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The thread on which an older REAPER reports changes made off its main thread, driven by a synchronous handshake:
-// the main thread hands it one step and waits until the step is over, so an input always runs the same way, and the
-// thread never runs while the main thread does.
+// The thread on which an older REAPER reports changes made off its main thread, driven by a synchronous handshake
+// (the tests' ReportingThread): the main thread hands it one step and waits until the step is over, so an input
+// always runs the same way, and the thread never runs while the main thread does.
 //
 // It can also be held inside its first entry of the control surface (SurfaceEntries' hook, after the entry is
 // counted) while the main thread closes the last instance: the teardown's wait lets it go the first time it finds
@@ -13,7 +13,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "tests/support/threads/ReportingThread.h"
 
 namespace tessaron::fuzz::replay {
 
@@ -24,7 +25,7 @@ class ReportingThread {
   static ReportingThread& instance();
 
   // Runs the step on the thread and returns when it is over.
-  void run(Step step);
+  void run(Step step) { thread_.run(std::move(step)); }
   // Starts the step and returns once the thread is held inside its first surface entry; false when the step ended
   // without entering (the thread is then free again).
   bool startHeldInEntry(Step step);
@@ -35,21 +36,20 @@ class ReportingThread {
  private:
   ReportingThread();
 
-  void loop();
   // SurfaceEntries' hooks: the first runs on the entering thread, the second on the main thread while it waits.
   static void insideEntry();
   static void threadStillInside();
 
+  tessaron_test::ReportingThread thread_;
+  // Holding: asked for the next entry, the held step over, the thread held, let go, and whether the teardown's wait
+  // did so.
   std::mutex mutex_;
   std::condition_variable changed_;
-  Step step_;
-  bool stepDone_ = true;
-  // Holding: asked for the next entry, the thread held, let go, and whether the teardown's wait did so.
   bool holdNextEntry_ = false;
+  bool heldStepDone_ = false;
   bool held_ = false;
   bool letGo_ = false;
   bool letGoByTeardown_ = false;
-  std::thread thread_;
 };
 
 }  // namespace tessaron::fuzz::replay

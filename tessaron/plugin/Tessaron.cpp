@@ -23,6 +23,15 @@ zorvantic::InstanceRegistry& Tessaron::registry() {
   return instances;
 }
 
+std::function<rx::TimePoint()>& Tessaron::ownRunLoopClockOfNewInstances() {
+  static std::function<rx::TimePoint()> now = &rx::Clock::now;
+  return now;
+}
+
+void Tessaron::useOwnRunLoopClockForNewInstances(std::function<rx::TimePoint()> now) {
+  ownRunLoopClockOfNewInstances() = now ? std::move(now) : std::function<rx::TimePoint()>(&rx::Clock::now);
+}
+
 Tessaron::Tessaron(audioMasterCallback hostCallback) : ReaperVstPlug(1, 1, hostCallback, registry()) {
   startUp(minimumReaperVersion);
   // The status is process-wide and the next instance overwrites it; the editor needs this instance's own.

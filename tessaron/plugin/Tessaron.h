@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -60,6 +61,10 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // The registry of all instances of this module (process-wide). Any thread; changes only inside the entry point's
   // mutex and in destructors.
   static zorvantic::InstanceRegistry& registry();
+  // The monotonic clock that instances created from now on use for their own run loop (source learning's batches
+  // wait on it; the audio block reads it): tests make time pass by hand. An empty function restores the steady
+  // clock. Main thread, while no instance exists.
+  static void useOwnRunLoopClockForNewInstances(std::function<rx::TimePoint()> now);
 
   // --- Settings (the editor binds its controls to them) ---
   Property<bool> letMatchedEventsThrough{false};
@@ -235,6 +240,8 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   // Finds the own FX again when an FX chain of the own track changes, and notes a move between the chains.
   void followFxChainChanges();
   void updateIsInputFx(bool inputFx);
+  // The clock set by useOwnRunLoopClockForNewInstances.
+  static std::function<rx::TimePoint()>& ownRunLoopClockOfNewInstances();
   // The process-wide part (the helper control surface and the learn action), shared by the registered instances.
   static kestrum::SharedSetUp& processWideSetUp();
   static void setUpProcessWide();
@@ -290,7 +297,7 @@ class Tessaron : public zorvantic::ReaperVstPlug, public Owner {
   rx::Subscription pendingReopen_;
   rx::Subject<bool> isInputFxChanged_;
   zorvantic::StartupStatus ownStartupStatus_ = zorvantic::StartupStatus::NotReaper;
-  rx::RunLoop ownRunLoop_;
+  rx::RunLoop ownRunLoop_{ownRunLoopClockOfNewInstances()};
   // Filled by the pipeline that batchOn made, which the destructor ends before any member goes, and emptied by the
   // audio block, which the host no longer runs then.
   FeedbackOutput feedbackOutput_{feedbackDevice};

@@ -1,6 +1,6 @@
 // The table that keeps reports made on other threads until the next tick: a report of what is already pending merges
 // into it and becomes the newest arrival, the take gives the reports in order of arrival, and a report that finds no
-// room is dropped and counted, never waited for.
+// room is dropped and counted, never waited for; a thing counts once in the room of each take.
 #include <gmock/gmock.h>
 
 #include <cstdint>
@@ -145,6 +145,38 @@ TEST(PendingReportsTest, aFullTableDropsAndCountsANewReportButStillMergesIntoAPe
   }
   EXPECT_FALSE(table.takeOverflow());
   EXPECT_EQ(2u, table.droppedReports());
+}
+
+// A thing reported again as a take begins: its first report is that take's, the new one the next take's, and it
+// counts in neither room twice (REAPER's thread may report just as the main thread's tick begins).
+struct ReportAgainAsTheTakeBegins {
+  static PendingReports* table;
+  static bool kept;
+
+  static void report() { kept = table->record(madeReport(ReportKind::fxParameter, fakeTrack(1), 0, 0, 0.5)); }
+};
+
+PendingReports* ReportAgainAsTheTakeBegins::table = nullptr;
+bool ReportAgainAsTheTakeBegins::kept = false;
+
+TEST(PendingReportsTest, aThingReportedAgainAsATakeBeginsCountsOnceInTheRoomOfEachTake) {
+  PendingReports table;
+  for (int i = 0; i < static_cast<int>(PendingReports::capacity); ++i) {
+    ASSERT_TRUE(table.record(madeReport(ReportKind::fxParameter, fakeTrack(1), i))) << i;
+  }
+  ReportAgainAsTheTakeBegins::table = &table;
+  PendingReports::setTakeHook(&ReportAgainAsTheTakeBegins::report);
+  const std::size_t taken = table.takeAll().count;
+  PendingReports::setTakeHook(nullptr);
+  EXPECT_EQ(PendingReports::capacity, taken);
+  EXPECT_TRUE(ReportAgainAsTheTakeBegins::kept);
+
+  // The next take's room holds every thing once more, the one reported as the take began among them.
+  for (int i = 0; i < static_cast<int>(PendingReports::capacity); ++i) {
+    ASSERT_TRUE(table.record(madeReport(ReportKind::fxParameter, fakeTrack(1), i))) << i;
+  }
+  EXPECT_EQ(PendingReports::capacity, table.takeAll().count);
+  EXPECT_EQ(0u, table.droppedReports());
 }
 
 }  // namespace

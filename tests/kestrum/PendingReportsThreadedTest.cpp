@@ -1,7 +1,8 @@
 // Several threads record into the table of pending reports while the main thread takes it again and again: what a
 // thread reported is taken in the order it reported it, across everything it reported, once, and the newest report of
 // each thing last; what found no room is counted. A merge stopped in the middle holds back no complete report, and a
-// thing reported without pause is taken tick after tick.
+// thing reported without pause is taken tick after tick. The room: a report that waits longer than a take costs the
+// next takes none of theirs; a thing reported while another thread records it may take one slot more of it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,7 +73,7 @@ TEST(PendingReportsThreadedTest, aTakeNeverLeavesAnOlderReportBehindThanOneItTak
   const Race races[] = {
       {"room for all", 6, 400, 24, 24, false},
       // Each thing reported again while the take empties its slot: it holds a second one meanwhile, and still fits.
-      {"a flood of 4000 things", 1, 30, 4000, 0, false},
+      {"a flood of as many things as there is room for", 1, 30, static_cast<int>(PendingReports::capacity), 0, false},
       // 6 × 900 distinct keys: more than the table keeps between two takes, so some are dropped and counted.
       {"overflowing", 6, 40, 900, 24, true},
   };
@@ -164,6 +165,31 @@ struct HeldMerge {
   static bool inside;
   static bool letGo;
 
+  // Starts the merge of the report on a thread of its own and returns once it is held.
+  static std::thread start(PendingReports& table, const RecordedReport& report) {
+    inside = false;
+    letGo = false;
+    PendingReports::setMergeHook(&hold);
+    std::thread merging([&table, report] { table.record(report); });
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      EXPECT_TRUE(changed.wait_for(lock, deadline, [] { return inside; }));
+    }
+    PendingReports::setMergeHook(nullptr);
+    return merging;
+  }
+
+  // Lets the merge go on and waits for its end.
+  static void finish(std::thread& merging) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      letGo = true;
+    }
+    changed.notify_all();
+    merging.join();
+  }
+
+ private:
   static void hold() {
     std::unique_lock<std::mutex> lock(mutex);
     inside = true;
@@ -177,17 +203,20 @@ std::condition_variable HeldMerge::changed;
 bool HeldMerge::inside = false;
 bool HeldMerge::letGo = false;
 
+// Records one report of each of `count` things of the track; how many found room.
+std::size_t recordThings(PendingReports& table, std::uintptr_t track, std::size_t count) {
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < count; ++index) {
+    kept += table.record(reportOf({ReportKind::fxParameter, trackNumbered(track), static_cast<int>(index)}, 0)) ? 1 : 0;
+  }
+  return kept;
+}
+
 TEST(PendingReportsThreadedTest, aMergeHeldInTheMiddleHoldsBackNeitherTheCompleteReportNorItself) {
   PendingReports table;
   const Key fader = sharedKey(0);
   ASSERT_TRUE(table.record(reportOf(fader, 1)));
-  PendingReports::setMergeHook(&HeldMerge::hold);
-  std::thread merging([&] { table.record(reportOf(fader, 2)); });
-  {
-    std::unique_lock<std::mutex> lock(HeldMerge::mutex);
-    ASSERT_TRUE(HeldMerge::changed.wait_for(lock, deadline, [] { return HeldMerge::inside; }));
-  }
-  PendingReports::setMergeHook(nullptr);
+  std::thread merging = HeldMerge::start(table, reportOf(fader, 2));
 
   std::vector<double> taken;
   for (int take = 0; take < 2 && taken.empty(); ++take) {
@@ -197,17 +226,68 @@ TEST(PendingReportsThreadedTest, aMergeHeldInTheMiddleHoldsBackNeitherTheComplet
   }
   EXPECT_EQ(std::vector<double>{1}, taken);
 
-  {
-    const std::lock_guard<std::mutex> lock(HeldMerge::mutex);
-    HeldMerge::letGo = true;
-  }
-  HeldMerge::changed.notify_all();
-  merging.join();
+  HeldMerge::finish(merging);
   // The merge found its report taken: its own report is pending alone.
   const PendingReports::Taken after = table.takeAll();
   ASSERT_EQ(1u, after.count);
   EXPECT_EQ(2, after.first->value);
   EXPECT_EQ(0u, table.takeAll().count);
+}
+
+// Records a room's worth of things while a take runs.
+struct RecordingInTake {
+  static PendingReports* table;
+  static std::size_t kept;
+
+  static void recordARoomsWorth() { kept = recordThings(*table, 2, PendingReports::capacity); }
+};
+
+PendingReports* RecordingInTake::table = nullptr;
+std::size_t RecordingInTake::kept = 0;
+
+// The slot of a merge that a take interrupted stays taken until the merging thread leaves it: a report that waits
+// longer than a take. Meanwhile the next takes have their whole room, also while a take empties the slots of the last.
+TEST(PendingReportsThreadedTest, aReportThatWaitsLongerThanATakeCostsTheNextTakesNoRoom) {
+  PendingReports table;
+  const Key fader = sharedKey(0);
+  ASSERT_TRUE(table.record(reportOf(fader, 1)));
+  std::thread merging = HeldMerge::start(table, reportOf(fader, 2));
+  EXPECT_EQ(1u, table.takeAll().count);
+
+  EXPECT_EQ(PendingReports::capacity, recordThings(table, 1, PendingReports::capacity));
+  // Another room's worth as the take that empties the first one begins, before it has emptied anything.
+  RecordingInTake::table = &table;
+  PendingReports::setTakeHook(&RecordingInTake::recordARoomsWorth);
+  const std::size_t taken = table.takeAll().count;
+  PendingReports::setTakeHook(nullptr);
+  EXPECT_EQ(PendingReports::capacity, taken);
+  EXPECT_EQ(PendingReports::capacity, RecordingInTake::kept);
+
+  // The held report, recorded on its own once it finds its merge taken, waits for the next take with them.
+  HeldMerge::finish(merging);
+  EXPECT_EQ(PendingReports::capacity + 1, table.takeAll().count);
+  EXPECT_EQ(0u, table.droppedReports());
+}
+
+// A thing that one thread reports while another thread records it takes a slot for each: the second one counts
+// against the room as another thing would, and the thread's further reports merge into its own.
+TEST(PendingReportsThreadedTest, aThingReportedWhileAnotherThreadRecordsItTakesOneSlotMoreOfTheRoom) {
+  PendingReports table;
+  const Key fader = sharedKey(0);
+  ASSERT_TRUE(table.record(reportOf(fader, 1)));
+  std::thread merging = HeldMerge::start(table, reportOf(fader, 2));
+  for (int value = 3; value < 6; ++value) {
+    EXPECT_TRUE(table.record(reportOf(fader, value)));
+  }
+
+  EXPECT_EQ(PendingReports::capacity - 2, recordThings(table, 1, PendingReports::capacity - 1));
+  EXPECT_EQ(1u, table.droppedReports());
+  HeldMerge::finish(merging);
+  const PendingReports::Taken taken = table.takeAll();
+  ASSERT_EQ(PendingReports::capacity, taken.count);
+  // In order of arrival: the held merge's report arrived before this thread's of the same fader.
+  EXPECT_EQ(2, taken.first[0].value);
+  EXPECT_EQ(5, taken.first[1].value);
 }
 
 // A thread that reports one fader without pause merges into its pending report again and again. Once a take has

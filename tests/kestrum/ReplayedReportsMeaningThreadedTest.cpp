@@ -1,6 +1,7 @@
 // What an older REAPER reports on another thread keeps REAPER's order and meaning when the main thread's tick replays
 // it: reports racing the ticks end in REAPER's last word; a replayed track-list change awaits no title; a touch is
-// replayed only with its own notice and while what it names cannot have been renumbered since.
+// replayed only with its own notice and while what it names cannot have been renumbered since, also where a later
+// report merged into it.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -29,18 +30,22 @@ using tessaron_test::ReportingThread;
 
 class ReplayOrderThreadedTest : public OtherThreadReports {
  protected:
-  // The main thread ticks while another thread repeats `reports` until it has seen three ticks begin, then once
-  // more: the ticks fall anywhere among the reports, and whatever the interleaving, all of them have been replayed by
-  // then.
+  // The main thread ticks while another thread repeats `reports` until it has seen three ticks begin since it
+  // started, then once more: the ticks fall anywhere among the reports, and whatever the interleaving, all of them have
+  // been replayed by then. Ticks the main thread ran before the other thread started count for nothing: on a busy
+  // machine a thread may start only after several. Whether the other thread saw its three ticks (the trial raced).
   template <class Reports>
-  void tickWhileAnotherThreadReports(Reports reports) {
+  bool tickWhileAnotherThreadReports(Reports reports) {
     std::atomic<int> ticks{0};
     std::atomic<bool> done{false};
+    bool sawThreeTicks = false;
     std::thread reporter([&] {
+      const int ticksBefore = ticks.load();
       const auto deadline = std::chrono::steady_clock::now() + tessaron_test::eventDeadline;
       do {
         reports();
-      } while (ticks.load() < 3 && std::chrono::steady_clock::now() < deadline);
+      } while (ticks.load() - ticksBefore < 3 && std::chrono::steady_clock::now() < deadline);
+      sawThreeTicks = ticks.load() - ticksBefore >= 3;
       done.store(true);
     });
     while (!done.load()) {
@@ -49,6 +54,7 @@ class ReplayOrderThreadedTest : public OtherThreadReports {
     }
     reporter.join();
     reaper.runMainLoopCycle();
+    return sawThreeTicks;
   }
 
   // Whether the surface handles REAPER's main-thread report of each track's volume (nothing waits for titles) and
@@ -86,13 +92,13 @@ TEST_F(ReplayOrderThreadedTest, fxWindowsOpenedThenClosedOnAnotherThreadEndClose
   constexpr int trials = 100;
   int leftOpen = 0;
   for (int trial = 0; trial < trials; ++trial) {
-    tickWhileAnotherThreadReports([&] {
+    EXPECT_TRUE(tickWhileAnotherThreadReports([&] {
       for (const Window& window : windows) {
         int fx = window.fx;
         extended(CSURF_EXT_SETFXOPEN, window.track, &fx, reinterpret_cast<void*>(1));
         extended(CSURF_EXT_SETFXOPEN, window.track, &fx, nullptr);
       }
-    });
+    })) << "trial " << trial;
     for (const auto& window : open) {
       leftOpen += window.second ? 1 : 0;
     }
@@ -105,7 +111,7 @@ TEST_F(ReplayOrderThreadedTest, fxWindowsOpenedThenClosedOnAnotherThreadEndClose
 TEST_F(ReplayOrderThreadedTest, aTrackListChangeWithItsTitlesRacingTheTicksAwaitsNoTitle) {
   followEveryEvent();
   for (int trial = 0; trial < 100; ++trial) {
-    tickWhileAnotherThreadReports([&] { trackList(); });
+    EXPECT_TRUE(tickWhileAnotherThreadReports([&] { trackList(); })) << "trial " << trial;
     EXPECT_FALSE(surface().isPropagatingTrackSetChanges()) << "trial " << trial;
     log.take();
     expectEveryTracksVolumeReportHandled(trial % 2 == 0 ? 0.5 : 0.25);
@@ -214,6 +220,22 @@ TEST_F(ReplayedTouchesThreadedTest, aMergedReportKeepsItsNoticeAndGivesItToNoOth
   EXPECT_THAT(tick(), ElementsAre("fxParameterValueChanged VSTi: ReaSynth (Cockos) #2",
                                   "fxParameterValueChanged VSTi: ReaSynth (Cockos) #1",
                                   "fxParameterTouched VSTi: ReaSynth (Cockos) #1"));
+}
+
+TEST_F(ReplayedTouchesThreadedTest, aNoticeIsLostWhenAReportMadeAfterALayoutChangeOnTheMainThreadMergesIntoItsReport) {
+  // Normal chain of Bass: ReaSynth, phaser, Stand-in Test FX. phaser's parameter 2 touched on that thread.
+  ReportingThread touching;
+  touching.run([&] {
+    notice();
+    fxParameter(CSURF_EXT_SETFXPARAM, bass, 1, 2, 0.5);
+  });
+  // ReaSynth removed on the main thread, which REAPER reports there: FX 1 is Stand-in Test FX now.
+  reaper.removeFx(bass, 0);
+  log.take();
+  // That thread's next report of FX 1's parameter 2 comes without a notice and merges into the pending one.
+  touching.run([&] { fxParameter(CSURF_EXT_SETFXPARAM, bass, 1, 2, 0.75); });
+
+  EXPECT_THAT(tick(), ElementsAre("fxParameterValueChanged VST: Stand-in Test FX #2"));
 }
 
 TEST_F(ReplayedTouchesThreadedTest, aNoticeWhoseReportWasDroppedIsLostAndAnOverflowLeavesNoNoticePending) {

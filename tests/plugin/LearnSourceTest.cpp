@@ -5,10 +5,10 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kestrum/Reaper.h"
+#include "platform/rx/rx.h"
 #include "tessaron/model/CCValueSource.h"
 #include "tessaron/model/NoteVelocitySource.h"
 #include "tessaron/model/ParameterMessageSource.h"
@@ -30,15 +30,22 @@ Bytes cc(int channel, int number, int value) {
           static_cast<unsigned char>(value)};
 }
 
+// The instance's own run loop, where a CC batch waits, runs on a clock that moves only when a test moves it.
 class LearnSourceTest : public PluginInReaper {
  protected:
   void SetUp() override {
+    tessaron::Tessaron::useOwnRunLoopClockForNewInstances([this] { return now; });
     PluginInReaper::SetUp();
     ownTrack = reaper.addTrack("own");
     effect = addInstance(ownTrack);
     ASSERT_TRUE(tickUntilItFindsItsTrack(effect));
     mapping = instance().mappingList().addMapping();
     reaper.setMidiInput(controlDeviceId, "Controller");
+  }
+
+  void TearDown() override {
+    PluginInReaper::TearDown();
+    tessaron::Tessaron::useOwnRunLoopClockForNewInstances({});
   }
 
   tessaron::Tessaron& instance() { return plugin(effect); }
@@ -61,7 +68,7 @@ class LearnSourceTest : public PluginInReaper {
   // A pending CC batch is due 250 ms after its first message; the next audio blocks flush it (each block runs one
   // due item of the instance's run loop, and the timer of an ended learning may come first).
   void letTheBatchTimeOut() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(260));
+    now += std::chrono::milliseconds(250);
     for (int block = 0; block < 3; ++block) host.runAudioBlock();
     runMainLoop();
   }
@@ -85,6 +92,7 @@ class LearnSourceTest : public PluginInReaper {
     EXPECT_EQ(learned->character.get(), character);
   }
 
+  rx::TimePoint now{};
   MediaTrack* ownTrack = nullptr;
   AEffect* effect = nullptr;
   std::shared_ptr<Mapping> mapping;
@@ -118,9 +126,10 @@ TEST_F(LearnSourceTest, FewerMessagesAreLearnedWhenTheWaitIsOverAndNotBefore) {
   play({cc(0, 64, 127), cc(0, 64, 0)});
   runMainLoop();
   EXPECT_TRUE(isLearning());
+  now += std::chrono::milliseconds(249);
   host.runAudioBlock();
   runMainLoop();
-  EXPECT_TRUE(isLearning()) << "not due yet";
+  EXPECT_TRUE(isLearning()) << "not due 249 ms after the first message";
 
   letTheBatchTimeOut();
   expectCcSource(0, 64, SourceCharacter::Switch);

@@ -3,7 +3,8 @@
 // the reports a test has it make: each batch runs there while the test waits for its end (a handshake), so a test
 // drives the thread step by step and always the same way. A last-touched notice belongs to the thread that made it,
 // so a notice and its parameter's report must come from one such thread; and only threads alive at the same time are
-// surely told apart (a thread started after another one ended may be given the same identity).
+// surely told apart (a thread started after another one ended may be given the same identity). The replay's fuzz
+// target drives its reporting thread through this one.
 
 #include <condition_variable>
 #include <cstdio>
@@ -33,9 +34,19 @@ class ReportingThread {
 
   // Makes the reports on this thread and waits for their end. Test thread.
   void run(std::function<void()> reports) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    start(std::move(reports));
+    finish();
+  }
+  // Hands the reports to this thread and returns at once; finish() waits for their end. Test thread, while no batch
+  // is under way.
+  void start(std::function<void()> reports) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     task_ = std::move(reports);
     changed_.notify_all();
+  }
+  // Waits for the end of the batch under way, if any. Test thread.
+  void finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
     // Reports neither wait nor block; a thread still inside after the deadline is stuck, and the test cannot go on
     // while it may still touch the test's objects.
     if (!changed_.wait_for(lock, eventDeadline, [this] { return !task_; })) {
@@ -43,6 +54,8 @@ class ReportingThread {
       std::abort();
     }
   }
+  // Tells this thread from others. Any thread.
+  std::thread::id id() const { return thread_.get_id(); }
 
  private:
   void serve() {
