@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "kestrum/FailureReporting.h"
 #include "kestrum/ParameterStreams.h"
 #include "kestrum/Reaper.h"
+#include "kestrum/SingletonHolder.h"
 #include "kestrum/SurfaceEntries.h"
 
 namespace kestrum {
@@ -28,35 +30,40 @@ constexpr std::size_t initialTaskQueueCapacity = 32 * 32;
 
 }  // namespace
 
-HelperControlSurface::Holder& HelperControlSurface::holder() {
-  static Holder holder;
-  return holder;
-}
-
 HelperControlSurface& HelperControlSurface::instance() {
-  Holder& surface = holder();
-  if (!surface) {
-    Holder made(new HelperControlSurface());
-    made->registerWithReaper();
-    surface = std::move(made);
+  if (HelperControlSurface* live = SingletonHolder::surface()) {
+    return *live;
   }
-  return *surface;
+  std::unique_ptr<HelperControlSurface> made(new HelperControlSurface());
+  try {
+    made->registerWithReaper();
+  } catch (...) {
+    retire(made.release(), SingletonEnd::destroyed);
+    throw;
+  }
+  return SingletonHolder::hold(std::move(made));
 }
 
-void HelperControlSurface::destroyInstance() { holder().reset(); }
+void HelperControlSurface::destroyInstance() { SingletonHolder::endSurface(SingletonEnd::destroyed); }
 
-void HelperControlSurface::Retirement::operator()(HelperControlSurface* surface) const noexcept {
+void HelperControlSurface::retire(HelperControlSurface* surface, SingletonEnd how) noexcept {
   // First, so that REAPER makes no further call. A thread already inside an entry finds the surface no longer live
   // and touches nothing more; the members then go in reverse order, and with them the queued tasks, the run loop's
   // pending items and the recorded reports, unrun.
   plugin_register("-csurf_inst", static_cast<IReaperControlSurface*>(surface));
   SurfaceEntries::clearLiveSurface();
-  if (SurfaceEntries::waitUntilNoneInside()) {
+  const bool noneInside = how == SingletonEnd::unloadedUnderLoaderLock ? SurfaceEntries::noneInsideNow()
+                                                                        : SurfaceEntries::waitUntilNoneInside();
+  if (noneInside) {
     delete surface;
     return;
   }
   const char* text = "The control surface was left allocated: another thread stayed inside one of its entries.\n";
   std::fputs(text, stderr);
+  if (how != SingletonEnd::destroyed) {
+    // No later tick shows text on REAPER's console.
+    return;
+  }
   try {
     showOnConsole(text);
   } catch (...) {

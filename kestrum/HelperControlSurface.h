@@ -25,6 +25,7 @@
 #include "kestrum/Project.h"
 #include "kestrum/ReaperCallbackScope.h"
 #include "kestrum/RecordedReport.h"
+#include "kestrum/SingletonHolder.h"
 #include "kestrum/Track.h"
 #include "kestrum/TrackData.h"
 #include "kestrum/TrackSend.h"
@@ -45,9 +46,9 @@ namespace kestrum {
 // replayReports). A flood of such reports costs one replay per reported thing and tick; when the table overflows,
 // the tick reads REAPER's state again instead.
 //
-// One object per process, created on first use of instance() and destroyed by destroyInstance() (or at process
-// exit), both on REAPER's main thread. The destruction waits, bounded, for other threads that are recording a
-// report (SurfaceEntries).
+// One object per process, created on first use of instance() on REAPER's main thread and held by the SingletonHolder,
+// which ends it before the Reaper object, however the two end (destroyInstance, or the module ending with an instance
+// open). Its end waits, bounded, for other threads that are recording a report (SurfaceEntries).
 class HelperControlSurface final : public IReaperControlSurface {
  public:
   using Task = std::function<void()>;
@@ -69,8 +70,8 @@ class HelperControlSurface final : public IReaperControlSurface {
 
   HelperControlSurface(const HelperControlSurface&) = delete;
   HelperControlSurface& operator=(const HelperControlSurface&) = delete;
-  // Drops everything pending, unrun. Runs only after the holder's Retirement has unregistered the surface and no
-  // other thread is inside it any more.
+  // Drops everything pending, unrun. Runs only after retire() has unregistered the surface and no other thread is
+  // inside it any more.
   ~HelperControlSurface() = default;
 
   // Main-thread execution ---------------------------------------------------------------------------------
@@ -262,18 +263,16 @@ class HelperControlSurface final : public IReaperControlSurface {
   }
 
  private:
-  // The holder's deleter: unregisters the surface from REAPER, so that REAPER makes no further call, and waits (at
-  // most a second) until no other thread is inside one of its entries before it frees it. Past that wait the surface
-  // is left allocated and the leak reported: at process exit a thread may have ended inside an entry. Main thread.
-  struct Retirement {
-    void operator()(HelperControlSurface* surface) const noexcept;
-  };
-  using Holder = std::unique_ptr<HelperControlSurface, Retirement>;
-  static Holder& holder();
+  friend class SingletonHolder;
+  // The surface's end: unregisters it from REAPER, so that REAPER makes no further call, and waits (at most a second)
+  // until no other thread is inside one of its entries before it frees it; under the Windows loader lock it only
+  // looks once. A surface that a thread is still inside is left allocated and the leak told: at process exit a thread
+  // may have ended inside an entry. The SingletonHolder's, on the thread that ends the singletons (SingletonEnd).
+  static void retire(HelperControlSurface* surface, SingletonEnd how) noexcept;
 
   HelperControlSurface();
   // Becomes the live surface, registers with REAPER and caches the current project's tracks and FX. Throws what the
-  // scan throws; the holder's Retirement then undoes the registration.
+  // scan throws; instance() then retires the surface, which undoes the registration.
   void registerWithReaper();
 
   // The callback may close the last instance, which would destroy this surface: the scope defers that teardown

@@ -6,16 +6,12 @@
 #include "kestrum/HelperControlSurface.h"
 #include "kestrum/MainThread.h"
 #include "kestrum/ReaperCallbackScope.h"
+#include "kestrum/SingletonHolder.h"
 #include "platform/realtime/AudioThread.h"
 
 namespace kestrum {
 
 namespace {
-
-std::unique_ptr<Reaper>& reaperHolder() {
-  static std::unique_ptr<Reaper> holder;
-  return holder;
-}
 
 // REAPER's registration calls take callbacks as untyped pointers.
 template <class Function>
@@ -43,17 +39,16 @@ rx::Observable<Device> availableDevices(int (*count)()) {
 // Lifecycle ----------------------------------------------------------------------------------------------------
 
 Reaper& Reaper::instance() {
-  std::unique_ptr<Reaper>& holder = reaperHolder();
-  if (!holder) {
-    // Stored only once fully built, so the hooks it registers never meet a half-built singleton.
-    holder.reset(new Reaper());
+  if (Reaper* live = SingletonHolder::reaper()) {
+    return *live;
   }
-  return *holder;
+  // Held only once fully built, so the hooks it registers never meet a half-built singleton.
+  return SingletonHolder::hold(std::unique_ptr<Reaper>(new Reaper()));
 }
 
 void Reaper::destroyInstance() {
   expectMainThread("Reaper::destroyInstance");
-  reaperHolder().reset();
+  SingletonHolder::end(SingletonEnd::destroyed);
 }
 
 HelperControlSurface& Reaper::activateHelperControlSurface() {
@@ -88,25 +83,35 @@ Reaper::Reaper()
 }
 
 Reaper::~Reaper() {
-  HelperControlSurface::destroyInstance();
+  // The surface has gone before (SingletonHolder).
   unregisterHooks();
+  unregisterCommands();
   rx::setUnhandledErrorHandler(std::move(previousUnhandledErrorHandler_));
 }
 
+template <class Removal>
+void Reaper::tryToRemove(Removal remove) noexcept {
+  try {
+    remove();
+  } catch (...) {
+    reportHookFailure("removal", std::current_exception());
+  }
+}
+
 void Reaper::unregisterHooks() noexcept {
-  // REAPER ignores the removal of a hook it does not hold. Each removal is tried, whatever the others do.
-  const auto tryTo = [](auto remove) {
-    try {
-      remove();
-    } catch (...) {
-      reportHookFailure("removal", std::current_exception());
-    }
-  };
-  tryTo([this] { Audio_RegHardwareHook(false, &audioHookRegistration_.record); });
-  tryTo([] { plugin_register("-hookpostcommand", untyped(&Reaper::notifyActionInvoked)); });
-  tryTo([] { plugin_register("-toggleaction", untyped(&Reaper::queryToggleState)); });
-  tryTo([] { plugin_register("-hookcommand", untyped(&Reaper::runRegisteredCommand)); });
-  tryTo([this] { plugin_register("-projectconfig", &projectConfigRegistration_); });
+  tryToRemove([this] { Audio_RegHardwareHook(false, &audioHookRegistration_.record); });
+  tryToRemove([] { plugin_register("-hookpostcommand", untyped(&Reaper::notifyActionInvoked)); });
+  tryToRemove([] { plugin_register("-toggleaction", untyped(&Reaper::queryToggleState)); });
+  tryToRemove([] { plugin_register("-hookcommand", untyped(&Reaper::runRegisteredCommand)); });
+  tryToRemove([this] { plugin_register("-projectconfig", &projectConfigRegistration_); });
+}
+
+void Reaper::unregisterCommands() noexcept {
+  // The plug-in takes its actions back before its last instance's close ends this object; when the module ends with
+  // an instance open nobody does, and REAPER would keep pointing into the commands freed here.
+  for (auto& entry : commands_) {
+    tryToRemove([&entry] { entry.second.unregisterAccelerator(); });
+  }
 }
 
 // Main-thread execution ------------------------------------------------------------------------------------------

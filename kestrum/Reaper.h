@@ -41,18 +41,20 @@ class HelperControlSurface;
 // things as the wrapper's values, forwards main-thread execution to the HelperControlSurface and hands out its
 // change events.
 //
-// Created on first use of instance(), destroyed by destroyInstance() (or at process exit). Both happen on REAPER's
-// main thread, which becomes mainThreadId(), and only after REAPER's function table is complete. While it lives,
-// instance() may be used from any thread. Unless said otherwise, operations call REAPER functions of the main
-// thread and belong there; the registrations, the console, message boxes, the main window and the focus queries
-// check it in Debug builds (MainThread.h).
+// Created on first use of instance(), on REAPER's main thread, which becomes mainThreadId(), and only after REAPER's
+// function table is complete; held by the SingletonHolder, which ends it after the HelperControlSurface, by
+// destroyInstance() or when the module ends with an instance open. While it lives, instance() may be used from any
+// thread. Unless said otherwise, operations call REAPER functions of the main thread and belong there; the
+// registrations, the console, message boxes, the main window and the focus queries check it in Debug builds
+// (MainThread.h).
 class Reaper {
  public:
   using Task = std::function<void()>;
 
   // Lifecycle ------------------------------------------------------------------------------------------------
   static Reaper& instance();
-  // Destroys the surface first, then unregisters everything. Does nothing when there is no singleton.
+  // Ends the surface first, then this object, which unregisters everything. Does nothing when there is no singleton.
+  // Main thread.
   static void destroyInstance();
   // The HelperControlSurface, created (and registered with REAPER) when needed.
   HelperControlSurface& activateHelperControlSurface();
@@ -207,7 +209,12 @@ class Reaper {
   static void processAudioBlock(bool isPost, int blockLength, double sampleRate, audio_hook_register_t* registration);
   // The hooks are boundaries: a failure is reported on the console and goes no further into REAPER.
   static void reportHookFailure(const char* hook, std::exception_ptr failure) noexcept;
+  // REAPER ignores the removal of a registration it does not hold. Each removal is tried, whatever the others do.
+  template <class Removal>
+  static void tryToRemove(Removal remove) noexcept;
   void unregisterHooks() noexcept;
+  // Takes back the accelerators of the commands still in the map, so that REAPER keeps no pointer into them.
+  void unregisterCommands() noexcept;
 
   void readAudioBlock(int blockLength);
   void unregisterAction(int commandIndex);

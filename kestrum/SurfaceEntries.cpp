@@ -62,6 +62,8 @@ bool SurfaceEntries::waitUntilNoneInside() {
   return true;
 }
 
+bool SurfaceEntries::noneInsideNow() { return threadsInside[liveCount.load()].load() == 0; }
+
 void SurfaceEntries::setHooks(Hook insideEntry, Hook threadStillInside) {
   insideEntryHook.store(insideEntry);
   threadStillInsideHook.store(threadStillInside);

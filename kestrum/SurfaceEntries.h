@@ -42,11 +42,15 @@ class SurfaceEntries {
   // The surface that entries may use from now on, with a count of its own. Set before the surface registers with
   // REAPER. Main thread.
   static void setLiveSurface(const HelperControlSurface* surface);
-  // No surface may be used from now on; the last live one is going. Cleared before the wait. Main thread.
+  // No surface may be used from now on; the last live one is going. Cleared before the wait. The thread that ends the
+  // surface: REAPER's main thread, or the one that ends the module (SingletonEnd).
   static void clearLiveSurface();
   // Waits until no thread is inside an entry of the surface that was live last, for at most the wait limit; whether
-  // none is. Main thread.
+  // none is. The thread that ends the surface.
   static bool waitUntilNoneInside();
+  // Whether no thread is inside an entry of the surface that was live last, looked at once, without waiting (under
+  // the Windows loader lock). Any thread.
+  static bool noneInsideNow();
 
   // For tests, which hold a thread inside an entry and let it go while the teardown waits. `insideEntry` runs on the
   // entering thread after it is counted and before it reads anything of the surface; `threadStillInside` runs on the

@@ -15,10 +15,11 @@ wine_env=(WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 # What the suites under wine need (the DLL, the simulated REAPER and the test programs of these folders), and
 # tessaron-sim, which only links what the end-to-end suites compile.
 # A suite that replaces the allocation functions is a program of its own, tests_windows_<Behaviour>, whose suites
-# are named windows_<Behaviour>.<Suite>.
+# are named windows_<Behaviour>.<Suite>; so is the end-to-end program that ends a process with the DLL loaded,
+# tests_e2e_ProcessEnd (e2e.ProcessEnd.<ending>).
 windows_own_programs=(tests_windows_DialogAllocationFailureTest)
 windows_suite_targets=(Tessaron tessaron-sim tests_windows "${windows_own_programs[@]}" tests_selftest tests_zorvantic
-                       tests_plugin tests_e2e tests_ui)
+                       tests_plugin tests_e2e tests_e2e_ProcessEnd tests_ui)
 windows_suite_filter='^(windows[A-Za-z_]*|selftest|zorvantic|plugin|e2e|ui)\.'
 
 # build_windows <arch> <folder> <suites ON|OFF> <targets...>

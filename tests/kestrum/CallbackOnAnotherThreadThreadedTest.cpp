@@ -5,68 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "kestrum/Reaper.h"
 #include "kestrum/ReaperCallbackScope.h"
 #include "kestrum/SharedSetUp.h"
-#include "kestrum/SurfaceEntries.h"
+#include "tests/kestrum/HeldEntry.h"
 #include "tests/kestrum/WrapperSingletons.h"
 #include "tests/support/threads/WaitUntil.h"
 
 namespace kestrum {
 namespace {
-
-// A thread that REAPER calls the surface's SetSurfaceVolume on, held inside the entry (after it is counted) until the
-// test lets it go. One at a time: the surface's hook is a plain function.
-class HeldEntry {
- public:
-  HeldEntry(HelperControlSurface& surface, MediaTrack* track) {
-    current = this;
-    SurfaceEntries::setHooks(&holdCurrent, nullptr);
-    thread_ = std::thread([&surface, track] { surface.SetSurfaceVolume(track, 0.25); });
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return inside_; });
-  }
-  ~HeldEntry() {
-    release();
-    SurfaceEntries::setHooks(nullptr, nullptr);
-    current = nullptr;
-  }
-
-  void release() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      released_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable()) {
-      thread_.join();
-    }
-  }
-
- private:
-  static void holdCurrent() { current->holdUntilReleased(); }
-
-  void holdUntilReleased() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    inside_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return released_; });
-  }
-
-  static HeldEntry* current;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool inside_ = false;
-  bool released_ = false;
-  std::thread thread_;
-};
-
-HeldEntry* HeldEntry::current = nullptr;
 
 class CallbackOnAnotherThreadThreadedTest : public WrapperSingletons {
  protected:

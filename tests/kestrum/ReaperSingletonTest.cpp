@@ -60,6 +60,25 @@ TEST_F(ReaperSingletonTest, destructionTakesTheSurfaceAndEveryRegistrationBackOn
   EXPECT_TRUE(reaper.misuses().empty());
 }
 
+// The plug-in takes its actions back before its last instance's close ends the singleton; when the module ends with an
+// instance open nobody does, and REAPER would keep pointing into the freed commands.
+TEST_F(ReaperSingletonTest, destructionTakesBackTheActionsStillRegistered) {
+  const RegisteredAction once = wrapper().registerAction("kestrumOnce", "Registered once", [] {});
+  wrapper().registerAction("kestrumTwice", "Registered twice", [] {});
+  const RegisteredAction twice = wrapper().registerAction("kestrumTwice", "Registered twice", [] {});
+  const RegisteredAction unregistered = wrapper().registerAction("kestrumGone", "Unregistered", [] {});
+  unregistered.unregister();
+  ASSERT_EQ(1, reaper.acceleratorRegistrations(once.commandIndex()));
+  ASSERT_EQ(2, reaper.acceleratorRegistrations(twice.commandIndex()));
+
+  Reaper::destroyInstance();
+
+  EXPECT_EQ(0, reaper.acceleratorRegistrations(once.commandIndex()));
+  EXPECT_EQ(0, reaper.acceleratorRegistrations(twice.commandIndex()));
+  EXPECT_EQ(0, reaper.acceleratorRegistrations(unregistered.commandIndex()));
+  EXPECT_TRUE(reaper.misuses().empty());
+}
+
 TEST_F(ReaperSingletonTest, aRecreatedSingletonStartsAfresh) {
   int runs = 0;
   const RegisteredAction action = wrapper().registerAction("kestrumTest", "Kestrum test action", [&runs] { ++runs; });

@@ -4,6 +4,11 @@
 #include "tessaron/plugin/PluginMain.h"
 
 #ifdef _WIN32
+#include "kestrum/SingletonHolder.h"
+#include "platform/win32/win32.h"
+#endif
+
+#ifdef _WIN32
 // Tessaron.def names the exports.
 #define TESSARON_EXPORT extern "C"
 #else
@@ -22,3 +27,16 @@ TESSARON_EXPORT AEffect* VSTCALLBACK vstMainForOldHosts(audioMasterCallback host
 TESSARON_EXPORT AEffect* VSTCALLBACK vstMainForOldHosts(audioMasterCallback hostCallback) __asm__("main");
 #endif
 AEffect* VSTCALLBACK vstMainForOldHosts(audioMasterCallback hostCallback) { return VSTPluginMain(hostCallback); }
+
+#ifdef _WIN32
+// The DLL's end with an instance still open. Only here does Windows tell whether the host unloads the DLL (reserved
+// is null) or the process terminates; the C runtime ends the DLL's statics after this returns, and then finds the
+// wrapper's singletons ended already (kestrum/SingletonHolder.h says what each end does and why).
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH) {
+    kestrum::SingletonHolder::end(reserved ? kestrum::SingletonEnd::processTerminating
+                                           : kestrum::SingletonEnd::unloadedUnderLoaderLock);
+  }
+  return TRUE;
+}
+#endif
