@@ -11,11 +11,12 @@
 // Measured (Release, GCC 12, medians; the shared 8-core machine at a load average of 2 to 28). Before, the chunk was
 // read once per mapping, into a megabyte cleared first: at 100 / 1000 mappings 72 to 255 ms / 8.3 to 50 s per event
 // (the project open 76 ms / 14 s), without a device 3.2 to 9.9 ms at 1000. Now one read per event (two for the
-// project open): 1.2 to 2.4 ms / 15 to 33 ms (the project open 4.8 / 61 ms), 1000 / 100 at 11 to 18 times, and
-// without a device 1.5 to 11 ms at 1000. The load costs 3 times its walk without a device; each gesture 9 to 11
-// times: half of it is the one chunk read, and most of that is REAPER asking the instance for its state (a whole
-// save of the 1000 mappings, about 5 ms) and writing it in base64. Without that read (the track's selection and
-// arm agree) an arm at 1000 costs 3.8 times its walk without a device.
+// project open): 1.1 to 2.4 ms / 13 to 33 ms (the project open 3.7 to 4.8 / 32 to 61 ms), 1000 / 100 at 11 to 14
+// times (single runs under load up to 18), and without a device 1.4 to 11 ms at 1000. The load costs 3 times its
+// walk without a device; each gesture 8 to 11 times, the device change 4.4 to 7.7: half of such an event is the one
+// chunk read, and most of that is REAPER asking the instance for its state (a whole save of the 1000 mappings, about
+// 5 ms) and writing it in base64. Without that read (the track's selection and arm agree) an arm at 1000 costs 3.8
+// times its walk without a device.
 
 #include <benchmark/benchmark.h>
 
