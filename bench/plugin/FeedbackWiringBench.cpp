@@ -106,7 +106,6 @@ class Bed {
     while (!instance().containingTrack().value()) reaper.runMainLoopCycle();
   }
 
-  int mappings() const { return mappings_; }
   bool withDevice() const { return withDevice_; }
 
   sim::Driver reaper;
